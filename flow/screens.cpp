@@ -1,0 +1,75 @@
+#include "flow/screens.hpp"
+
+#include "flow/game.hpp"
+#include "machine/machine.hpp"
+#include "picture/photo.hpp"
+
+void START(const KEYTABLE& keys) {
+    GRAPHICMODE();
+    STEP step = STEP::HOMESCREEN;
+    for (;;) {
+        switch (step) {
+        case STEP::HOMESCREEN:
+            step = HOMESCREEN(keys);
+            break;
+        case STEP::INSTRUCTIONSSCREEN:
+            step = INSTRUCTIONSSCREEN(keys);
+            break;
+        case STEP::CREDITSSCREEN:
+            step = CREDITSSCREEN(keys);
+            break;
+        case STEP::GAMESCREEN:
+            step = GAMESCREEN();
+            break;
+        case STEP::GAMEIN:
+            step = GAMEIN();
+            break;
+        case STEP::CHECKFAILED:
+            step = CHECKFAILED();
+            break;
+        case STEP::THEENDSCREEN:
+            step = THEENDSCREEN(keys);
+            break;
+        case STEP::EXIT:
+            EXIT();
+        }
+    }
+}
+
+void GRAPHICMODE() {
+    machine::bios_set_video_mode(machine::VIDEO_MODE_320X200X256);
+}
+
+WORD INPUTKEY() {
+    return machine::dos_direct_character_input();
+}
+
+STEP WAITFORCOMMAND(COMMANDKEYS commands) {
+    for (;;) {
+        const WORD key = INPUTKEY();
+        for (WORD i = 0; i < commands.count; ++i)
+            if (commands.keys[i].key == key) return commands.keys[i].next;
+    }
+}
+
+// The mode is not set again on the way back home, so the text cursor stays where it was.
+STEP HOMESCREEN(const KEYTABLE& keys) {
+    PRINTPHOTOBYARRAY(&PHOTOSTARTARRAY);
+    return WAITFORCOMMAND(keys.home);
+}
+
+STEP INSTRUCTIONSSCREEN(const KEYTABLE& keys) {
+    PRINTPHOTOBYARRAY(&PHOTOINSTRUCTIONSARRAY);
+    return WAITFORCOMMAND(keys.back);
+}
+
+STEP CREDITSSCREEN(const KEYTABLE& keys) {
+    PRINTPHOTOBYARRAY(&PHOTOCREDITSARRAY);
+    return WAITFORCOMMAND(keys.back);
+}
+
+// The display stays in the graphics mode, freshly blanked, as the process ends.
+void EXIT() {
+    GRAPHICMODE();
+    machine::dos_terminate(0);
+}

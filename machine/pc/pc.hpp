@@ -1,0 +1,96 @@
+#pragma once
+// The emulated PC: the hardware state behind machine/machine.hpp. It knows nothing of any
+// host library; hosts read it to show the screen and call in to type keys.
+#include "machine/machine.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr int SCREEN_WIDTH = 320;
+inline constexpr int SCREEN_HEIGHT = 200;
+inline constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
+inline constexpr int TEXT_COLUMNS = 40;
+inline constexpr int TEXT_ROWS = 25;
+inline constexpr int CELL_SIZE = 8;
+inline constexpr BYTE TEXT_FOREGROUND = 15;
+inline constexpr BYTE TEXT_BACKGROUND = 0;
+inline constexpr int KEY_BUFFER_SIZE = 15; // the BIOS ring holds 16 words, one always free
+inline constexpr int DOS_HANDLES = 20;
+inline constexpr WORD FIRST_FILE_HANDLE = 5; // 0 to 4 are the standard devices
+inline constexpr std::uint32_t PIT_HZ = 1193182;
+
+// One colour register: red, green, blue, 6 bits each (0 to 63).
+struct Colour {
+    BYTE red, green, blue;
+    bool operator==(const Colour&) const = default;
+};
+using ColourTable = std::array<Colour, 256>;
+
+struct TextCursor {
+    BYTE row, column;
+    bool operator==(const TextCursor&) const = default;
+};
+
+// A key as the BIOS stores it: scan code in the high byte, character in the low byte.
+struct Key {
+    BYTE character, scan;
+};
+
+struct KeyBuffer {
+    std::array<Key, KEY_BUFFER_SIZE> keys{};
+    int first = 0;
+    int count = 0;
+    bool scan_pending = false; // 07h returned 0 for an extended key; its scan code is next
+    BYTE pending_scan = 0;
+};
+
+// The speaker sounds while both gate bits of port 61h are set and channel 2 has a count.
+struct Tone {
+    bool sounding = false;
+    WORD divisor = 0; // 0 counts as 65536
+    double hertz() const { return double(PIT_HZ) / (divisor == 0 ? 65536.0 : double(divisor)); }
+    bool operator==(const Tone&) const = default;
+};
+
+struct TimerChannel2 {
+    BYTE mode_byte = 0;
+    WORD divisor = 0;
+    bool expecting_high_byte = false;
+    bool count_loaded = false;
+};
+
+struct Machine {
+    std::array<BYTE, SCREEN_BYTES> video{};
+    ColourTable colours{};
+    BYTE dac_write_index = 0;
+    BYTE dac_component = 0; // 0 red, 1 green, 2 blue: the index advances after blue
+    TextCursor cursor{};
+    KeyBuffer keyboard{};
+    TimerChannel2 timer2{};
+    BYTE port61 = 0;
+    Tone tone{};
+    std::array<int, DOS_HANDLES> files{}; // host file descriptors; -1 where no file is open
+    std::uint32_t last_tick_read = UINT32_MAX;
+    std::uint32_t last_hundredth_read = UINT32_MAX;
+    // Bumped by every change to video memory or the colour table, so a host can tell
+    // whether the screen needs presenting again.
+    std::uint64_t screen_generation = 0;
+};
+
+// The one PC of this process.
+Machine& the_pc();
+
+// Power on: video memory and colour table cleared, no key typed, speaker off, no file open.
+void power_on();
+
+// The host types a key; false when the type-ahead buffer is full and the key is dropped.
+bool type_key(Key key);
+
+// Ticks since midnight at the BIOS rate: 1193182 / 65536 per second.
+std::uint32_t ticks_at(std::uint64_t time_of_day_us);
+// The first moment, in microseconds since midnight, at which the tick count reaches ticks.
+std::uint64_t tick_boundary_us(std::uint32_t ticks);
+
+} // namespace pc

@@ -1,0 +1,10 @@
+// DOS process exit: the host decides what ending the process means.
+#include "machine/host.hpp"
+
+namespace machine {
+
+void dos_terminate(BYTE exit_code) {
+    host::terminate(exit_code);
+}
+
+} // namespace machine

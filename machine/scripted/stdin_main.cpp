@@ -1,0 +1,31 @@
+// The programs on the scripted host, headless: the keys are read from standard input (a 0 byte
+// and the byte after it are one extended key) and the clock is virtual.
+#include "machine/host_main.hpp"
+#include "machine/scripted/scripted_host.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+constexpr int EXIT_INPUT_ENDED = 3;
+
+std::uint64_t local_time_of_day_us() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return scripted::time_of_day(local.tm_hour, local.tm_min, local.tm_sec);
+}
+} // namespace
+
+int host::run_program(const char* name, void (*program)()) {
+    scripted::Script script;
+    script.keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    script.start_time_of_day_us = local_time_of_day_us();
+    const scripted::Outcome outcome = scripted::run(script, program);
+    if (outcome.ending == scripted::Ending::TERMINATED) return outcome.exit_code;
+    std::fprintf(stderr, "%s: standard input ended while the program waited for a key\n", name);
+    return EXIT_INPUT_ENDED;
+}

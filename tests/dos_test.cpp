@@ -1,0 +1,69 @@
+// The emulated PC's video mode, colour registers, keyboard and file handles.
+#include "machine/machine.hpp"
+#include "support/bmp_fixture.hpp"
+#include "support/run_orchard.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VideoMode, BlanksLoadsTheDefaultColoursAndHomesTheCursor) {
+    scripted::run({}, [] {
+        machine::bios_write_pixel(9, 10, 10, 0);
+        machine::dos_character_output('x');
+        machine::port_out(machine::PORT_DAC_WRITE_INDEX, 15);
+        machine::port_out(machine::PORT_DAC_DATA, 1);
+        machine::bios_set_video_mode(machine::VIDEO_MODE_320X200X256);
+    });
+    const pc::Machine& pc = pc::the_pc();
+    EXPECT_EQ(orchard_test::pixel(10, 10), 0);
+    EXPECT_EQ(pc.cursor, (pc::TextCursor{0, 0}));
+    EXPECT_EQ(pc.colours[0], (pc::Colour{0, 0, 0}));
+    EXPECT_EQ(pc.colours[15], (pc::Colour{63, 63, 63}));
+}
+
+TEST(ColourRegisters, IndexAdvancesAfterEveryThirdByteAndKeepsSixBits) {
+    scripted::run({}, [] {
+        machine::port_out(machine::PORT_DAC_WRITE_INDEX, 255);
+        for (int value : {1, 2, 3, 0xFF, 5, 6})
+            machine::port_out(machine::PORT_DAC_DATA, BYTE(value));
+    });
+    EXPECT_EQ(pc::the_pc().colours[255], (pc::Colour{1, 2, 3}));
+    EXPECT_EQ(pc::the_pc().colours[0], (pc::Colour{63, 5, 6})); // the index wraps to 0
+}
+
+TEST(Keyboard, TypeAheadKeepsFifteenKeysAndExtendedKeysArriveAsTwoCharacters) {
+    std::string read;
+    scripted::run({}, [&] {
+        EXPECT_TRUE(pc::type_key({0, 0x48}));
+        for (int i = 0; i < 14; ++i) EXPECT_TRUE(pc::type_key({BYTE('a' + i), 0}));
+        EXPECT_FALSE(pc::type_key({'z', 0}));
+        for (;;) read += char(machine::dos_direct_character_input());
+    });
+    EXPECT_EQ(read, std::string("\0\x48", 2) + "abcdefghijklmn");
+}
+
+TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {
+    fixture::ScratchDirectory directory;
+    directory.write("data.bin", {1, 2, 3, 4, 5});
+    scripted::run({}, [] {
+        const auto opened = machine::dos_open_file("data.bin", machine::DOS_ACCESS_READ_ONLY);
+        ASSERT_FALSE(opened.carry);
+        BYTE buffer[8] = {};
+        EXPECT_EQ(machine::dos_read_file(opened.ax, 3, buffer), 3);
+        EXPECT_EQ(machine::dos_read_file(opened.ax, 8, buffer), 2);
+        EXPECT_EQ(buffer[0], 4);
+        machine::dos_close_file(opened.ax);
+        for (WORD bad : {WORD(0), WORD(2), opened.ax, WORD(19), WORD(0xFFFF)})
+            EXPECT_EQ(machine::dos_read_file(bad, 8, buffer), 0) << bad;
+        EXPECT_TRUE(machine::dos_open_file("absent.bin", 0).carry);
+    });
+}
+
+TEST(Process, TerminateEndsTheRunWithTheExitCode) {
+    const scripted::Outcome outcome = scripted::run({}, [] { machine::dos_terminate(7); });
+    EXPECT_EQ(outcome.ending, scripted::Ending::TERMINATED);
+    EXPECT_EQ(outcome.exit_code, 7);
+}
+
+} // namespace
