@@ -7,7 +7,7 @@
 
 namespace host {
 
-inline constexpr std::uint64_t DAY_US = 86'400'000'000ULL;
+using pc::DAY_US;
 
 // The local time of day in microseconds since midnight, 0 to DAY_US - 1.
 std::uint64_t time_of_day_us();

@@ -9,7 +9,7 @@ WORD bios_tick_count_low() {
     pc::Machine& pc = pc::the_pc();
     const std::uint64_t now = host::time_of_day_us();
     const std::uint32_t ticks = pc::ticks_at(now);
-    if (ticks == pc.last_tick_read) host::idle(pc::tick_boundary_us(ticks + 1) - now);
+    if (ticks == pc.last_tick_read) host::idle(pc::us_until_next_tick(now));
     pc.last_tick_read = ticks;
     return WORD(ticks); // the program reads the low word only
 }

@@ -88,9 +88,23 @@ void power_on();
 // The host types a key; false when the type-ahead buffer is full and the key is dropped.
 bool type_key(Key key);
 
-// Ticks since midnight at the BIOS rate: 1193182 / 65536 per second.
-std::uint32_t ticks_at(std::uint64_t time_of_day_us);
-// The first moment, in microseconds since midnight, at which the tick count reaches ticks.
-std::uint64_t tick_boundary_us(std::uint32_t ticks);
+inline constexpr std::uint64_t DAY_US = 86'400'000'000ULL;
+// The BIOS counts 1193182 / 65536 ticks a second and goes back to 0 at 1800B0h, which is a day
+// of them to within a few parts in a hundred million: here the count reaches 1800B0h exactly
+// at midnight.
+inline constexpr std::uint32_t TICKS_A_DAY = 0x1800B0;
+
+// The BIOS tick count at a time of day (microseconds since midnight).
+constexpr std::uint32_t ticks_at(std::uint64_t time_of_day_us) {
+    return std::uint32_t(time_of_day_us * TICKS_A_DAY / DAY_US);
+}
+// The first moment, in microseconds since midnight, at which the count reaches ticks.
+constexpr std::uint64_t tick_boundary_us(std::uint32_t ticks) {
+    return (std::uint64_t(ticks) * DAY_US + TICKS_A_DAY - 1) / TICKS_A_DAY;
+}
+// Microseconds from a time of day to the tick count's next step.
+constexpr std::uint64_t us_until_next_tick(std::uint64_t time_of_day_us) {
+    return tick_boundary_us(ticks_at(time_of_day_us) + 1) - time_of_day_us;
+}
 
 } // namespace pc

@@ -78,6 +78,7 @@ Outcome run(const Script& script, const std::function<void()>& program) {
     try {
         type_due_keys();
         program();
+        outcome.ending = Ending::RETURNED;
     } catch (const RunEnded& ended) {
         outcome.ending = ended.ending;
         outcome.exit_code = ended.exit_code;

@@ -53,6 +53,7 @@ enum class Ending {
     TERMINATED,   // the program ended the process
     KEYS_RAN_OUT, // the program waited for a key and the script had none left
     TIME_RAN_OUT, // stop_after_us passed
+    RETURNED,     // the routine run came back (a test running a single routine)
 };
 
 struct Outcome {
