@@ -1,0 +1,129 @@
+// The five generated pictures: their file layout, what the program reads back from them, and
+// how clearly the game's bucket and apples stand out from the game picture.
+#include "machine/machine.hpp"
+#include "picture/photo.hpp"
+#include "support/bmp_fixture.hpp"
+#include "support/run_orchard.hpp"
+#include "tools/pictures/bmp.hpp"
+#include "tools/pictures/palette.hpp"
+#include "tools/pictures/pictures.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using pictures::Canvas;
+
+std::uint32_t le32(const std::vector<BYTE>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+std::uint16_t le16(const std::vector<BYTE>& b, std::size_t at) {
+    return std::uint16_t(b[at] | b[at + 1] << 8);
+}
+
+class PictureFile : public ::testing::TestWithParam<pictures::PictureFile> {};
+
+TEST_P(PictureFile, HasTheFixedLayoutOfAnEightBitBmp) {
+    const Canvas canvas = GetParam().draw();
+    const std::vector<BYTE> bytes = pictures::bmp_bytes(canvas);
+    ASSERT_EQ(bytes.size(), 65078u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(le32(bytes, 2), 65078u); // file size
+    EXPECT_EQ(le32(bytes, 10), 1078u); // pixels after the two headers and 256 colours
+    EXPECT_EQ(le32(bytes, 14), 40u);   // information header
+    EXPECT_EQ(le32(bytes, 18), 320u);
+    EXPECT_EQ(le32(bytes, 22), 200u); // positive height: bottom-up rows
+    EXPECT_EQ(le16(bytes, 26), 1);
+    EXPECT_EQ(le16(bytes, 28), 8);
+    EXPECT_EQ(le32(bytes, 30), 0u); // uncompressed
+    EXPECT_EQ(le32(bytes, 34), 64000u);
+}
+
+TEST_P(PictureFile, ReadsBackAsDrawnWithBlackAndWhiteForTheConsole) {
+    const Canvas canvas = GetParam().draw();
+    fixture::ScratchDirectory directory;
+    directory.write(GetParam().name, pictures::bmp_bytes(canvas));
+    const std::string name = GetParam().name;
+    scripted::run({}, [&] {
+        const PHOTOARRAY record{name.c_str(), ERRORMSG, HEADER, PALETTE, SCRLINE};
+        PRINTPHOTOBYARRAY(&record);
+    });
+    const pc::Machine& pc = pc::the_pc();
+    EXPECT_EQ(std::memcmp(pc.video.data(), canvas.pixels.data(), pc.video.size()), 0);
+    for (int i = 0; i < 256; ++i) {
+        const pictures::Rgb& drawn = canvas.colours[std::size_t(i)];
+        EXPECT_EQ(pc.colours[std::size_t(i)],
+                  (pc::Colour{BYTE(drawn.red >> 2), BYTE(drawn.green >> 2), BYTE(drawn.blue >> 2)}))
+            << i;
+    }
+    EXPECT_EQ(pc.colours[0], (pc::Colour{0, 0, 0}));
+    EXPECT_EQ(pc.colours[15], (pc::Colour{63, 63, 63}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Five, PictureFile, ::testing::ValuesIn(pictures::PICTURE_FILES),
+                         [](const auto& param_info) {
+                             std::string name = param_info.param.name;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// CIE L*a*b* distance (1976) between two colours of the table: about 2 is the least a person
+// sees; 40 is a difference no one misses.
+double colour_distance(const pictures::Rgb& a, const pictures::Rgb& b) {
+    const auto lab = [](const pictures::Rgb& c) {
+        const auto linear = [](BYTE v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(c.red), g = linear(c.green), bl = linear(c.blue);
+        const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.9505;
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+        const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.089;
+        const auto f = [](double t) {
+            return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116;
+        };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// The least distance between a colour and every colour of the picture within a region.
+double least_distance(const Canvas& canvas, BYTE index, int top, int bottom) {
+    std::set<BYTE> background;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < Canvas::W; ++x) background.insert(canvas.get(x, y));
+    double least = 1e9;
+    for (BYTE other : background)
+        least = std::min(least, colour_distance(canvas.colours[index], canvas.colours[other]));
+    return least;
+}
+
+TEST(GamePicture, BucketAndApplesStandOutFromEverythingBehindThem) {
+    const Canvas game = pictures::draw_game();
+    constexpr double CLEARLY_DIFFERENT = 40;
+    // Apples are drawn from row 8 down to the bottom, anywhere across; the bucket in rows 180-199.
+    EXPECT_GE(least_distance(game, pictures::GAME_APPLE, 8, 199), CLEARLY_DIFFERENT);
+    EXPECT_GE(least_distance(game, pictures::GAME_BUCKET, 180, 199), CLEARLY_DIFFERENT);
+    EXPECT_GE(
+        colour_distance(game.colours[pictures::GAME_APPLE], game.colours[pictures::GAME_BUCKET]),
+        CLEARLY_DIFFERENT);
+}
+
+TEST(GamePicture, TheCountsCellsLieOnBlack) {
+    const Canvas game = pictures::draw_game();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 9 * 8; ++x) ASSERT_EQ(game.get(x, y), pictures::BLACK) << x << "," << y;
+}
+
+TEST(EndPicture, TheFinalCountsCellsLieInsideABlackFrame) {
+    const Canvas end = pictures::draw_end();
+    for (int y = 118; y < 130; ++y)
+        for (int x = 134; x < 170; ++x) ASSERT_EQ(end.get(x, y), pictures::BLACK) << x << "," << y;
+}
+
+} // namespace

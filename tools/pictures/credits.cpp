@@ -1,0 +1,38 @@
+// What the game is and who made it, and the key back home.
+#include "tools/pictures/pictures.hpp"
+#include "tools/pictures/scenes.hpp"
+
+namespace pictures {
+
+Canvas draw_credits() {
+    Canvas c;
+    const Palette p = load_palette(c);
+    Random random(23);
+    draw_sky(c, p, 160);
+    draw_grass(c, p, random, 160, false);
+    draw_canopy(c, p, random, 8, 10, 28, true);
+    draw_canopy(c, p, random, 312, 10, 28, true);
+    c.title(104, 8, "CREDITS", 2, p.title_red, BLACK);
+
+    draw_parchment(c, p, 18, 32, 284, 140);
+    c.title(104, 42, "ORCHARD", 2, p.title_red, INK);
+    const char* const lines[] = {"A little game of catching apples",
+                                 "for a PC with VGA, a mouse and",
+                                 "its speaker, made anew to run on",
+                                 "the desktops of today.",
+                                 "",
+                                 "Made by the Orchard developers.",
+                                 "Pictures, font and sound are all",
+                                 "drawn by the game's own code."};
+    int y = 68;
+    for (const char* line : lines) {
+        c.text((Canvas::W - Canvas::text_width(line, 1)) / 2, y, line, 1, INK);
+        y += 12;
+    }
+    c.ball(160, 165, 4, p.apple);
+
+    key_line(c, 126, 180, 'b', "back", WHITE);
+    return c;
+}
+
+} // namespace pictures

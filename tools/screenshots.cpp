@@ -1,0 +1,95 @@
+// Plays a short visit on the scripted host (home, instructions, credits, a game with a few
+// catches, the end screen) and writes each screen as a PNG and the game as an animated GIF.
+//   screenshots PICTURE_FOLDER OUTPUT_FOLDER
+#include "flow/program_data.hpp"
+#include "flow/screens.hpp"
+#include "machine/capture/capture.hpp"
+#include "machine/scripted/scripted_host.hpp"
+#include "playfield/count.hpp"
+#include "playfield/objects.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int CATCHES = 4;
+constexpr int PNG_WIDTH = 960, PNG_HEIGHT = 720;
+constexpr int GIF_WIDTH = 640, GIF_HEIGHT = 480;
+constexpr int STEER_STEP = 24; // pixels the hand moves the mouse in one frame
+
+struct Shot {
+    capture::Frame frame;
+    std::uint64_t at_us;
+};
+
+int caught() {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
+    return value;
+}
+
+// A hand on the mouse: it moves towards the bucket's place under the next apple, a step at a
+// time, and after the last catch it lets the next apple go.
+WORD steer(WORD& hand) {
+    const OBJECTRECT* next = nullptr;
+    for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
+        if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
+    int target = hand;
+    if (next)
+        target = caught() < CATCHES ? std::max(0, int(next->x) - 20) : (next->x < 160 ? 269 : 0);
+    hand = WORD(std::clamp(target, hand - STEER_STEP, hand + STEER_STEP));
+    return hand;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshots PICTURE_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path output = std::filesystem::absolute(argv[2]);
+    std::filesystem::create_directories(output);
+    std::filesystem::current_path(argv[1]);
+
+    std::vector<Shot> shots;
+    WORD hand = 160;
+    scripted::Script script;
+    script.keys = "ibcbph";
+    script.pointer_column = [&](const pc::Machine&, std::uint64_t) { return steer(hand); };
+    script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
+        shots.push_back({capture::frame_of(pc), at});
+    };
+    script.stop_after_us = 600 * scripted::US_PER_SECOND;
+    scripted::run(script, [] {
+        load_program_data();
+        START(EITHERCASEKEYS);
+    });
+    // home, instructions, home, credits, home, the game's frames, the end screen, home
+    if (shots.size() < 9) {
+        std::fprintf(stderr, "screenshots: the visit showed only %zu screens\n", shots.size());
+        return 1;
+    }
+    const std::size_t first_frame = 5, end_screen = shots.size() - 2;
+    const std::size_t game_shot = first_frame + (end_screen - first_frame) * 3 / 5;
+    const std::pair<const char*, std::size_t> pngs[] = {{"home.png", 0},
+                                                        {"instructions.png", 1},
+                                                        {"credits.png", 3},
+                                                        {"game.png", game_shot},
+                                                        {"end.png", end_screen}};
+    bool written = true;
+    for (auto [name, index] : pngs)
+        written &= capture::write_png((output / name).string(),
+                                      capture::scaled(shots[index].frame, PNG_WIDTH, PNG_HEIGHT));
+
+    capture::GifRecorder gif((output / "game.gif").string(), GIF_WIDTH, GIF_HEIGHT);
+    for (std::size_t i = first_frame; i < end_screen; ++i)
+        gif.add(shots[i].frame, int((shots[i + 1].at_us - shots[i].at_us) / 10'000));
+    gif.add(shots[end_screen].frame, 300);
+    written &= gif.close();
+    if (!written) std::fprintf(stderr, "screenshots: cannot write into %s\n", output.c_str());
+    return written ? 0 : 1;
+}
