@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a normal build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a normal build (with the end-to-end test in a real X
+# server), then the same under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-packages.sh build-essential cmake libgtest-dev libbenchmark-dev
+bash scripts/install-packages.sh build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev \
+  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -46,6 +46,24 @@ TEST(Scaling, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
     }
 }
 
+// The window redraws only the output rows that show changed screen rows: drawing those alone
+// over the old picture must give the whole new picture.
+TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
+    for (auto [width, height] : {std::pair{960, 720}, {1440, 1080}, {333, 250}, {640, 400}}) {
+        const capture::Frame before = striped_frame();
+        capture::Frame after = before;
+        for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
+        after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;
+        std::vector<std::uint32_t> whole(std::size_t(width * height)), patched(whole.size());
+        capture::scale_rgb32(after, width, height, whole.data(), width);
+        capture::scale_rgb32(before, width, height, patched.data(), width);
+        const auto [first, end] = capture::output_rows_showing(120, 122, height);
+        EXPECT_GT(end, first);
+        capture::scale_rgb32(after, width, height, patched.data(), width, first, end);
+        EXPECT_EQ(patched, whole) << width << "x" << height;
+    }
+}
+
 TEST(Png, DecodesToTheImageWritten) {
     fixture::ScratchDirectory directory;
     const capture::Image image = capture::scaled(striped_frame(), 960, 720);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace capture {
@@ -31,6 +32,14 @@ struct Image {
 // The screen at width x height: each screen pixel a crisp block, the blocks' edges blended
 // over at most one output pixel where the scale is not a whole number.
 Image scaled(const Frame& frame, int width, int height);
+// The same, as 0x00RRGGBB words into rows of pitch words (a window's pixels), for the output
+// rows first_row to end_row - 1 only (out points at row 0).
+void scale_rgb32(const Frame& frame, int width, int height, std::uint32_t* out, int pitch,
+                 int first_row = 0, int end_row = -1);
+
+// The output rows, first and end, that show any of screen rows first_row to end_row - 1 when
+// the screen is scaled to height rows.
+std::pair<int, int> output_rows_showing(int first_row, int end_row, int height);
 
 bool write_png(const std::string& path, const Image& image);
 

@@ -1,0 +1,19 @@
+#pragma once
+// Where the 320 x 200 screen lies in a window: the 4:3 shape a VGA monitor gave it, as large
+// as fits, centred, with black bars on the other sides.
+#include "machine/words.hpp"
+
+namespace desktop {
+
+struct Letterbox {
+    double x, y, width, height; // in the window's coordinates
+};
+
+Letterbox letterbox(int window_width, int window_height);
+
+// The screen column under the pointer at window pixel x (its centre), clamped to 0..319.
+WORD pointer_column(int x, const Letterbox& box);
+// The screen row under the pointer at window pixel y, clamped to 0..199.
+WORD pointer_row(int y, const Letterbox& box);
+
+} // namespace desktop

@@ -1,0 +1,27 @@
+#pragma once
+// The speaker's sound: a square wave at the timer's frequency, band-limited so that it does not
+// alias, faded in and out over a few milliseconds so that it does not click.
+#include <cstddef>
+
+namespace desktop {
+
+class ToneGenerator {
+  public:
+    explicit ToneGenerator(int sample_rate);
+    // The speaker's state from now on: sounding or not, and at what frequency.
+    void set(bool sounding, double hertz);
+    // Fills samples in -1..1.
+    void generate(float* out, std::size_t count);
+
+  private:
+    double sample_rate_;
+    double hertz_ = 0;
+    double phase_ = 0; // 0..1 through one period
+    double gain_ = 0;  // follows the target over the fade
+    double target_ = 0;
+    double fade_step_;
+};
+
+inline constexpr float TONE_VOLUME = 0.18f; // a moderate level, well short of full scale
+
+} // namespace desktop

@@ -1,0 +1,165 @@
+// The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
+#include "machine/desktop/captures.hpp"
+#include "machine/desktop/key_table.hpp"
+#include "machine/desktop/layout.hpp"
+#include "machine/desktop/tone.hpp"
+#include "support/bmp_fixture.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using desktop::dos_key;
+
+struct KeyCase {
+    const char* name;
+    SDL_Keycode key;
+    Uint16 modifiers;
+    std::optional<std::pair<int, int>> delivered; // character, scan code
+};
+
+class KeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, DeliversWhatDosFunction07hWould) {
+    const KeyCase& c = GetParam();
+    const std::optional<pc::Key> key = dos_key(c.key, c.modifiers);
+    ASSERT_EQ(key.has_value(), c.delivered.has_value());
+    if (!key) return;
+    EXPECT_EQ(key->character, c.delivered->first);
+    EXPECT_EQ(key->scan, c.delivered->second);
+}
+
+constexpr Uint16 NONE = KMOD_NONE, SHIFT = KMOD_LSHIFT, CTRL = KMOD_LCTRL, ALT = KMOD_LALT,
+                 CAPS = KMOD_CAPS, NUM = KMOD_NUM;
+const auto ext = [](int scan) { return std::optional(std::pair{0, scan}); };
+const auto chr = [](int character, int scan) { return std::optional(std::pair{character, scan}); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTable,
+    ::testing::Values(
+        KeyCase{"Letter", SDLK_p, NONE, chr('p', 0x19)},
+        KeyCase{"ShiftLetter", SDLK_p, SHIFT, chr('P', 0x19)},
+        KeyCase{"CapsLetter", SDLK_e, CAPS, chr('E', 0x12)},
+        KeyCase{"ShiftCapsLetter", SDLK_e, SHIFT | CAPS, chr('e', 0x12)},
+        KeyCase{"CtrlA", SDLK_a, CTRL, chr(1, 0x1E)}, KeyCase{"CtrlZ", SDLK_z, CTRL, chr(26, 0x2C)},
+        KeyCase{"AltP", SDLK_p, ALT, ext(0x19)},
+        KeyCase{"ShiftDigit", SDLK_1, SHIFT, chr('!', 0x02)},
+        KeyCase{"ShiftSlash", SDLK_SLASH, SHIFT, chr('?', 0x35)},
+        KeyCase{"Space", SDLK_SPACE, NONE, chr(' ', 0x39)},
+        KeyCase{"AltDigit", SDLK_1, ALT, ext(0x78)}, KeyCase{"AltZero", SDLK_0, ALT, ext(0x81)},
+        KeyCase{"Enter", SDLK_RETURN, NONE, chr(13, 0x1C)},
+        KeyCase{"Escape", SDLK_ESCAPE, NONE, chr(27, 0x01)},
+        KeyCase{"Backspace", SDLK_BACKSPACE, NONE, chr(8, 0x0E)},
+        KeyCase{"Tab", SDLK_TAB, NONE, chr(9, 0x0F)},
+        KeyCase{"ShiftTab", SDLK_TAB, SHIFT, ext(0x0F)}, KeyCase{"F1", SDLK_F1, NONE, ext(0x3B)},
+        KeyCase{"F10", SDLK_F10, NONE, ext(0x44)}, KeyCase{"ShiftF1", SDLK_F1, SHIFT, ext(0x54)},
+        KeyCase{"CtrlF5", SDLK_F5, CTRL, ext(0x62)}, KeyCase{"AltF10", SDLK_F10, ALT, ext(0x71)},
+        KeyCase{"Up", SDLK_UP, NONE, ext(0x48)}, KeyCase{"Down", SDLK_DOWN, NONE, ext(0x50)},
+        KeyCase{"PageUp", SDLK_PAGEUP, NONE, ext(0x49)},
+        KeyCase{"Delete", SDLK_DELETE, NONE, ext(0x53)},
+        KeyCase{"CtrlLeft", SDLK_LEFT, CTRL, ext(0x73)},
+        KeyCase{"CtrlPageUp", SDLK_PAGEUP, CTRL, ext(0x84)},
+        KeyCase{"CtrlHome", SDLK_HOME, CTRL, ext(0x77)},
+        KeyCase{"CtrlUpNotReported", SDLK_UP, CTRL, std::nullopt},
+        KeyCase{"AltLeftNotReported", SDLK_LEFT, ALT, std::nullopt},
+        KeyCase{"KeypadWithNumLock", SDLK_KP_8, NUM, chr('8', 0)},
+        KeyCase{"KeypadWithoutNumLock", SDLK_KP_8, NONE, ext(0x48)},
+        KeyCase{"F11ForTheHost", SDLK_F11, NONE, std::nullopt},
+        KeyCase{"F12ForTheHost", SDLK_F12, NONE, std::nullopt},
+        KeyCase{"AltEnterForTheHost", SDLK_RETURN, ALT, std::nullopt},
+        KeyCase{"ShiftAlone", SDLK_LSHIFT, SHIFT, std::nullopt},
+        KeyCase{"PrintScreen", SDLK_PRINTSCREEN, NONE, std::nullopt}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(HostKeys, FullscreenAndCaptureKeysAreTheHosts) {
+    using desktop::HostKey;
+    EXPECT_EQ(desktop::host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
+    EXPECT_EQ(desktop::host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
+    EXPECT_EQ(desktop::host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
+    EXPECT_EQ(desktop::host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
+    EXPECT_EQ(desktop::host_key(SDLK_RETURN, NONE), HostKey::NONE);
+    EXPECT_EQ(desktop::host_key(SDLK_F5, CTRL), HostKey::NONE);
+}
+
+struct WindowSize {
+    int width, height;
+};
+class PointerMapping : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {
+    const auto [width, height] = GetParam();
+    const desktop::Letterbox box = desktop::letterbox(width, height);
+    EXPECT_NEAR(box.width * 3, box.height * 4, 1e-9);
+    for (int column = 0; column < pc::SCREEN_WIDTH; ++column) {
+        const int x = int(std::floor(box.x + (column + 0.5) * box.width / pc::SCREEN_WIDTH));
+        ASSERT_EQ(desktop::pointer_column(x, box), column) << width << "x" << height;
+    }
+    for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
+        const int y = int(std::floor(box.y + (row + 0.5) * box.height / pc::SCREEN_HEIGHT));
+        ASSERT_EQ(desktop::pointer_row(y, box), row);
+    }
+    EXPECT_EQ(desktop::pointer_column(0, box), 0); // over a bar: the nearest edge
+    EXPECT_EQ(desktop::pointer_column(width - 1, box), 319);
+    EXPECT_EQ(desktop::pointer_row(height - 1, box), 199);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,
+                         ::testing::Values(WindowSize{960, 720}, WindowSize{320, 240},
+                                           WindowSize{1280, 720}, WindowSize{1920, 1080},
+                                           WindowSize{800, 900}, WindowSize{333, 1000},
+                                           WindowSize{1000, 333}, WindowSize{3840, 2160}));
+
+std::vector<float> sound(desktop::ToneGenerator& generator, std::size_t samples) {
+    std::vector<float> out(samples);
+    generator.generate(out.data(), out.size());
+    return out;
+}
+
+TEST(Tone, CatchToneIs440HertzWithinFullScaleAndStopsWhenTheGateCloses) {
+    constexpr int RATE = 48000;
+    desktop::ToneGenerator generator(RATE);
+    const pc::Tone catch_tone{true, 2712};
+    generator.set(true, catch_tone.hertz());
+    const std::vector<float> start = sound(generator, 10);
+    for (float s : start) EXPECT_LT(std::fabs(s), 0.05f); // faded in: no click
+    const std::vector<float> second = sound(generator, RATE);
+    int rising = 0;
+    float peak = 0;
+    for (std::size_t i = 1; i < second.size(); ++i) {
+        rising += second[i - 1] < 0 && second[i] >= 0;
+        peak = std::max(peak, std::fabs(second[i]));
+    }
+    EXPECT_NEAR(rising, 440, 1);
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.1f); // and audible
+
+    generator.set(false, 0);
+    sound(generator, RATE / 100); // the fade out
+    for (float s : sound(generator, 1000)) ASSERT_EQ(s, 0.0f);
+}
+
+TEST(Captures, NamesCarryTheProgramAndTimeAndNeverOverwrite) {
+    fixture::ScratchDirectory directory;
+    const std::time_t when = 1'800'000'000;
+    const auto first = desktop::capture_path(directory.path(), "orchard", when, ".png");
+    EXPECT_EQ(first.filename().string().rfind("orchard-20", 0), 0u);
+    std::ofstream(first).put('x');
+    const auto second = desktop::capture_path(directory.path(), "orchard", when, ".png");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.extension(), ".png");
+
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    ::setenv("XDG_PICTURES_DIR", "/somewhere/pictures", 1);
+    EXPECT_EQ(desktop::pictures_folder(), "/somewhere/pictures");
+    ::unsetenv("XDG_PICTURES_DIR");
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Pictures");
+    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+} // namespace

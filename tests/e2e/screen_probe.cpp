@@ -1,0 +1,119 @@
+// Looks at an X window that shows the PC's screen, for the end-to-end tests:
+//   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
+//   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
+//   screen_probe close WINDOW                    asks the window to close, as its close button does
+#include "machine/capture/capture.hpp"
+#include "machine/desktop/layout.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    std::vector<BYTE> bytes;
+    BYTE index(int x, int y) const { return bytes[std::size_t(1078 + (199 - y) * 320 + x)]; }
+    // The colour the PC shows for an index: 8 bits to the registers' 6, back to 8 for display.
+    unsigned long rgb(BYTE i) const {
+        const BYTE* entry = &bytes[std::size_t(54 + i * 4)];
+        return (unsigned long)capture::eight_bits(BYTE(entry[2] >> 2)) << 16 |
+               (unsigned long)capture::eight_bits(BYTE(entry[1] >> 2)) << 8 |
+               capture::eight_bits(BYTE(entry[0] >> 2));
+    }
+};
+
+Picture load(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    Picture p{{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+    if (p.bytes.size() < 65078) {
+        std::fprintf(stderr, "screen_probe: %s is not a picture\n", path);
+        std::exit(2);
+    }
+    return p;
+}
+
+bool close_enough(unsigned long a, unsigned long b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 6) return false;
+    return true;
+}
+
+struct ShownWindow {
+    Display* display;
+    ::Window id;
+    XImage* image;
+    desktop::Letterbox box;
+    unsigned long at_screen(int x, int y) const { // the centre of screen pixel (x, y)
+        const int wx = int(box.x + (x + 0.5) * box.width / 320);
+        const int wy = int(box.y + (y + 0.5) * box.height / 200);
+        return XGetPixel(image, wx, wy) & 0xFFFFFF;
+    }
+};
+
+ShownWindow grab(Display* display, ::Window id) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, id, &attributes)) std::exit(2);
+    XImage* image = XGetImage(display, id, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) std::exit(2);
+    return {display, id, image, desktop::letterbox(attributes.width, attributes.height)};
+}
+
+// Most of the screen pixels whose neighbours share their colour show it.
+int match(const ShownWindow& window, const Picture& picture) {
+    int same = 0, looked = 0;
+    for (int y = 2; y < 198; y += 7)
+        for (int x = 2; x < 318; x += 7) {
+            const BYTE index = picture.index(x, y);
+            bool flat = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) flat &= picture.index(x + dx, y + dy) == index;
+            if (!flat) continue;
+            ++looked;
+            same += close_enough(window.at_screen(x, y), picture.rgb(index));
+        }
+    std::printf("%d of %d points match\n", same, looked);
+    return looked > 0 && same * 100 >= looked * 85 ? 0 : 1;
+}
+
+int close_window(Display* display, ::Window id) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, id, False, NoEventMask, &event);
+    XFlush(display);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    const ::Window id = std::strtoul(argv[2], nullptr, 0);
+    const std::string verb = argv[1];
+    if (verb == "close") return close_window(display, id);
+    if (argc < 4) return 2;
+    const Picture picture = load(argv[3]);
+    const ShownWindow window = grab(display, id);
+    if (verb == "match") return match(window, picture);
+    if (verb == "pixel" && argc == 7) {
+        const unsigned long shown = window.at_screen(std::atoi(argv[4]), std::atoi(argv[5]));
+        const unsigned long wanted = picture.rgb(BYTE(std::atoi(argv[6])));
+        std::printf("shows %06lx, colour %s is %06lx\n", shown, argv[6], wanted);
+        return close_enough(shown, wanted) ? 0 : 1;
+    }
+    return 2;
+}
