@@ -35,7 +35,9 @@ WORD STRINGLENGHT(const BYTE* text) {
 }
 
 void APPENDCOUNT(BYTE* text) {
-    BYTE* digit = text + STRINGLENGHT(text) - 1;
+    const WORD digits = STRINGLENGHT(text);
+    if (digits == 0) return; // no digit to add to: the byte before the text is not the count's
+    BYTE* digit = text + digits - 1;
     ++*digit;
     while (*digit == 10) {
         *digit = 0;

@@ -19,8 +19,17 @@
 namespace {
 
 enum class Kind {
-    MISSING, UNREADABLE, DIRECTORY, FIFO, EMPTY, SHORT_HEADER, SHORT_PALETTE, SHORT_ROWS,
-    LONGER, OTHER_SHAPE, RANDOM_BYTES
+    MISSING,
+    UNREADABLE,
+    DIRECTORY,
+    FIFO,
+    EMPTY,
+    SHORT_HEADER,
+    SHORT_PALETTE,
+    SHORT_ROWS,
+    LONGER,
+    OTHER_SHAPE,
+    RANDOM_BYTES
 };
 
 struct BadCase {
@@ -31,9 +40,11 @@ struct BadCase {
 
 std::vector<BYTE> good_picture(BYTE index) {
     std::array<fixture::Rgb, 256> colours{};
-    for (int i = 0; i < 256; ++i) colours[std::size_t(i)] = {BYTE(i), BYTE(i ^ 0x5A), BYTE(255 - i)};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = {BYTE(i), BYTE(i ^ 0x5A), BYTE(255 - i)};
     colours[15] = {255, 255, 255};
-    return fixture::picture_bytes(colours, [index](int x, int y) { return BYTE(index + (x + y) % 3); });
+    return fixture::picture_bytes(colours,
+                                  [index](int x, int y) { return BYTE(index + (x + y) % 3); });
 }
 
 // A 100 x 50 picture of 24 bits a pixel, with its own honest header.
@@ -59,19 +70,34 @@ bool make_bad(const fixture::ScratchDirectory& directory, const std::string& nam
     std::filesystem::remove(path);
     std::vector<BYTE> good = good_picture(40);
     switch (kind) {
-    case Kind::MISSING: return true;
+    case Kind::MISSING:
+        return true;
     case Kind::UNREADABLE:
         directory.write(name, good);
         std::filesystem::permissions(path, std::filesystem::perms::none);
         return true;
-    case Kind::DIRECTORY: return std::filesystem::create_directory(path);
-    case Kind::FIFO: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Kind::EMPTY: good.clear(); break;
-    case Kind::SHORT_HEADER: good.resize(30); break;
-    case Kind::SHORT_PALETTE: good.resize(54 + 500); break;
-    case Kind::SHORT_ROWS: good.resize(1078 + 50 * 320 + 100); break;
-    case Kind::LONGER: good.resize(65078 + 5000, 0xEE); break;
-    case Kind::OTHER_SHAPE: good = other_shape(); break;
+    case Kind::DIRECTORY:
+        return std::filesystem::create_directory(path);
+    case Kind::FIFO:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case Kind::EMPTY:
+        good.clear();
+        break;
+    case Kind::SHORT_HEADER:
+        good.resize(30);
+        break;
+    case Kind::SHORT_PALETTE:
+        good.resize(54 + 500);
+        break;
+    case Kind::SHORT_ROWS:
+        good.resize(1078 + 50 * 320 + 100);
+        break;
+    case Kind::LONGER:
+        good.resize(65078 + 5000, 0xEE);
+        break;
+    case Kind::OTHER_SHAPE:
+        good = other_shape();
+        break;
     case Kind::RANDOM_BYTES: {
         std::mt19937 random(12345);
         for (BYTE& b : good) b = BYTE(random());
@@ -91,7 +117,8 @@ class BadPicture : public ::testing::TestWithParam<BadCase> {
   protected:
     fixture::ScratchDirectory directory;
     void SetUp() override {
-        for (const char* name : {"start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"})
+        for (const char* name :
+             {"start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"})
             directory.write(name, good_picture(fixture::picture_index(name)));
     }
 };
@@ -108,12 +135,14 @@ Expected fixed_layout(const std::vector<BYTE>& file, const BYTE (&palette_before
     std::memcpy(palette, palette_before, sizeof palette);
     std::memcpy(line, line_before, sizeof line);
     const auto read_into = [&](BYTE* buffer, std::size_t offset, std::size_t count) {
-        if (offset < file.size()) std::memcpy(buffer, &file[offset], std::min(count, file.size() - offset));
+        if (offset < file.size())
+            std::memcpy(buffer, &file[offset], std::min(count, file.size() - offset));
     };
     read_into(palette, 54, PALETTESIZE);
     Expected e{};
     for (std::size_t i = 0; i < 256; ++i)
-        e.colours[i] = {BYTE(palette[i * 4 + 2] >> 2), BYTE(palette[i * 4 + 1] >> 2), BYTE(palette[i * 4] >> 2)};
+        e.colours[i] = {BYTE(palette[i * 4 + 2] >> 2), BYTE(palette[i * 4 + 1] >> 2),
+                        BYTE(palette[i * 4] >> 2)};
     for (int c = 200; c >= 1; --c) {
         read_into(line, 1078 + std::size_t(200 - c) * LINESIZE, LINESIZE);
         std::memcpy(&e.screen[std::size_t(c - 1) * LINESIZE], line, LINESIZE);
@@ -150,7 +179,9 @@ TEST_P(BadPicture, ShowsTheDocumentedOutcome) {
     const pc::Machine& pc = pc::the_pc();
     if (!opens(c.picture, c.kind)) {
         EXPECT_EQ(orchard_test::text_row(0, 0, 5), "Error");
-        EXPECT_EQ(std::memcmp(pc.video.data() + 8 * 320, screen_before.data() + 8 * 320, 64000 - 8 * 320), 0);
+        EXPECT_EQ(
+            std::memcmp(pc.video.data() + 8 * 320, screen_before.data() + 8 * 320, 64000 - 8 * 320),
+            0);
         return;
     }
     const Expected expected = fixed_layout(file, palette_before, line_before);
@@ -174,15 +205,20 @@ TEST_P(BadPicture, TheProgramKeepsRunningAndTheScreensFollowAsUsual) {
 }
 
 std::vector<BadCase> all_cases() {
-    const std::pair<Kind, const char*> kinds[] = {
-        {Kind::MISSING, "Missing"},         {Kind::UNREADABLE, "Unreadable"},
-        {Kind::DIRECTORY, "Directory"},     {Kind::FIFO, "Fifo"},
-        {Kind::EMPTY, "Empty"},             {Kind::SHORT_HEADER, "ShortHeader"},
-        {Kind::SHORT_PALETTE, "ShortColourTable"}, {Kind::SHORT_ROWS, "ShortRows"},
-        {Kind::LONGER, "Longer"},           {Kind::OTHER_SHAPE, "OtherShapeAndDepth"},
-        {Kind::RANDOM_BYTES, "RandomBytes"}};
+    const std::pair<Kind, const char*> kinds[] = {{Kind::MISSING, "Missing"},
+                                                  {Kind::UNREADABLE, "Unreadable"},
+                                                  {Kind::DIRECTORY, "Directory"},
+                                                  {Kind::FIFO, "Fifo"},
+                                                  {Kind::EMPTY, "Empty"},
+                                                  {Kind::SHORT_HEADER, "ShortHeader"},
+                                                  {Kind::SHORT_PALETTE, "ShortColourTable"},
+                                                  {Kind::SHORT_ROWS, "ShortRows"},
+                                                  {Kind::LONGER, "Longer"},
+                                                  {Kind::OTHER_SHAPE, "OtherShapeAndDepth"},
+                                                  {Kind::RANDOM_BYTES, "RandomBytes"}};
     std::vector<BadCase> cases;
-    for (const char* picture : {"start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"})
+    for (const char* picture :
+         {"start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"})
         for (auto [kind, name] : kinds) cases.push_back({picture, kind, name});
     return cases;
 }
@@ -190,7 +226,8 @@ std::vector<BadCase> all_cases() {
 INSTANTIATE_TEST_SUITE_P(EveryName, BadPicture, ::testing::ValuesIn(all_cases()),
                          [](const auto& param_info) {
                              std::string picture = param_info.param.picture;
-                             return picture.substr(0, picture.find('.')) + param_info.param.kind_name;
+                             return picture.substr(0, picture.find('.')) +
+                                    param_info.param.kind_name;
                          });
 
 } // namespace

@@ -26,7 +26,6 @@ struct Desktop {
     SpeakerSound sound;
     std::unique_ptr<Captures> captures;
     capture::Frame shown{}; // the last complete screen presented
-    std::uint64_t shown_generation = UINT64_MAX;
     WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
 };
 
@@ -41,9 +40,9 @@ Desktop* desktop = nullptr;
 }
 
 void present_if_changed() {
-    const pc::Machine& pc = pc::the_pc();
-    if (pc.screen_generation == desktop->shown_generation) return;
-    desktop->shown_generation = pc.screen_generation;
+    pc::Machine& pc = pc::the_pc();
+    if (!pc.screen_changed) return;
+    pc.screen_changed = false;
     desktop->shown = capture::frame_of(pc);
     desktop->view.show(desktop->shown);
     desktop->captures->showing(desktop->shown);

@@ -19,7 +19,7 @@ void draw_cell(BYTE character, TextCursor at) {
         for (int x = 0; x < CELL_SIZE; ++x)
             line[x] = (rows[y] & (0x80 >> x)) ? TEXT_FOREGROUND : TEXT_BACKGROUND;
     }
-    ++pc.screen_generation;
+    pc.screen_changed = true;
 }
 
 // Past the last cell the whole screen moves up one text row and the bottom row is blanked.
@@ -28,7 +28,7 @@ void scroll_up_one_row() {
     constexpr int ROW_BYTES = SCREEN_WIDTH * CELL_SIZE;
     std::copy(pc.video.begin() + ROW_BYTES, pc.video.end(), pc.video.begin());
     std::fill(pc.video.end() - ROW_BYTES, pc.video.end(), TEXT_BACKGROUND);
-    ++pc.screen_generation;
+    pc.screen_changed = true;
 }
 
 void advance_cursor() {

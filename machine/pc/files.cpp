@@ -2,7 +2,10 @@
 // a directory, FIFO or device under a picture's name is a failed open, never a wait.
 #include "machine/pc/pc.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -57,6 +60,28 @@ int descriptor_of(WORD handle) {
     return handle < FIRST_FILE_HANDLE || handle >= DOS_HANDLES ? -1 : pc.files[handle];
 }
 
+// DOS reads a file through its buffers, not a disk access for every small read: a picture's 200
+// row reads of 320 bytes cost here a couple of reads of the host's file.
+struct ReadAhead {
+    std::array<BYTE, 64 * 1024> bytes;
+    std::size_t start = 0, end = 0; // what is buffered and not yet delivered
+    bool at_end = false;            // a read came back short: the file has no more
+};
+std::array<ReadAhead, DOS_HANDLES> read_ahead;
+
+// Fills the handle's buffer from its file; false at the end of the file.
+bool refill(int fd, ReadAhead& buffer) {
+    if (buffer.at_end) return false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.bytes.data(), buffer.bytes.size());
+        if (got < 0 && errno == EINTR) continue;
+        buffer.start = 0;
+        buffer.end = got > 0 ? std::size_t(got) : 0;
+        buffer.at_end = buffer.end < buffer.bytes.size(); // regular files read whole until the end
+        return got > 0;
+    }
+}
+
 } // namespace
 } // namespace pc
 
@@ -71,18 +96,22 @@ DosOpenResult dos_open_file(const char* name, BYTE /*access_mode: files open rea
     const int fd = pc::open_regular_file(name, error);
     if (fd < 0) return {true, error};
     pc.files[handle] = fd;
+    pc::read_ahead[handle].start = pc::read_ahead[handle].end = 0;
+    pc::read_ahead[handle].at_end = false;
     return {false, handle};
 }
 
 WORD dos_read_file(WORD handle, WORD count, BYTE* buffer) {
     const int fd = pc::descriptor_of(handle);
     if (fd < 0) return 0;
+    pc::ReadAhead& ahead = pc::read_ahead[handle];
     WORD delivered = 0;
     while (delivered < count) {
-        const ssize_t got = ::read(fd, buffer + delivered, count - delivered);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        delivered = WORD(delivered + got);
+        if (ahead.start == ahead.end && !pc::refill(fd, ahead)) break;
+        const std::size_t part = std::min<std::size_t>(count - delivered, ahead.end - ahead.start);
+        std::memcpy(buffer + delivered, ahead.bytes.data() + ahead.start, part);
+        ahead.start += part;
+        delivered = WORD(delivered + part);
     }
     return delivered;
 }

@@ -4,10 +4,7 @@
 
 namespace pc {
 
-Machine& the_pc() {
-    static Machine machine;
-    return machine;
-}
+constinit Machine THE_PC{};
 
 void power_on() {
     Machine& pc = the_pc();

@@ -74,13 +74,16 @@ struct Machine {
     std::array<int, DOS_HANDLES> files{}; // host file descriptors; -1 where no file is open
     std::uint32_t last_tick_read = UINT32_MAX;
     std::uint32_t last_hundredth_read = UINT32_MAX;
-    // Bumped by every change to video memory or the colour table, so a host can tell
-    // whether the screen needs presenting again.
-    std::uint64_t screen_generation = 0;
+    // Set by every change to video memory or the colour table; a host clears it when it
+    // presents the screen.
+    bool screen_changed = true;
 };
 
 // The one PC of this process.
-Machine& the_pc();
+extern Machine THE_PC;
+inline Machine& the_pc() {
+    return THE_PC;
+}
 
 // Power on: video memory and colour table cleared, no key typed, speaker off, no file open.
 void power_on();

@@ -1,8 +1,8 @@
 // Mode 13h: 320 x 200 pixels, one byte each, through a 256-entry colour table.
-#include "machine/pc/devices.hpp"
 #include "machine/pc/pc.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -28,28 +28,6 @@ ColourTable default_colour_table() {
 }
 
 } // namespace
-
-void write_dac_index(BYTE index) {
-    Machine& pc = the_pc();
-    pc.dac_write_index = index;
-    pc.dac_component = 0;
-}
-
-// The VGA keeps 6 bits of each component and moves to the next entry after the third byte.
-void write_dac_data(BYTE value) {
-    Machine& pc = the_pc();
-    Colour& entry = pc.colours[pc.dac_write_index];
-    const auto six_bits = BYTE(value & 0x3F);
-    (pc.dac_component == 0   ? entry.red
-     : pc.dac_component == 1 ? entry.green
-                             : entry.blue) = six_bits;
-    if (++pc.dac_component == 3) {
-        pc.dac_component = 0;
-        ++pc.dac_write_index;
-    }
-    ++pc.screen_generation;
-}
-
 } // namespace pc
 
 namespace machine {
@@ -60,22 +38,24 @@ void bios_set_video_mode(BYTE mode) {
     pc.video.fill(0);
     pc.colours = pc::default_colour_table();
     pc.cursor = {0, 0};
-    ++pc.screen_generation;
+    pc.screen_changed = true;
 }
 
 void bios_write_pixel(BYTE colour, WORD column, WORD row, BYTE page) {
     if (page != 0 || column >= pc::SCREEN_WIDTH || row >= pc::SCREEN_HEIGHT) return;
     pc::Machine& pc = pc::the_pc();
     pc.video[std::size_t(row) * pc::SCREEN_WIDTH + column] = colour;
-    ++pc.screen_generation;
+    pc.screen_changed = true;
 }
 
-void video_memory_write(WORD offset, const BYTE* bytes, WORD count) {
+// Kept apart from its callers: specialised for their 320-byte rows, the copy would become a
+// "rep movs", several times slower than the library's copy.
+[[gnu::noipa]] void video_memory_write(WORD offset, const BYTE* bytes, WORD count) {
     // The segment is 64 KiB; what lies past the screen's 64000 bytes is not shown.
     pc::Machine& pc = pc::the_pc();
     const int shown = std::clamp(pc::SCREEN_BYTES - int(offset), 0, int(count));
-    std::copy_n(bytes, shown, pc.video.begin() + offset);
-    ++pc.screen_generation;
+    std::memcpy(pc.video.data() + offset, bytes, std::size_t(shown));
+    pc.screen_changed = true;
 }
 
 } // namespace machine

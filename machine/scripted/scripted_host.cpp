@@ -22,7 +22,6 @@ struct Run {
     std::vector<TimedKeys> typed_at; // by time
     std::size_t next_timed = 0;
     std::uint64_t elapsed_us = 0;
-    std::uint64_t presented_generation = UINT64_MAX;
     std::uint64_t presents = 0;
     std::vector<ToneRecord> tones;
 };
@@ -30,11 +29,13 @@ struct Run {
 Run current;
 
 void present_if_changed() {
-    const pc::Machine& pc = pc::the_pc();
-    if (pc.screen_generation == current.presented_generation) return;
-    current.presented_generation = pc.screen_generation;
+    pc::Machine& pc = pc::the_pc();
+    if (!pc.screen_changed) return;
+    pc.screen_changed = false;
     ++current.presents;
     if (current.script->on_present) current.script->on_present(pc, current.elapsed_us);
+    if (current.presents >= current.script->stop_after_presents)
+        throw RunEnded{Ending::TIME_RAN_OUT, 0};
 }
 
 void type_due_keys() {
@@ -130,6 +131,7 @@ WORD pointer_row() {
 
 // Tone changes that happen at one moment (gate opened, then the count loaded) are one change.
 void speaker_changed(const pc::Tone& tone) {
+    if (!current.script->record_tones) return;
     auto& tones = current.tones;
     if (!tones.empty() && tones.back().stop_us == UINT64_MAX) {
         if (tones.back().start_us == current.elapsed_us)

@@ -47,12 +47,15 @@ struct Script {
     std::function<void(const pc::Machine&, std::uint64_t elapsed_us)> on_present;
     // Ends a run that would go on for ever (a game that is never lost).
     std::uint64_t stop_after_us = UINT64_MAX;
+    std::uint64_t stop_after_presents = UINT64_MAX;
+    // Tones are kept in the outcome; a very long run may count them itself instead.
+    bool record_tones = true;
 };
 
 enum class Ending {
     TERMINATED,   // the program ended the process
     KEYS_RAN_OUT, // the program waited for a key and the script had none left
-    TIME_RAN_OUT, // stop_after_us passed
+    TIME_RAN_OUT, // stop_after_us or stop_after_presents passed
     RETURNED,     // the routine run came back (a test running a single routine)
 };
 

@@ -1,0 +1,123 @@
+// What a frame of play costs, beside the least that its work can cost on this machine, and what
+// presenting one screen costs in the desktop host.
+//   orchard_bench [benchmark options]
+#include "flow/game.hpp"
+#include "flow/program_data.hpp"
+#include "machine/desktop/screen_view.hpp"
+#include "playfield/count.hpp"
+#include "playfield/objects.hpp"
+#include "tools/pictures/bmp.hpp"
+#include "tools/pictures/pictures.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+// The game picture in a folder of its own, current for the whole run.
+void enter_picture_folder() {
+    static const bool done = [] {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "orchard-bench-XXXXXX").string();
+        if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0) std::abort();
+        pictures::write_bmp("wallgm.bmp", pictures::draw_game());
+        return true;
+    }();
+    (void)done;
+}
+
+// Mid-game: both apples falling, a count of 12.
+void mid_game() {
+    load_program_data();
+    pc::power_on();
+    APPLE1 = {40, 60, 10, 10, 180};
+    APPLE2 = {250, 156, 10, 10, 180};
+    BUCKET.x = 230;
+    std::memcpy(COUNTAPPLES, "0012$", 5);
+}
+
+// The drawing of one frame: the game picture read whole (colour table, 200 rows), 1200
+// pixels, then the count.
+void FrameOfPlay(benchmark::State& state) {
+    enter_picture_folder();
+    mid_game();
+    for (auto _ : state) {
+        UPDATEDISPLAY(&OBJECTSDISPLAY);
+        benchmark::DoNotOptimize(pc::the_pc().video.data());
+    }
+}
+
+// The least the same work can cost: read the same 65078 bytes and copy the 64000 of the rows.
+void FloorReadAndCopy(benchmark::State& state) {
+    enter_picture_folder();
+    static std::array<BYTE, 65078> file;
+    static std::array<BYTE, 64000> screen;
+    for (auto _ : state) {
+        const int fd = ::open("wallgm.bmp", O_RDONLY);
+        const ssize_t got = ::read(fd, file.data(), file.size());
+        ::close(fd);
+        std::memcpy(screen.data(), file.data() + 1078, screen.size());
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(screen.data());
+    }
+}
+
+// The desktop host's part of a frame: the changed rows scaled into a 960 x 720 window (SDL's
+// offscreen video driver stands in for the display).
+void PresentOneScreen(benchmark::State& state) {
+    enter_picture_folder();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    desktop::ScreenView view;
+    std::string error;
+    if (!view.open("orchard_bench", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    mid_game();
+    UPDATEDISPLAY(&OBJECTSDISPLAY);
+    const capture::Frame one = capture::frame_of(pc::the_pc());
+    MOVEOBJECTDOWN(&APPLE1);
+    MOVEOBJECTDOWN(&APPLE2);
+    UPDATEDISPLAY(&OBJECTSDISPLAY);
+    const capture::Frame next = capture::frame_of(pc::the_pc());
+    bool odd = false;
+    for (auto _ : state) view.show((odd = !odd) ? next : one);
+}
+
+// Remembers each benchmark's time, to put the frame beside its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(FrameOfPlay);
+BENCHMARK(FloorReadAndCopy);
+BENCHMARK(PresentOneScreen);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto frame = reporter.times.find("FrameOfPlay"),
+               floor = reporter.times.find("FloorReadAndCopy");
+    if (frame != reporter.times.end() && floor != reporter.times.end())
+        std::printf("\nA frame of play costs %.2f times the floor (goal: 1.5 at most)\n",
+                    frame->second / floor->second);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// A day of play without a break: many games in a row, a steering hand that catches a different
+// number of apples in each game and then lets one go. Files, memory and stack stay as they were
+// after the first game, and every end screen shows the right count.
+#include "playfield/count.hpp"
+#include "playfield/objects.hpp"
+#include "support/bmp_fixture.hpp"
+#include "support/run_orchard.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+int open_files() {
+    const std::unique_ptr<DIR, int (*)(DIR*)> fds(::opendir("/proc/self/fd"), ::closedir);
+    int count = 0;
+    while (::readdir(fds.get())) ++count;
+    return count;
+}
+
+int count_shown() {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
+    return value;
+}
+
+constexpr int catches_in_game(int game) {
+    return (game * 7) % 40;
+}
+
+TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
+    const char* frames_setting = std::getenv("ORCHARD_SOAK_FRAMES");
+    const std::uint64_t frames =
+        frames_setting ? std::strtoull(frames_setting, nullptr, 10) : 1'000'000;
+    fixture::ScratchDirectory directory;
+    directory.write_all_pictures();
+
+    int games_ended = 0, wrong_counts = 0;
+    int files_after_first = -1, files_changed = 0;
+    std::size_t heap_after_first = 0;
+    int heap_changed = 0;
+    const void* stack_at_end_screen = nullptr;
+    int stack_moved = 0;
+    scripted::Script script;
+    for (int i = 0; i < 100'000; ++i) script.keys += "ph";
+    script.record_tones = false;
+    script.stop_after_presents = frames;
+    script.pointer_column = [&](const pc::Machine&, std::uint64_t) -> WORD {
+        const OBJECTRECT* next = nullptr;
+        for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
+            if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
+        if (!next) return 125;
+        if (count_shown() >= catches_in_game(games_ended)) return next->x < 160 ? 319 : 0;
+        return WORD(std::max(0, int(next->x) - 20));
+    };
+    script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
+        if (orchard_test::pixel(pc, 160, 100) != 14) return; // only the end screens
+        const int here = 0;
+        const std::size_t heap = mallinfo2().uordblks;
+        const int files = open_files();
+        const std::string shown = orchard_test::text_row(pc, 15, 17, 4);
+        wrong_counts += std::atoi(shown.c_str()) != catches_in_game(games_ended);
+        if (games_ended == 0) {
+            files_after_first = files;
+            heap_after_first = heap;
+            stack_at_end_screen = &here;
+        } else {
+            files_changed += files != files_after_first;
+            heap_changed += heap != heap_after_first;
+            stack_moved += &here != stack_at_end_screen;
+        }
+        ++games_ended;
+    };
+    const scripted::Outcome outcome = orchard_test::run_orchard(script);
+    EXPECT_EQ(outcome.ending, scripted::Ending::TIME_RAN_OUT);
+    EXPECT_EQ(outcome.presents, frames);
+    EXPECT_GT(games_ended, int(frames / 2000));
+    EXPECT_EQ(wrong_counts, 0);
+    EXPECT_EQ(files_changed, 0);
+    EXPECT_EQ(heap_changed, 0);
+    EXPECT_EQ(stack_moved, 0);
+    RecordProperty("games", games_ended);
+    RecordProperty("virtual_hours", int(outcome.elapsed_us / 3'600'000'000ULL));
+}
+
+} // namespace
