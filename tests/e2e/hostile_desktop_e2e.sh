@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The desktop at its worst: a thousand keys typed during play, the window resized, hidden and
+# shown again, the focus taken away and given back, the close button in the middle of things.
+#   hostile_desktop_e2e.sh BUILD_DIR PROBE
+source "$(dirname "$0")/lib.sh"
+
+# A thousand keys during play: the type-ahead buffer keeps fifteen, the end screen reads them,
+# ignores them, and "h" still leads home.
+start orchard
+shows "$window" start.bmp
+type_key p
+sleep 1.2
+xdotool type --window "$window" --delay 1 "$(printf 'x%.0s' $(seq 1000))"
+check "the game goes on to its end screen after a thousand keys" shows "$window" TheEnd.bmp 120
+sleep 0.3
+type_key h
+check "h still leads home" shows "$window" start.bmp
+type_key e; ended
+check "and e ends it with exit code 0" test "$code" = 0
+
+# Resized, hidden and shown again, unfocused and focused again, all during play.
+start orchard
+shows "$window" start.bmp
+type_key p
+sleep 1.2
+xdotool windowsize --sync "$window" 700 400 # wider than 4:3: bars left and right
+check "the game shows letterboxed in a wider window" shows "$window" wallgm.bmp
+xdotool windowsize --sync "$window" 400 700 # taller: bars above and below
+check "and in a taller one" shows "$window" wallgm.bmp
+xdotool windowunmap --sync "$window"
+sleep 0.5
+xdotool windowmap --sync "$window"
+check "shown again after being hidden, it shows the game" shows "$window" wallgm.bmp
+(cd "$pictures" && exec "$build/orchard-lower") & other=$!
+other_window=$(timeout 10 xdotool search --sync --name '^orchard-lower$' | head -n 1)
+xdotool windowfocus --sync "$other_window" 2>/dev/null || true
+sleep 0.3
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+kill "$other" 2>/dev/null || true
+check "after losing and regaining the focus the game ends as usual" shows "$window" TheEnd.bmp 120
+xdotool windowsize --sync "$window" 960 720
+type_key h
+check "and h leads home" shows "$window" start.bmp
+type_key e; ended
+check "e ends it with exit code 0" test "$code" = 0
+
+# The close button: during play, on the end screen, in a menu.
+start orchard
+shows "$window" start.bmp
+type_key p
+sleep 2
+"$probe" close "$window"; ended
+check "closing during play ends with exit code 0" test "$code" = 0
+
+start orchard
+shows "$window" start.bmp
+type_key p
+shows "$window" TheEnd.bmp 120
+"$probe" close "$window"; ended
+check "closing on the end screen ends with exit code 0" test "$code" = 0
+
+start orchard-lower
+shows "$window" start.bmp
+type_key i
+shows "$window" Instru.bmp
+"$probe" close "$window"; ended
+check "closing the instructions ends with exit code 0" test "$code" = 0
+
+finish

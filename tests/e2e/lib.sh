@@ -1,0 +1,42 @@
+# Shared by the end-to-end scripts: an X server of their own, the programs started in the
+# pictures folder, checks that count. Sourced with BUILD_DIR and PROBE as $1 and $2.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+probe=$(realpath "$2")
+[ -x "$probe" ] || { echo "no probe at $2"; exit 1; }
+pictures="$build/pictures"
+export SDL_AUDIODRIVER=dummy
+unset XDG_PICTURES_DIR
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+read -r -t 10 number <&3 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$number"
+xvfb_pid=$(pgrep -n -x Xvfb)
+trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+passed=0
+failures=0
+check() { # description, command...
+  local what=$1; shift
+  if "$@" >/dev/null; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+# Waits until the window shows the picture (five seconds at most, or $2 tenths of a second).
+shows() { # window, picture, [tenths]
+  for _ in $(seq "${3:-50}"); do "$probe" match "$1" "$pictures/$2" >/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+start() { # program: starts it in the pictures folder and sets $pid and $window
+  (cd "$pictures" && exec "$build/$1") & pid=$!
+  window=$(timeout 10 xdotool search --sync --name "^$1\$" | head -n 1)
+  xdotool mousemove --window "$window" 480 360
+}
+type_key() { xdotool key --window "$window" "$1"; sleep 0.15; }
+ended() { # waits for the program to end and sets $code to its exit code
+  timeout 10 tail --pid="$pid" -f /dev/null || kill "$pid" 2>/dev/null || true
+  code=0
+  wait "$pid" || code=$?
+}
+finish() {
+  echo "$passed passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
