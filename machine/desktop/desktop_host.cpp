@@ -95,6 +95,26 @@ void handle_pending_events() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+// SDL falls back on a video driver that draws into memory when it finds no display; unless
+// asked for by name, that is no display at all.
+bool has_display(std::string& error) {
+    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!named && (driver == "offscreen" || driver == "dummy")) {
+        error = "no X11 or Wayland display found";
+        return false;
+    }
+    return true;
+}
+
 std::string base_name(const char* path) {
     const std::string name = path;
     const auto slash = name.rfind('/');
@@ -160,10 +180,9 @@ int run_program(const char* name, void (*program)()) {
     desktop::Desktop& the_desktop = *desktop;
     the_desktop.program = desktop::base_name(name);
     std::string error;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
-        !the_desktop.view.open(the_desktop.program, error)) {
-        std::fprintf(stderr, "%s: cannot open a window (is there a display?): %s\n",
-                     the_desktop.program.c_str(), error.empty() ? SDL_GetError() : error.c_str());
+    if (!desktop::has_display(error) || !the_desktop.view.open(the_desktop.program, error)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
+                     error.c_str());
         SDL_Quit();
         return 1;
     }

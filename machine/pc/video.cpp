@@ -50,7 +50,12 @@ void bios_write_pixel(BYTE colour, WORD column, WORD row, BYTE page) {
 
 // Kept apart from its callers: specialised for their 320-byte rows, the copy would become a
 // "rep movs", several times slower than the library's copy.
-[[gnu::noipa]] void video_memory_write(WORD offset, const BYTE* bytes, WORD count) {
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+void video_memory_write(WORD offset, const BYTE* bytes, WORD count) {
     // The segment is 64 KiB; what lies past the screen's 64000 bytes is not shown.
     pc::Machine& pc = pc::the_pc();
     const int shown = std::clamp(pc::SCREEN_BYTES - int(offset), 0, int(count));

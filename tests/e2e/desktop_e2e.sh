@@ -35,4 +35,8 @@ check "home picture again" shows "$window" start.bmp
 "$probe" close "$window"; ended
 check "the close button ends orchard with exit code 0" test "$code" = 0
 
+no_display_message=$(cd "$pictures" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/orchard" 2>&1 >/dev/null) && code=0 || code=$?
+check "without a display it says so in one line and exits non-zero" \
+  test "$code" -ne 0 -a "$(printf '%s\n' "$no_display_message" | wc -l)" = 1
+
 finish
