@@ -8,13 +8,7 @@ Canvas draw_credits() {
     Canvas c;
     const Palette p = load_palette(c);
     Random random(23);
-    draw_sky(c, p, 160);
-    draw_grass(c, p, random, 160, false);
-    draw_canopy(c, p, random, 8, 10, 28, true);
-    draw_canopy(c, p, random, 312, 10, 28, true);
-    c.title(104, 8, "CREDITS", 2, p.title_red, BLACK);
-
-    draw_parchment(c, p, 18, 32, 284, 140);
+    draw_page(c, p, random, "CREDITS");
     c.title(104, 42, "ORCHARD", 2, p.title_red, INK);
     const char* const lines[] = {"A little game of catching apples",
                                  "for a PC with VGA, a mouse and",

@@ -22,13 +22,7 @@ Canvas draw_instructions() {
     Canvas c;
     const Palette p = load_palette(c);
     Random random(11);
-    draw_sky(c, p, 160);
-    draw_grass(c, p, random, 160, false);
-    draw_canopy(c, p, random, 10, 8, 30, true);
-    draw_canopy(c, p, random, 310, 8, 30, true);
-    c.title(72, 8, "HOW TO PLAY", 2, p.title_red, BLACK);
-
-    draw_parchment(c, p, 18, 32, 284, 140);
+    draw_page(c, p, random, "HOW TO PLAY");
     mouse_icon(c, 34, 40);
     c.text(70, 42, "Move the mouse to steer", 1, INK);
     c.text(70, 52, "the bucket left and right.", 1, INK);

@@ -155,6 +155,15 @@ void draw_basket(Canvas& c, const Palette& p, int x, int y, int width, int heigh
     c.fill(x - 1, y, width + 2, 2, p.wicker.at(0.95)); // the rim
 }
 
+void draw_page(Canvas& c, const Palette& p, Random& random, std::string_view title) {
+    draw_sky(c, p, 160);
+    draw_grass(c, p, random, 160, false);
+    draw_canopy(c, p, random, 9, 9, 29, true);
+    draw_canopy(c, p, random, 311, 9, 29, true);
+    c.title((Canvas::W - Canvas::text_width(title, 2)) / 2, 8, title, 2, p.title_red, BLACK);
+    draw_parchment(c, p, 18, 32, 284, 140);
+}
+
 void centred_text(Canvas& c, int y, std::string_view text, int scale, BYTE index, BYTE shadow) {
     const int x = (Canvas::W - Canvas::text_width(text, scale)) / 2;
     c.text(x + 1, y + 1, text, scale, shadow);

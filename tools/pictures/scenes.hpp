@@ -21,6 +21,9 @@ void draw_board(Canvas& c, const Palette& p, int x, int y, int width, int height
 void draw_parchment(Canvas& c, const Palette& p, int x, int y, int width, int height);
 void draw_basket(Canvas& c, const Palette& p, int x, int y, int width, int height,
                  bool with_apples);
+// A page of text in the orchard: sky and grass, two crowns of trees in the top corners, the
+// title centred above a sheet of parchment (18, 32 to 302, 172).
+void draw_page(Canvas& c, const Palette& p, Random& random, std::string_view title);
 // Text centred on the screen's width, with a dark shadow.
 void centred_text(Canvas& c, int y, std::string_view text, int scale, BYTE index, BYTE shadow);
 // A key cap and what it does, as one menu line.
