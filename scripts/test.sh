@@ -1,23 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
-#   1. a normal build: unit tests, whole games and a day-long soak on the scripted host, the
+#   1. the picture fuzzer (clang's libFuzzer) for a bounded time;
+#   2. a normal build: unit tests, whole games and a day-long soak on the scripted host, the
 #      pictures and screenshots, and the real programs in an X server (Xvfb, xdotool);
-#   2. the same under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer;
-#   3. the picture fuzzer (clang's libFuzzer) for a bounded time.
+#   3. the same under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev \
   libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool clang libclang-rt-dev
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
-
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
-
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs")
 
 # A failing input is left as build-fuzz/crash-*: keep it in tests/fuzz/regressions.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -28,3 +20,11 @@ build-fuzz/tests/fuzz/picture_fuzzer -max_total_time="$fuzz_seconds" -len_contro
   -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" 2>&1 | tail -n 12
 rm -rf "$corpus"
 echo "picture fuzzer: no failing input in ${fuzz_seconds} s"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs"
+(cd build-sanitize && ctest --output-on-failure -j "$jobs")

@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,
                          ::testing::Values(WindowSize{960, 720}, WindowSize{320, 240},
                                            WindowSize{1280, 720}, WindowSize{1920, 1080},
                                            WindowSize{800, 900}, WindowSize{333, 1000},
-                                           WindowSize{1000, 333}, WindowSize{3840, 2160}));
+                                           WindowSize{1000, 333}, WindowSize{3840, 2160}),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.width) + "x" +
+                                    std::to_string(param_info.param.height);
+                         });
 
 std::vector<float> sound(desktop::ToneGenerator& generator, std::size_t samples) {
     std::vector<float> out(samples);

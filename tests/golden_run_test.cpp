@@ -1,0 +1,125 @@
+// A whole visit as a regression case: the screens seen, every catch, the tones and checksums of
+// chosen screens, summed up as text and compared with tests/golden/visit.txt. After a change
+// that is meant to alter the run, ORCHARD_GOLDEN_UPDATE=1 writes the new summary there.
+#include "playfield/count.hpp"
+#include "playfield/objects.hpp"
+#include "support/bmp_fixture.hpp"
+#include "support/run_orchard.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+// The fixture's pictures are each one index; an apple or the bucket may cover one of the
+// three points looked at, never two.
+std::string screen_name(const pc::Machine& pc) {
+    const BYTE a = orchard_test::pixel(pc, 160, 100), b = orchard_test::pixel(pc, 20, 150),
+               c = orchard_test::pixel(pc, 300, 60);
+    switch (a == b || a == c ? a : b) {
+    case 10:
+        return "home";
+    case 11:
+        return "instructions";
+    case 12:
+        return "credits";
+    case 13:
+        return "game";
+    case 14:
+        return "end";
+    default:
+        return "other";
+    }
+}
+
+std::uint32_t checksum(const pc::Machine& pc) { // FNV-1a over the screen and its colours
+    std::uint32_t hash = 2166136261u;
+    const auto add = [&](BYTE b) { hash = (hash ^ b) * 16777619u; };
+    for (BYTE b : pc.video) add(b);
+    for (const pc::Colour& c : pc.colours) add(c.red), add(c.green), add(c.blue);
+    return hash;
+}
+
+int count_shown() {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
+    return value;
+}
+
+std::string summary_of_a_visit() {
+    fixture::ScratchDirectory directory;
+    directory.write_all_pictures();
+    std::ostringstream out;
+    std::string last_screen;
+    int frames = 0;
+    std::string last_count;
+    char line[160];
+    scripted::Script script;
+    script.keys = "ibcbphe";
+    script.start_time_of_day_us = scripted::time_of_day(10, 20, 30, 40);
+    script.pointer_column = [](const pc::Machine&, std::uint64_t) -> WORD {
+        const OBJECTRECT* next = nullptr;
+        for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
+            if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
+        if (!next) return 125;
+        if (count_shown() >= 3) return next->x < 160 ? 319 : 0;
+        return WORD(std::max(0, int(next->x) - 20));
+    };
+    script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
+        const std::string name = screen_name(pc);
+        if (name == "game") {
+            if (last_screen != "game") out << "game\n";
+            const std::string count = orchard_test::text_row(pc, 0, 0, 4);
+            if (frames == 0 || count != last_count) {
+                std::snprintf(line, sizeof line, "  frame %d at %llu ms: count %s, screen %08x\n",
+                              frames, (unsigned long long)(at / 1000), count.c_str(), checksum(pc));
+                out << line;
+            }
+            last_count = count;
+            ++frames;
+        } else {
+            if (last_screen == "game") out << "  " << frames << " frames\n";
+            std::snprintf(line, sizeof line, "%s at %llu ms", name.c_str(),
+                          (unsigned long long)(at / 1000));
+            out << line;
+            if (name == "end") {
+                std::snprintf(line, sizeof line, ": final count %s, screen %08x",
+                              orchard_test::text_row(pc, 15, 17, 4).c_str(), checksum(pc));
+                out << line;
+            }
+            out << "\n";
+            frames = 0;
+        }
+        last_screen = name;
+    };
+    const scripted::Outcome outcome = orchard_test::run_orchard(script);
+    for (const scripted::ToneRecord& tone : outcome.tones) {
+        std::snprintf(line, sizeof line, "tone from %llu ms to %llu ms at %.2f Hz\n",
+                      (unsigned long long)(tone.start_us / 1000),
+                      (unsigned long long)(tone.stop_us / 1000), tone.hertz);
+        out << line;
+    }
+    std::snprintf(line, sizeof line, "ended with exit code %d after %llu ms\n", outcome.exit_code,
+                  (unsigned long long)(outcome.elapsed_us / 1000));
+    out << line;
+    return out.str();
+}
+
+TEST(GoldenRun, AVisitGoesAsItAlwaysHas) {
+    const std::string actual = summary_of_a_visit();
+    const std::string path = std::string(GOLDEN_DIR) + "/visit.txt";
+    if (std::getenv("ORCHARD_GOLDEN_UPDATE")) {
+        std::ofstream(path) << actual;
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream file(path);
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(actual, expected.str());
+}
+
+} // namespace
