@@ -21,6 +21,7 @@ bool ScreenView::open(const std::string& title, std::string& error) {
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE); // over the window only
+    SDL_StopTextInput();         // keys come as key presses; no input method gets in between
     redraw();
     return true;
 }
