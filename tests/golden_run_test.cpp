@@ -15,27 +15,6 @@
 
 namespace {
 
-// The fixture's pictures are each one index; an apple or the bucket may cover one of the
-// three points looked at, never two.
-std::string screen_name(const pc::Machine& pc) {
-    const BYTE a = orchard_test::pixel(pc, 160, 100), b = orchard_test::pixel(pc, 20, 150),
-               c = orchard_test::pixel(pc, 300, 60);
-    switch (a == b || a == c ? a : b) {
-    case 10:
-        return "home";
-    case 11:
-        return "instructions";
-    case 12:
-        return "credits";
-    case 13:
-        return "game";
-    case 14:
-        return "end";
-    default:
-        return "other";
-    }
-}
-
 std::uint32_t checksum(const pc::Machine& pc) { // FNV-1a over the screen and its colours
     std::uint32_t hash = 2166136261u;
     const auto add = [&](BYTE b) { hash = (hash ^ b) * 16777619u; };
@@ -70,7 +49,7 @@ std::string summary_of_a_visit() {
         return WORD(std::max(0, int(next->x) - 20));
     };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
-        const std::string name = screen_name(pc);
+        const std::string name = fixture::picture_shown(pc);
         if (name == "game") {
             if (last_screen != "game") out << "game\n";
             const std::string count = orchard_test::text_row(pc, 0, 0, 4);

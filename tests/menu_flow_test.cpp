@@ -8,22 +8,6 @@ namespace {
 
 using scripted::Ending;
 
-// Which picture each complete screen showed: "home", "instructions", "credits", or "blank".
-std::string screen_name(const pc::Machine& pc) {
-    switch (orchard_test::pixel(pc, 160, 100)) {
-    case 10:
-        return "home";
-    case 11:
-        return "instructions";
-    case 12:
-        return "credits";
-    case 0:
-        return "blank";
-    default:
-        return "other";
-    }
-}
-
 struct FlowCase {
     const char* name;
     std::string keys;
@@ -46,7 +30,7 @@ TEST_P(MenuFlow, KeysLeadFromScreenToScreen) {
     scripted::Script script;
     script.keys = c.keys;
     script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
-        screens.push_back(screen_name(pc));
+        screens.push_back(fixture::picture_shown(pc));
     };
     const scripted::Outcome outcome =
         orchard_test::run_orchard(script, c.lowercase_only ? LOWERCASEKEYS : EITHERCASEKEYS);

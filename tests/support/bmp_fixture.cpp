@@ -36,6 +36,27 @@ BYTE picture_index(const std::string& name) {
     throw std::invalid_argument(name);
 }
 
+std::string picture_shown(const pc::Machine& pc) {
+    const auto at = [&](int x, int y) { return pc.video[std::size_t(y * pc::SCREEN_WIDTH + x)]; };
+    const BYTE a = at(160, 100), b = at(20, 150), c = at(300, 60);
+    switch (a == b || a == c ? a : b) {
+    case 0:
+        return "blank";
+    case 10:
+        return "home";
+    case 11:
+        return "instructions";
+    case 12:
+        return "credits";
+    case 13:
+        return "game";
+    case 14:
+        return "end";
+    default:
+        return "other";
+    }
+}
+
 ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "orchard-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
