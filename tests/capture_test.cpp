@@ -55,11 +55,12 @@ TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
         for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
         after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;
         std::vector<std::uint32_t> whole(std::size_t(width * height)), patched(whole.size());
-        capture::scale_rgb32(after, width, height, whole.data(), width);
-        capture::scale_rgb32(before, width, height, patched.data(), width);
-        const auto [first, end] = capture::output_rows_showing(120, 122, height);
+        const capture::Scaler scaler(width, height);
+        scaler.scale(after, whole.data(), width);
+        scaler.scale(before, patched.data(), width);
+        const auto [first, end] = scaler.rows_showing(120, 122);
         EXPECT_GT(end, first);
-        capture::scale_rgb32(after, width, height, patched.data(), width, first, end);
+        scaler.scale(after, patched.data(), width, first, end);
         EXPECT_EQ(patched, whole) << width << "x" << height;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace capture {
 
@@ -13,14 +14,10 @@ Frame frame_of(const pc::Machine& pc) {
 namespace {
 
 constexpr int ONE = 256; // blend weights in 256ths
+using Sample = Scaler::Sample;
 
-// Where an output pixel samples the screen along one axis: the screen pixel, the next one and
-// how much of the next to blend in. Within a block only the block's own pixel is seen.
-struct Sample {
-    int first, second;
-    int blend; // 0 to ONE
-};
-
+// Within a block only the block's own pixel is seen; across a block's edge the two blend over
+// one output pixel.
 std::vector<Sample> samples(int screen_size, int output_size) {
     std::vector<Sample> out(static_cast<std::size_t>(output_size));
     const double scale = double(output_size) / screen_size;
@@ -48,9 +45,13 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, int blend) {
 
 } // namespace
 
-void scale_rgb32(const Frame& frame, int width, int height, std::uint32_t* out, int pitch,
-                 int first_row, int end_row) {
-    if (end_row < 0) end_row = height;
+Scaler::Scaler(int width, int height)
+    : width_(width), height_(height), across_(samples(pc::SCREEN_WIDTH, width)),
+      down_(samples(pc::SCREEN_HEIGHT, height)) {}
+
+void Scaler::scale(const Frame& frame, std::uint32_t* out, int pitch, int first_row,
+                   int end_row) const {
+    if (end_row < 0) end_row = height_;
     if (first_row >= end_row) return;
     std::array<std::uint32_t, 256> rgb{};
     for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -58,49 +59,49 @@ void scale_rgb32(const Frame& frame, int width, int height, std::uint32_t* out, 
         rgb[i] = std::uint32_t(eight_bits(c.red)) << 16 | std::uint32_t(eight_bits(c.green)) << 8 |
                  eight_bits(c.blue);
     }
-    const auto across = samples(pc::SCREEN_WIDTH, width);
-    const auto down = samples(pc::SCREEN_HEIGHT, height);
-    // Each screen row scaled across once; the output rows are those rows or a blend of two.
-    std::vector<std::uint32_t> rows(std::size_t(pc::SCREEN_HEIGHT) * std::size_t(width));
-    const int top = down[std::size_t(first_row)].first,
-              bottom = down[std::size_t(end_row - 1)].second;
+    // Each screen row these output rows look at is scaled across once; the output rows are
+    // those rows or a blend of two.
+    const int top = down_[std::size_t(first_row)].first;
+    const int bottom = down_[std::size_t(end_row - 1)].second;
+    const auto w = std::size_t(width_);
+    const std::unique_ptr<std::uint32_t[]> rows(
+        new std::uint32_t[std::size_t(bottom - top + 1) * w]);
     for (int y = top; y <= bottom; ++y) {
         const BYTE* line = &frame.pixels[std::size_t(y * pc::SCREEN_WIDTH)];
-        std::uint32_t* row = &rows[std::size_t(y) * std::size_t(width)];
-        for (int x = 0; x < width; ++x) {
-            const Sample& h = across[std::size_t(x)];
+        std::uint32_t* row = &rows[std::size_t(y - top) * w];
+        for (std::size_t x = 0; x < w; ++x) {
+            const Sample& h = across_[x];
             row[x] = mix(rgb[line[h.first]], rgb[line[h.second]], h.blend);
         }
     }
     for (int y = first_row; y < end_row; ++y) {
-        const Sample& v = down[std::size_t(y)];
-        const std::uint32_t* upper = &rows[std::size_t(v.first) * std::size_t(width)];
-        const std::uint32_t* lower = &rows[std::size_t(v.second) * std::size_t(width)];
+        const Sample& v = down_[std::size_t(y)];
+        const std::uint32_t* upper = &rows[std::size_t(v.first - top) * w];
+        const std::uint32_t* lower = &rows[std::size_t(v.second - top) * w];
         std::uint32_t* target = out + std::size_t(y) * std::size_t(pitch);
         if (v.blend == 0 || v.blend == ONE) {
-            std::copy_n(v.blend == 0 ? upper : lower, width, target);
+            std::copy_n(v.blend == 0 ? upper : lower, w, target);
             continue;
         }
-        for (int x = 0; x < width; ++x) target[x] = mix(upper[x], lower[x], v.blend);
+        for (std::size_t x = 0; x < w; ++x) target[x] = mix(upper[x], lower[x], v.blend);
     }
 }
 
-std::pair<int, int> output_rows_showing(int first_row, int end_row, int height) {
-    const auto down = samples(pc::SCREEN_HEIGHT, height);
+std::pair<int, int> Scaler::rows_showing(int first_row, int end_row) const {
     const auto shows = [&](const Sample& v) {
         const auto inside = [&](int row) { return row >= first_row && row < end_row; };
         return (v.blend < ONE && inside(v.first)) || (v.blend > 0 && inside(v.second));
     };
     int first = 0;
-    while (first < height && !shows(down[std::size_t(first)])) ++first;
+    while (first < height_ && !shows(down_[std::size_t(first)])) ++first;
     int end = first;
-    while (end < height && shows(down[std::size_t(end)])) ++end;
+    while (end < height_ && shows(down_[std::size_t(end)])) ++end;
     return {first, end};
 }
 
 Image scaled(const Frame& frame, int width, int height) {
     std::vector<std::uint32_t> words(std::size_t(width) * std::size_t(height));
-    scale_rgb32(frame, width, height, words.data(), width);
+    Scaler(width, height).scale(frame, words.data(), width);
     Image image{width, height, std::vector<BYTE>(words.size() * 3)};
     for (std::size_t i = 0; i < words.size(); ++i) {
         image.rgb[i * 3] = BYTE(words[i] >> 16);

@@ -52,7 +52,7 @@ void ScreenView::show(const capture::Frame& frame) {
         while (end < pc::SCREEN_HEIGHT &&
                !std::equal(row(frame, end), row(frame, end) + pc::SCREEN_WIDTH, row(frame_, end)))
             ++end;
-        const auto [first, last] = capture::output_rows_showing(y, end, r.h);
+        const auto [first, last] = scaler_for(r).rows_showing(y, end);
         if (last > first) changed.push_back({r.x, r.y + first, r.w, last - first});
         y = end;
     }
@@ -72,23 +72,29 @@ std::optional<ScreenView::Place> ScreenView::place() const {
                   std::max(1, int(std::lround(box.height)))}};
 }
 
+const capture::Scaler& ScreenView::scaler_for(const SDL_Rect& rect) {
+    if (!scaler_ || scaler_->width() != rect.w || scaler_->height() != rect.h)
+        scaler_.emplace(rect.w, rect.h);
+    return *scaler_;
+}
+
 void ScreenView::draw_rows(const Place& where, int first, int end) {
     SDL_Surface* surface = where.surface;
     const SDL_Rect& r = where.rect;
+    const capture::Scaler& scaler = scaler_for(r);
     if (surface->format->BytesPerPixel == 4 && surface->format->Rshift == 16 &&
         surface->format->Gshift == 8 && surface->format->Bshift == 0) {
         SDL_LockSurface(surface);
         auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(surface->pixels) +
                                                         r.y * surface->pitch) +
                        r.x;
-        capture::scale_rgb32(frame_, r.w, r.h, origin, surface->pitch / int(sizeof(std::uint32_t)),
-                             first, end);
+        scaler.scale(frame_, origin, surface->pitch / int(sizeof(std::uint32_t)), first, end);
         SDL_UnlockSurface(surface);
         return;
     }
     // another pixel layout: scale into our own, then let SDL convert
     std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
-    capture::scale_rgb32(frame_, r.w, r.h, scaled.data(), r.w, first, end);
+    scaler.scale(frame_, scaled.data(), r.w, first, end);
     SDL_Surface* picture =
         SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w),
                                            r.w, end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);

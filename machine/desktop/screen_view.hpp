@@ -32,6 +32,8 @@ class ScreenView {
         SDL_Rect rect; // where the screen goes in it
     };
     std::optional<Place> place() const;
+    // The scaler for the screen's place in the window, made anew when that changes size.
+    const capture::Scaler& scaler_for(const SDL_Rect& rect);
     // Scales output rows first to end - 1 of the screen into the window's pixels.
     void draw_rows(const Place& place, int first, int end);
 
@@ -39,6 +41,7 @@ class ScreenView {
     capture::Frame frame_{}; // the screen shown
     bool have_frame_ = false;
     int drawn_width_ = 0, drawn_height_ = 0; // the window's size when it was last drawn whole
+    std::optional<capture::Scaler> scaler_;
 };
 
 } // namespace desktop
