@@ -1,8 +1,7 @@
 // Whole games on the scripted host, read back from the screens the program showed.
-#include "playfield/count.hpp"
-#include "playfield/objects.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "tools/steering.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -98,23 +97,12 @@ scripted::Script with_mouse_at(const std::string& keys, WORD column) {
     return script;
 }
 
-int count_value() {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
-    return value;
-}
-
 // Steers under the next active apple until `catches` are made, then away from it.
 scripted::Script steering(const std::string& keys, int catches) {
     scripted::Script script;
     script.keys = keys;
-    script.pointer_column = [catches](const pc::Machine&, std::uint64_t) -> WORD {
-        const OBJECTRECT* next = nullptr;
-        for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
-            if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
-        if (!next) return 125;
-        if (count_value() >= catches) return next->x < 160 ? 319 : 0;
-        return WORD(std::max(0, int(next->x) - 20));
+    script.pointer_column = [catches](const pc::Machine&, std::uint64_t) {
+        return steering_column(catches);
     };
     return script;
 }

@@ -1,12 +1,10 @@
 // A whole visit as a regression case: the screens seen, every catch, the tones and checksums of
 // chosen screens, summed up as text and compared with tests/golden/visit.txt. After a change
 // that is meant to alter the run, ORCHARD_GOLDEN_UPDATE=1 writes the new summary there.
-#include "playfield/count.hpp"
-#include "playfield/objects.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "tools/steering.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,12 +21,6 @@ std::uint32_t checksum(const pc::Machine& pc) { // FNV-1a over the screen and it
     return hash;
 }
 
-int count_shown() {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
-    return value;
-}
-
 std::string summary_of_a_visit() {
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
@@ -40,14 +32,7 @@ std::string summary_of_a_visit() {
     scripted::Script script;
     script.keys = "ibcbphe";
     script.start_time_of_day_us = scripted::time_of_day(10, 20, 30, 40);
-    script.pointer_column = [](const pc::Machine&, std::uint64_t) -> WORD {
-        const OBJECTRECT* next = nullptr;
-        for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
-            if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
-        if (!next) return 125;
-        if (count_shown() >= 3) return next->x < 160 ? 319 : 0;
-        return WORD(std::max(0, int(next->x) - 20));
-    };
+    script.pointer_column = [](const pc::Machine&, std::uint64_t) { return steering_column(3); };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
         const std::string name = fixture::picture_shown(pc);
         if (name == "game") {

@@ -1,12 +1,10 @@
 // A day of play without a break: many games in a row, a steering hand that catches a different
 // number of apples in each game and then lets one go. Files, memory and stack stay as they were
 // after the first game, and every end screen shows the right count.
-#include "playfield/count.hpp"
-#include "playfield/objects.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "tools/steering.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,12 +18,6 @@ int open_files() {
     int count = 0;
     while (::readdir(fds.get())) ++count;
     return count;
-}
-
-int count_shown() {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
-    return value;
 }
 
 constexpr int catches_in_game(int game) {
@@ -49,13 +41,8 @@ TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
     for (int i = 0; i < 100'000; ++i) script.keys += "ph";
     script.record_tones = false;
     script.stop_after_presents = frames;
-    script.pointer_column = [&](const pc::Machine&, std::uint64_t) -> WORD {
-        const OBJECTRECT* next = nullptr;
-        for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
-            if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
-        if (!next) return 125;
-        if (count_shown() >= catches_in_game(games_ended)) return next->x < 160 ? 319 : 0;
-        return WORD(std::max(0, int(next->x) - 20));
+    script.pointer_column = [&](const pc::Machine&, std::uint64_t) {
+        return steering_column(catches_in_game(games_ended));
     };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
         if (orchard_test::pixel(pc, 160, 100) != 14) return; // only the end screens

@@ -5,8 +5,7 @@
 #include "flow/screens.hpp"
 #include "machine/capture/capture.hpp"
 #include "machine/scripted/scripted_host.hpp"
-#include "playfield/count.hpp"
-#include "playfield/objects.hpp"
+#include "tools/steering.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,21 +24,9 @@ struct Shot {
     std::uint64_t at_us;
 };
 
-int caught() {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) value = value * 10 + (COUNTAPPLES[i] - '0');
-    return value;
-}
-
-// A hand on the mouse: it moves towards the bucket's place under the next apple, a step at a
-// time, and after the last catch it lets the next apple go.
+// A hand on the mouse: it moves towards where the bucket should be, a step at a time.
 WORD steer(WORD& hand) {
-    const OBJECTRECT* next = nullptr;
-    for (const OBJECTRECT* apple : {&APPLE1, &APPLE2})
-        if (!ISDORMANT(apple) && apple->y <= 164 && (!next || apple->y > next->y)) next = apple;
-    int target = hand;
-    if (next)
-        target = caught() < CATCHES ? std::max(0, int(next->x) - 20) : (next->x < 160 ? 269 : 0);
+    const int target = steering_column(CATCHES);
     hand = WORD(std::clamp(target, hand - STEER_STEP, hand + STEER_STEP));
     return hand;
 }
