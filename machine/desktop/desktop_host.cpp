@@ -25,7 +25,6 @@ struct Desktop {
     ScreenView view;
     SpeakerSound sound;
     std::unique_ptr<Captures> captures;
-    capture::Frame shown{}; // the last complete screen presented
     WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
 };
 
@@ -43,9 +42,8 @@ void present_if_changed() {
     pc::Machine& pc = pc::the_pc();
     if (!pc.screen_changed) return;
     pc.screen_changed = false;
-    desktop->shown = capture::frame_of(pc);
-    desktop->view.show(desktop->shown);
-    desktop->captures->showing(desktop->shown);
+    desktop->view.show(capture::frame_of(pc));
+    desktop->captures->showing(desktop->view.shown());
 }
 
 void key_pressed(const SDL_KeyboardEvent& event) {
@@ -56,10 +54,10 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         if (!event.repeat) desktop->view.toggle_fullscreen();
         return;
     case HostKey::SCREENSHOT:
-        if (!event.repeat) desktop->captures->screenshot(desktop->shown);
+        if (!event.repeat) desktop->captures->screenshot(desktop->view.shown());
         return;
     case HostKey::RECORDING:
-        if (!event.repeat) desktop->captures->toggle_recording(desktop->shown);
+        if (!event.repeat) desktop->captures->toggle_recording(desktop->view.shown());
         return;
     case HostKey::NONE:
         break;

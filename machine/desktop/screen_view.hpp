@@ -22,6 +22,8 @@ class ScreenView {
     void show(const capture::Frame& frame);
     // Shows the last screen again (the window was exposed or resized).
     void redraw();
+    // The screen the window shows (all black before the first).
+    const capture::Frame& shown() const { return frame_; }
     void toggle_fullscreen();
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
     Letterbox window_letterbox() const;
