@@ -2,12 +2,12 @@
 // presenting one screen costs in the desktop host.
 //   orchard_bench [benchmark options]
 #include "flow/game.hpp"
-#include "flow/program_data.hpp"
-#include "machine/desktop/screen_view.hpp"
+#include "hosts/desktop/screen_view.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
 #include "tools/pictures/bmp.hpp"
 #include "tools/pictures/pictures.hpp"
+#include "tools/program_data.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     const auto frame = reporter.times.find("FrameOfPlay"),
                floor = reporter.times.find("FloorReadAndCopy");
     if (frame != reporter.times.end() && floor != reporter.times.end())
-        std::printf("\nA frame of play costs %.2f times the floor (goal: 1.5 at most)\n",
+        std::printf("\nA frame of play costs %.2f times the floor (every row passes through the "
+                    "line buffer)\n",
                     frame->second / floor->second);
     return 0;
 }

@@ -9,10 +9,11 @@ pictures="$build/pictures"
 [ -x "$probe" ] || { echo "build the tests first: $probe is missing"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# Our own server, stopped by the process id it started with (never another script's).
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
 read -r -t 10 number <&3
 export DISPLAY=":$number"
-xvfb_pid=$(pgrep -n -x Xvfb)
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, in clock ticks

@@ -1,11 +1,13 @@
-// The program's entry. ORCHARD_KEYTABLE, the one build setting, names the key table.
-#include "flow/screens.hpp"
-#include "machine/host_main.hpp"
+// The program's main source. ORCHARD_KEYTABLE, the one build setting, names the key table:
+// EITHERCASEKEYS for orchard, LOWERCASEKEYS for orchard-lower.
+#include "flow/orchard.hpp"
+
+#include "flow/start.hpp"
 
 #ifndef ORCHARD_KEYTABLE
 #define ORCHARD_KEYTABLE EITHERCASEKEYS
 #endif
 
-int main(int argc, char** argv) {
-    return host::run_program(argc > 0 ? argv[0] : "orchard", [] { START(ORCHARD_KEYTABLE); });
+void ORCHARD() {
+    START(ORCHARD_KEYTABLE);
 }

@@ -1,40 +1,7 @@
 #include "flow/screens.hpp"
 
-#include "flow/game.hpp"
 #include "machine/machine.hpp"
 #include "picture/photo.hpp"
-
-void START(const KEYTABLE& keys) {
-    GRAPHICMODE();
-    STEP step = STEP::HOMESCREEN;
-    for (;;) {
-        switch (step) {
-        case STEP::HOMESCREEN:
-            step = HOMESCREEN(keys);
-            break;
-        case STEP::INSTRUCTIONSSCREEN:
-            step = INSTRUCTIONSSCREEN(keys);
-            break;
-        case STEP::CREDITSSCREEN:
-            step = CREDITSSCREEN(keys);
-            break;
-        case STEP::GAMESCREEN:
-            step = GAMESCREEN();
-            break;
-        case STEP::GAMEIN:
-            step = GAMEIN();
-            break;
-        case STEP::CHECKFAILED:
-            step = CHECKFAILED();
-            break;
-        case STEP::THEENDSCREEN:
-            step = THEENDSCREEN(keys);
-            break;
-        case STEP::EXIT:
-            EXIT();
-        }
-    }
-}
 
 void GRAPHICMODE() {
     machine::bios_set_video_mode(machine::VIDEO_MODE_320X200X256);

@@ -1,11 +1,9 @@
 #pragma once
-// The program's entry and the menu screens. Each screen's routine gives the next step; START
-// runs them in a loop, so going from screen to screen never deepens the stack.
+// The menu screens, each giving the step that follows it, and the routines the game shares
+// with them.
 #include "flow/keys.hpp"
 #include "machine/words.hpp"
 
-// The entry: sets the mode and runs the screens until EXIT ends the process.
-[[noreturn]] void START(const KEYTABLE& keys);
 // Selects the 320 x 200, 256-colour mode: blank screen, default colours, cursor at row 0, col 0.
 void GRAPHICMODE();
 // Waits for a key and gives its character code (high byte 0); extended keys give 0, then the scan

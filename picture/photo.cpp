@@ -2,13 +2,10 @@
 
 #include "machine/machine.hpp"
 
-#include <algorithm>
-#include <iterator>
-
 const BYTE ERRORMSG[6] = {'E', 'r', 'r', 'o', 'r', '$'};
-BYTE HEADER[HEADERSIZE];
-BYTE PALETTE[PALETTESIZE];
-BYTE SCRLINE[LINESIZE];
+BYTE HEADER[HEADERSIZE]{};
+BYTE PALETTE[PALETTESIZE]{};
+BYTE SCRLINE[LINESIZE]{};
 
 const char WALLPAPERSTART[] = "start.bmp";
 const char WALLPAPERINSTRUCTIONS[] = "Instru.bmp";
@@ -22,10 +19,7 @@ const PHOTOARRAY PHOTOCREDITSARRAY{WALLPAPERCREDITS, ERRORMSG, HEADER, PALETTE, 
 const PHOTOARRAY PHOTOGAMEARRAY{WALLPAPERGAME, ERRORMSG, HEADER, PALETTE, SCRLINE};
 const PHOTOARRAY PHOTOENDARRAY{WALLPAPEREND, ERRORMSG, HEADER, PALETTE, SCRLINE};
 
-namespace {
-// The picture that PRINTPHOTO has open, read by READPALETTE and COPYBITMAP.
 WORD OPENPHOTO = NOFILE;
-} // namespace
 
 void PRINTPHOTOBYARRAY(const PHOTOARRAY* record) {
     PRINTPHOTO(record->name, record->errortext, record->header, record->palette, record->line);
@@ -82,11 +76,4 @@ void COPYBITMAP(BYTE* line) {
 
 void CLOSEFILE(WORD handle) {
     machine::dos_close_file(handle);
-}
-
-void reload_photo_buffers() {
-    std::fill(std::begin(HEADER), std::end(HEADER), 0);
-    std::fill(std::begin(PALETTE), std::end(PALETTE), 0);
-    std::fill(std::begin(SCRLINE), std::end(SCRLINE), 0);
-    OPENPHOTO = NOFILE;
 }

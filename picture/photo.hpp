@@ -21,6 +21,7 @@ inline constexpr WORD PHOTOROWS = 200;
 inline constexpr WORD NOFILE = 0xFFFF;
 
 extern const BYTE ERRORMSG[6];
+// The buffers start zero-filled.
 extern BYTE HEADER[HEADERSIZE];
 extern BYTE PALETTE[PALETTESIZE];
 extern BYTE SCRLINE[LINESIZE];
@@ -36,6 +37,9 @@ extern const PHOTOARRAY PHOTOINSTRUCTIONSARRAY;
 extern const PHOTOARRAY PHOTOCREDITSARRAY;
 extern const PHOTOARRAY PHOTOGAMEARRAY;
 extern const PHOTOARRAY PHOTOENDARRAY;
+
+// The picture that PRINTPHOTO has open, read by READPALETTE and COPYBITMAP; NOFILE at load.
+extern WORD OPENPHOTO;
 
 // Shows the picture of a record.
 void PRINTPHOTOBYARRAY(const PHOTOARRAY* record);
@@ -53,6 +57,3 @@ void COPYPAL(const BYTE* palette);
 void COPYBITMAP(BYTE* line);
 // Closes the picture.
 void CLOSEFILE(WORD handle);
-
-// Back to the buffers' state when the program is loaded: all zero.
-void reload_photo_buffers();

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-BYTE COUNTAPPLES[5] = {0, 0, 0, 0, '$'};
+BYTE COUNTAPPLES[COUNTSIZE] = {COUNTATLOAD[0], COUNTATLOAD[1], COUNTATLOAD[2], COUNTATLOAD[3],
+                               COUNTATLOAD[4]};
 
 namespace {
-// The digit tests compare signed bytes: a byte of 80h or more is below "0" and below 0.
+// The digit tests compare signed bytes: a byte of 80h or more is below "0" and below 0. Both
+// ranges lie within 0 to 127, so no byte is judged otherwise than an unsigned reading would.
 bool signed_between(BYTE byte, int low, int high) {
     const auto value = static_cast<std::int8_t>(byte);
     return value >= low && value <= high;

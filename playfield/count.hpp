@@ -3,7 +3,10 @@
 // digit byte is a value 0 to 9; in display form a character "0" to "9".
 #include "machine/words.hpp"
 
-extern BYTE COUNTAPPLES[5];
+inline constexpr WORD COUNTSIZE = 5;
+// Four raw zeros and the "$", as the program is loaded.
+inline constexpr BYTE COUNTATLOAD[COUNTSIZE] = {0, 0, 0, 0, '$'};
+extern BYTE COUNTAPPLES[COUNTSIZE];
 
 WORD ASCIITODIGIT(WORD v); // v - 48
 WORD DIGITTOASCII(WORD v); // v + 48

@@ -11,6 +11,11 @@ inline constexpr WORD RESTARTROW = 2;
 inline constexpr WORD ACTIVEWIDTH = 10;
 inline constexpr WORD BUCKETLIMIT = 270; // 320 - the bucket's width
 
+// The records as the program is loaded; RESETGAME puts back their x, y and width.
+inline constexpr OBJECTRECT BUCKETATLOAD{125, 180, 50, 20, 198};
+inline constexpr OBJECTRECT APPLE1ATLOAD{30, 3, 0, 10, 180};
+inline constexpr OBJECTRECT APPLE2ATLOAD{100, 95, 0, 10, 180};
+
 extern OBJECTRECT BUCKET;
 extern OBJECTRECT APPLE1; // dormant (width 0) until it first reaches the ground
 extern OBJECTRECT APPLE2;

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test:
-#   1. the picture fuzzer (clang's libFuzzer) for a bounded time;
-#   2. a normal build: unit tests, whole games and a day-long soak on the scripted host, the
-#      pictures and screenshots, and the real programs in an X server (Xvfb, xdotool);
-#   3. the same under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test, warnings as errors:
+#   1. a normal build and its quick tests: units, whole games, pictures, the rooms' layout;
+#   2. the picture fuzzer (clang's libFuzzer) for a bounded time;
+#   3. the long tests of the normal build: a day-long soak on the scripted host and the real
+#      programs in an X server (Xvfb, xdotool);
+#   4. all of it again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-packages.sh build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev \
-  libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool clang libclang-rt-dev
+bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
+  libgif-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool clang libclang-rt-dev
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
+long_tests='Soak|_e2e$'
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARD_WERROR=ON -DORCHARD_BENCH=ON
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs" -E "$long_tests")
 
 # A failing input is left as build-fuzz/crash-*: keep it in tests/fuzz/regressions.
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j "$jobs"
 corpus=$(mktemp -d)
 find tests/fuzz/regressions -type f ! -name README.md -exec cp {} "$corpus" \;
@@ -21,10 +28,8 @@ build-fuzz/tests/fuzz/picture_fuzzer -max_total_time="$fuzz_seconds" -len_contro
 rm -rf "$corpus"
 echo "picture fuzzer: no failing input in ${fuzz_seconds} s"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$jobs" -R "$long_tests")
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")

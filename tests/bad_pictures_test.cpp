@@ -1,12 +1,12 @@
 // Each picture name in turn holds something other than a good picture. Where the open fails the
 // screen shows "Error"; otherwise the file is read with the fixed layout, whatever it holds. In
 // every case the program keeps running and the screens follow each other as with good pictures.
-#include "flow/program_data.hpp"
 #include "machine/machine.hpp"
 #include "picture/photo.hpp"
 #include "playfield/objects.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "tools/program_data.hpp"
 
 #include <array>
 #include <cstring>
@@ -37,6 +37,9 @@ struct BadCase {
     Kind kind;
     const char* kind_name;
 };
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.picture << ", " << c.kind_name;
+}
 
 std::vector<BYTE> good_picture(BYTE index) {
     std::array<fixture::Rgb, 256> colours{};

@@ -1,5 +1,6 @@
 // Screens as PNG and as animated GIF: scaling, colours and what a decoder reads back.
-#include "machine/capture/capture.hpp"
+#include "capture/capture.hpp"
+#include "hosts/desktop/scaler.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <gif_lib.h>
@@ -19,7 +20,7 @@ capture::Frame striped_frame() {
 }
 
 TEST(Scaling, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
-    const capture::Image image = capture::scaled(striped_frame(), 960, 600);
+    const capture::Image image = desktop::scaled(striped_frame(), 960, 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 960; ++x) {
             const bool odd = (x / 3 + y / 3) % 2;
@@ -31,7 +32,7 @@ TEST(Scaling, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
 }
 
 TEST(Scaling, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
-    const capture::Image image = capture::scaled(striped_frame(), 960, 720);
+    const capture::Image image = desktop::scaled(striped_frame(), 960, 720);
     // Column 0 alternates by screen row; count the output rows that are mostly each row's.
     std::vector<int> rows_of(pc::SCREEN_HEIGHT, 0);
     for (int y = 0; y < 720; ++y) {
@@ -55,7 +56,7 @@ TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
         for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
         after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;
         std::vector<std::uint32_t> whole(std::size_t(width * height)), patched(whole.size());
-        const capture::Scaler scaler(width, height);
+        const desktop::Scaler scaler(width, height);
         scaler.scale(after, whole.data(), width);
         scaler.scale(before, patched.data(), width);
         const auto [first, end] = scaler.rows_showing(120, 122);
@@ -67,7 +68,7 @@ TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
 
 TEST(Png, DecodesToTheImageWritten) {
     fixture::ScratchDirectory directory;
-    const capture::Image image = capture::scaled(striped_frame(), 960, 720);
+    const capture::Image image = desktop::scaled(striped_frame(), 960, 720);
     ASSERT_TRUE(capture::write_png("shot.png", image));
     png_image read{};
     read.version = PNG_IMAGE_VERSION;

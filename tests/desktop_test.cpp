@@ -1,8 +1,8 @@
 // The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
-#include "machine/desktop/captures.hpp"
-#include "machine/desktop/key_table.hpp"
-#include "machine/desktop/layout.hpp"
-#include "machine/desktop/tone.hpp"
+#include "hosts/desktop/captures.hpp"
+#include "hosts/desktop/key_table.hpp"
+#include "hosts/desktop/layout.hpp"
+#include "hosts/desktop/tone.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <cmath>
@@ -21,6 +21,9 @@ struct KeyCase {
     Uint16 modifiers;
     std::optional<std::pair<int, int>> delivered; // character, scan code
 };
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -88,6 +91,9 @@ TEST(HostKeys, FullscreenAndCaptureKeysAreTheHosts) {
 struct WindowSize {
     int width, height;
 };
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
+}
 class PointerMapping : public ::testing::TestWithParam<WindowSize> {};
 
 TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {

@@ -60,6 +60,29 @@ TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {
     });
 }
 
+// DOS ignores case in names. Where several names differ from the one asked for only in case, the
+// first of them in byte order is opened; a name that matches exactly is opened before any.
+TEST(DosFiles, NamesMatchWhateverTheCaseFirstInByteOrder) {
+    fixture::ScratchDirectory directory;
+    for (const auto& [name, marker] :
+         {std::pair{"start.BMP", 3}, {"Start.bmp", 2}, {"sTART.bmp", 4}, {"START.BMP", 1}})
+        directory.write(name, {BYTE(marker)});
+    const auto first_byte_of = [](const char* name) {
+        int first = -1;
+        scripted::run({}, [&] {
+            const auto opened = machine::dos_open_file(name, machine::DOS_ACCESS_READ_ONLY);
+            BYTE byte = 0;
+            if (!opened.carry && machine::dos_read_file(opened.ax, 1, &byte) == 1) first = byte;
+        });
+        return first;
+    };
+    EXPECT_EQ(first_byte_of("start.bmp"), 1); // "START.BMP" comes first in byte order
+    EXPECT_EQ(first_byte_of("Start.bmp"), 2); // an exact match
+    directory.write("start.bmp", {5});
+    EXPECT_EQ(first_byte_of("start.bmp"), 5);
+    EXPECT_EQ(first_byte_of("START.BMX"), -1);
+}
+
 TEST(Process, TerminateEndsTheRunWithTheExitCode) {
     const scripted::Outcome outcome = scripted::run({}, [] { machine::dos_terminate(7); });
     EXPECT_EQ(outcome.ending, scripted::Ending::TERMINATED);

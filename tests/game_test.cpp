@@ -1,6 +1,7 @@
 // Whole games on the scripted host, read back from the screens the program showed.
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "tools/screen_reading.hpp"
 #include "tools/steering.hpp"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace {
 using orchard_test::pixel;
 using orchard_test::text_row;
 
-constexpr BYTE BUCKET_INDEX = 198;
-constexpr BYTE APPLE_INDEX = 180;
 constexpr BYTE GAME_PICTURE = 13; // write_all_pictures's indices
 constexpr BYTE END_PICTURE = 14;
 constexpr BYTE HOME_PICTURE = 10;
@@ -23,35 +22,13 @@ struct Screen {
     std::uint64_t at_us;
 };
 
-struct Apple {
-    int x, y, rows_shown;
-    bool operator==(const Apple&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Apple& a) {
-    return out << "(" << a.x << "," << a.y << " rows " << a.rows_shown << ")";
-}
+using seen::Apple;
 
 std::vector<Apple> apples_on(const Screen& screen) {
-    std::vector<Apple> apples;
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
-            const auto is_apple = [&](int ax, int ay) {
-                return ax >= 0 && ay >= 0 && pixel(screen.pc, ax, ay) == APPLE_INDEX;
-            };
-            if (!is_apple(x, y) || is_apple(x - 1, y) || is_apple(x, y - 1)) continue;
-            int rows = 0;
-            while (y + rows < pc::SCREEN_HEIGHT && is_apple(x, y + rows)) ++rows;
-            apples.push_back({x, y, rows});
-        }
-    return apples;
+    return seen::apples(screen.pc);
 }
-
 int bucket_x(const Screen& screen) {
-    int leftmost = pc::SCREEN_WIDTH;
-    for (int y = 180; y < pc::SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < leftmost; ++x)
-            if (pixel(screen.pc, x, y) == BUCKET_INDEX) leftmost = x;
-    return leftmost;
+    return seen::bucket_x(screen.pc);
 }
 
 std::string count_on(const Screen& screen) {
@@ -101,8 +78,8 @@ scripted::Script with_mouse_at(const std::string& keys, WORD column) {
 scripted::Script steering(const std::string& keys, int catches) {
     scripted::Script script;
     script.keys = keys;
-    script.pointer_column = [catches](const pc::Machine&, std::uint64_t) {
-        return steering_column(catches);
+    script.pointer_column = [catches](const pc::Machine& pc, std::uint64_t) {
+        return steering_column(pc, catches);
     };
     return script;
 }
@@ -213,6 +190,9 @@ struct ArrowCase {
     bool game_played;
     BYTE last_picture;
 };
+void PrintTo(const ArrowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 class ArrowKeys : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(ArrowKeys, ActAsTheLetterOfTheirScanCode) {

@@ -32,7 +32,9 @@ std::string summary_of_a_visit() {
     scripted::Script script;
     script.keys = "ibcbphe";
     script.start_time_of_day_us = scripted::time_of_day(10, 20, 30, 40);
-    script.pointer_column = [](const pc::Machine&, std::uint64_t) { return steering_column(3); };
+    script.pointer_column = [](const pc::Machine& pc, std::uint64_t) {
+        return steering_column(pc, 3);
+    };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
         const std::string name = fixture::picture_shown(pc);
         if (name == "game") {

@@ -4,7 +4,7 @@
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
 
-#include "flow/program_data.hpp"
+#include "tools/program_data.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

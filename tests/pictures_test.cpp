@@ -13,6 +13,12 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace pictures {
+void PrintTo(const PictureFile& file, std::ostream* out) {
+    *out << file.name;
+}
+} // namespace pictures
+
 namespace {
 
 using pictures::Canvas;

@@ -14,6 +14,9 @@ struct CatchCase {
     WORD apple_x, apple_y, apple_width;
     bool caught;
 };
+void PrintTo(const CatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CatchTest : public ::testing::TestWithParam<CatchCase> {};
 
@@ -103,12 +106,30 @@ TEST(AppleCount, ConversionsLeaveTheOtherFormAloneAndLengthIsFour) {
     EXPECT_EQ(std::memcmp(text, "\1\2\3\4$", 5), 0);
 }
 
-TEST(AppleCount, DigitTestsCompareSignedBytes) {
-    BYTE text[3] = {0x85, '5', '$'}; // 85h is negative as a signed byte: below 0 and below "0"
-    NUMTOASCII(text);
-    ASCIITONUM(text);
-    EXPECT_EQ(text[0], 0x85);
-    EXPECT_EQ(text[1], '5');
+// Each conversion goes on while the byte lies in its range and stops at the first that does not.
+// A byte of 80h or more is outside both ranges; an implementation that tested only one bound of
+// a signed byte, or only its low seven bits, would convert it.
+TEST(AppleCount, DigitConversionsStopAtTheFirstByteOutsideTheirRange) {
+    struct Row {
+        BYTE byte;
+        bool raw_digit;     // NUMTOASCII converts it
+        bool display_digit; // ASCIITONUM converts it
+    };
+    const Row rows[] = {{0, true, false},     {9, true, false},     {10, false, false},
+                        {'/', false, false},  {'0', false, true},   {'9', false, true},
+                        {':', false, false},  {0x80, false, false}, {0x89, false, false},
+                        {0xB0, false, false}, {0xB9, false, false}, {0xFF, false, false}};
+    for (const Row& row : rows) {
+        BYTE raw[3] = {row.byte, 5, '$'};
+        NUMTOASCII(raw);
+        EXPECT_EQ(raw[0], row.raw_digit ? row.byte + 48 : row.byte) << "byte " << int(row.byte);
+        EXPECT_EQ(raw[1], row.raw_digit ? '5' : 5) << "after byte " << int(row.byte);
+        BYTE shown[3] = {row.byte, '5', '$'};
+        ASCIITONUM(shown);
+        EXPECT_EQ(shown[0], row.display_digit ? row.byte - 48 : row.byte)
+            << "byte " << int(row.byte);
+        EXPECT_EQ(shown[1], row.display_digit ? 5 : '5') << "after byte " << int(row.byte);
+    }
 }
 
 TEST(AppleCount, ResetGivesFourRawZerosAndKeepsTheDollar) {
@@ -125,6 +146,9 @@ struct RandomCase {
     WORD column;
     std::uint64_t waited_us; // virtual time spent retrying
 };
+void PrintTo(const RandomCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RandomTest : public ::testing::TestWithParam<RandomCase> {};
 

@@ -41,8 +41,8 @@ TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
     for (int i = 0; i < 100'000; ++i) script.keys += "ph";
     script.record_tones = false;
     script.stop_after_presents = frames;
-    script.pointer_column = [&](const pc::Machine&, std::uint64_t) {
-        return steering_column(catches_in_game(games_ended));
+    script.pointer_column = [&](const pc::Machine& pc, std::uint64_t) {
+        return steering_column(pc, catches_in_game(games_ended));
     };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
         if (orchard_test::pixel(pc, 160, 100) != 14) return; // only the end screens

@@ -1,6 +1,6 @@
 // DELAY counts tick boundaries of the BIOS tick count, modulo 65536.
-#include "machine/host.hpp"
 #include "machine/timing.hpp"
+#include "pc/host.hpp"
 #include "support/run_orchard.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@ struct DelayCase {
     WORD ticks;
     std::uint64_t lasts_us;
 };
+void PrintTo(const DelayCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DelayTest : public ::testing::TestWithParam<DelayCase> {};
 
@@ -24,29 +27,23 @@ TEST_P(DelayTest, EndsAtTheBoundaryAfterNTicks) {
     EXPECT_EQ(outcome.elapsed_us, c.lasts_us);
 }
 
-constexpr std::uint64_t HALF_TICK_PAST(std::uint32_t ticks) {
-    return pc::tick_boundary_us(ticks) + 27'000;
-}
-constexpr std::uint64_t UNTIL(std::uint32_t ticks, std::uint32_t start) {
-    return pc::tick_boundary_us(ticks) - HALF_TICK_PAST(start);
-}
-using pc::TICKS_A_DAY;
-
+// Each start lies 27 ms after a tick boundary (the count steps at the first microsecond at or
+// after ticks * a day / 1800B0h); each wait ends at a later boundary.
 INSTANTIATE_TEST_SUITE_P(
     Ticks, DelayTest,
     ::testing::Values(
-        DelayCase{"ZeroEndsAtTheFirstBoundary", HALF_TICK_PAST(1000), 0, UNTIL(1001, 1000)},
-        DelayCase{"OneEndsAtTheSecondBoundary", HALF_TICK_PAST(1000), 1, UNTIL(1002, 1000)},
-        DelayCase{"EighteenTicks", HALF_TICK_PAST(1000), 18, UNTIL(1019, 1000)},
-        DelayCase{"AcrossTheSixteenBitWrap", HALF_TICK_PAST(0xFFFF), 1, UNTIL(0x10001, 0xFFFF)},
+        // tick 1000 began at 54 925 495 us, 1001 begins at 54 980 421, 1002 at 55 035 346
+        DelayCase{"ZeroEndsAtTheFirstBoundary", 54'952'495, 0, 27'926},
+        DelayCase{"OneEndsAtTheSecondBoundary", 54'952'495, 1, 82'851},
+        DelayCase{"EighteenTicks", 54'952'495, 18, 1'016'584},
+        DelayCase{"AcrossTheSixteenBitWrap", 3'599'569'288, 1, 82'851}, // from tick FFFFh
         // at midnight the count goes back to 0, so the difference is large and the wait ends
-        DelayCase{"AcrossMidnightEndsAtOnce", HALF_TICK_PAST(TICKS_A_DAY - 1), 18,
-                  UNTIL(TICKS_A_DAY, TICKS_A_DAY - 1)}),
+        DelayCase{"AcrossMidnightEndsAtOnce", 86'399'972'075, 18, 27'925}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TickCount, RunsAtTheBiosRateAndGoesBackToZeroAtMidnight) {
     EXPECT_EQ(pc::ticks_at(3'600'000'000ULL), 65543u); // 18.2065 ticks a second
-    EXPECT_EQ(pc::ticks_at(host::DAY_US - 1), TICKS_A_DAY - 1);
+    EXPECT_EQ(pc::ticks_at(host::DAY_US - 1), 0x1800AFu);
     scripted::Script script;
     script.start_time_of_day_us = host::DAY_US - 1;
     WORD before = 0, unchanged = 0, after = 1;
@@ -55,7 +52,7 @@ TEST(TickCount, RunsAtTheBiosRateAndGoesBackToZeroAtMidnight) {
         unchanged = GETSYSTEMTIME(); // finds the count unchanged and waits for its next step
         after = GETSYSTEMTIME();
     });
-    EXPECT_EQ(before, WORD(TICKS_A_DAY - 1));
+    EXPECT_EQ(before, WORD(0x00AF));
     EXPECT_EQ(unchanged, before);
     EXPECT_EQ(after, 0);
 }

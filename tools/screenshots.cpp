@@ -1,10 +1,11 @@
 // Plays a short visit on the scripted host (home, instructions, credits, a game with a few
 // catches, the end screen) and writes each screen as a PNG and the game as an animated GIF.
 //   screenshots PICTURE_FOLDER OUTPUT_FOLDER
-#include "flow/program_data.hpp"
-#include "flow/screens.hpp"
-#include "machine/capture/capture.hpp"
-#include "machine/scripted/scripted_host.hpp"
+#include "capture/capture.hpp"
+#include "flow/start.hpp"
+#include "hosts/desktop/scaler.hpp"
+#include "hosts/scripted/scripted_host.hpp"
+#include "tools/program_data.hpp"
 #include "tools/steering.hpp"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ struct Shot {
 };
 
 // A hand on the mouse: it moves towards where the bucket should be, a step at a time.
-WORD steer(WORD& hand) {
-    const int target = steering_column(CATCHES);
+WORD steer(const pc::Machine& pc, WORD& hand) {
+    const int target = steering_column(pc, CATCHES);
     hand = WORD(std::clamp(target, hand - STEER_STEP, hand + STEER_STEP));
     return hand;
 }
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     WORD hand = 160;
     scripted::Script script;
     script.keys = "ibcbph";
-    script.pointer_column = [&](const pc::Machine&, std::uint64_t) { return steer(hand); };
+    script.pointer_column = [&](const pc::Machine& pc, std::uint64_t) { return steer(pc, hand); };
     script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
         shots.push_back({capture::frame_of(pc), at});
     };
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     bool written = true;
     for (auto [name, index] : pngs)
         written &= capture::write_png((output / name).string(),
-                                      capture::scaled(shots[index].frame, PNG_WIDTH, PNG_HEIGHT));
+                                      desktop::scaled(shots[index].frame, PNG_WIDTH, PNG_HEIGHT));
 
     capture::GifRecorder gif((output / "game.gif").string(), GIF_WIDTH, GIF_HEIGHT);
     for (std::size_t i = first_frame; i < end_screen; ++i)

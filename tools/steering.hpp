@@ -1,10 +1,13 @@
 #pragma once
-// A player's hand for scripted games: where to put the mouse to catch the next apple, or to
-// let it fall, read from the playfield's records.
-#include "machine/words.hpp"
+// A player's hand for scripted games: where to put the mouse, judged from the screen alone, to
+// catch the next apple or to let it fall.
+#include "pc/pc.hpp"
 
-// The count the game shows now (display form).
-int apples_counted();
-// The mouse column that puts the bucket under the next apple to reach the catch line until
-// `catches` have been counted, and well away from it after that; 125 while no apple falls.
-WORD steering_column(int catches);
+// The count the screen shows in text row 0, plus one when an apple on the screen has reached
+// the catch line inside the bucket (the game counts it before it next draws); -1 when row 0
+// shows no count.
+int apples_counted(const pc::Machine& pc);
+// The mouse column that puts the bucket under the next apple falling towards it until
+// `catches` have been counted, and well away from that apple after that; 125 while no apple
+// falls.
+WORD steering_column(const pc::Machine& pc, int catches);

@@ -8,10 +8,11 @@ pictures="$build/pictures"
 export SDL_AUDIODRIVER=dummy
 unset XDG_PICTURES_DIR
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# Our own server, stopped by the process id it started with (never another script's).
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
 read -r -t 10 number <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
-xvfb_pid=$(pgrep -n -x Xvfb)
 trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 passed=0

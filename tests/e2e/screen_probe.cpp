@@ -2,8 +2,8 @@
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
-#include "machine/capture/capture.hpp"
-#include "machine/desktop/layout.hpp"
+#include "capture/capture.hpp"
+#include "hosts/desktop/layout.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,9 +1,9 @@
 #include "fuzz/picture_harness.hpp"
 
 #include "flow/game.hpp"
-#include "flow/program_data.hpp"
+#include "hosts/scripted/scripted_host.hpp"
 #include "machine/machine.hpp"
-#include "machine/scripted/scripted_host.hpp"
+#include "tools/program_data.hpp"
 
 #include <cstdio>
 #include <cstdlib>

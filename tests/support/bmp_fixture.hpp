@@ -1,6 +1,6 @@
 #pragma once
 // Small picture files for tests, written into a fresh directory that the test runs in.
-#include "machine/pc/pc.hpp"
+#include "pc/pc.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "support/run_orchard.hpp"
 
-#include "flow/program_data.hpp"
-#include "flow/screens.hpp"
-#include "machine/pc/font.hpp"
+#include "flow/start.hpp"
+#include "tools/program_data.hpp"
+#include "tools/screen_reading.hpp"
 
 namespace orchard_test {
 
@@ -26,32 +26,8 @@ BYTE pixel(int x, int y) {
     return pixel(pc::the_pc(), x, y);
 }
 
-namespace {
-bool cell_shows(const pc::Machine& pc, int row, int column, BYTE character) {
-    const pc::Glyph& rows = pc::glyph(character);
-    for (int y = 0; y < pc::CELL_SIZE; ++y)
-        for (int x = 0; x < pc::CELL_SIZE; ++x) {
-            const BYTE expected =
-                (rows[std::size_t(y)] & (0x80 >> x)) ? pc::TEXT_FOREGROUND : pc::TEXT_BACKGROUND;
-            if (pixel(pc, column * pc::CELL_SIZE + x, row * pc::CELL_SIZE + y) != expected)
-                return false;
-        }
-    return true;
-}
-} // namespace
-
 std::string text_row(const pc::Machine& pc, int row, int first_column, int columns) {
-    std::string text;
-    for (int column = first_column; column < first_column + columns; ++column) {
-        char shown = '?';
-        for (int c = 32; c < 127; ++c)
-            if (cell_shows(pc, row, column, BYTE(c))) {
-                shown = char(c);
-                break;
-            }
-        text += shown;
-    }
-    return text;
+    return seen::text(pc, row, first_column, columns);
 }
 std::string text_row(int row, int first_column, int columns) {
     return text_row(pc::the_pc(), row, first_column, columns);

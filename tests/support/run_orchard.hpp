@@ -1,8 +1,8 @@
 #pragma once
 // Runs the whole program on the scripted host and reads what it left on the screen.
 #include "flow/keys.hpp"
-#include "machine/pc/pc.hpp"
-#include "machine/scripted/scripted_host.hpp"
+#include "hosts/scripted/scripted_host.hpp"
+#include "pc/pc.hpp"
 
 #include <string>
 

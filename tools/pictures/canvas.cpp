@@ -1,6 +1,6 @@
 #include "tools/pictures/canvas.hpp"
 
-#include "machine/pc/font.hpp"
+#include "pc/font.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // A 320 x 200 picture of colour indices with its 256-entry colour table, and the drawing
 // operations the pictures are made of.
-#include "machine/pc/pc.hpp"
+#include "pc/pc.hpp"
 
 #include <array>
 #include <cstdint>

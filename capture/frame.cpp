@@ -1,0 +1,9 @@
+#include "capture/capture.hpp"
+
+namespace capture {
+
+Frame frame_of(const pc::Machine& pc) {
+    return {pc.video, pc.colours};
+}
+
+} // namespace capture

@@ -1,4 +1,0 @@
-#pragma once
-// Puts every record and buffer of the program back as it is when the program is loaded, so
-// that one process can run the program more than once (the tests do).
-void load_program_data();

@@ -1,0 +1,31 @@
+#include "hosts/desktop/layout.hpp"
+
+#include "pc/pc.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+
+Letterbox letterbox(int window_width, int window_height) {
+    const double w = window_width, h = window_height;
+    if (w * 3 > h * 4) return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h}; // bars left and right
+    return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};                    // bars above and below
+}
+
+namespace {
+WORD screen_position(int window_pixel, double start, double length, int screen_size) {
+    const double at = std::floor((window_pixel + 0.5 - start) * screen_size / length);
+    return WORD(std::clamp(at, 0.0, double(screen_size - 1)));
+}
+} // namespace
+
+WORD pointer_column(int x, const Letterbox& box) {
+    return screen_position(x, box.x, box.width, pc::SCREEN_WIDTH);
+}
+
+WORD pointer_row(int y, const Letterbox& box) {
+    return screen_position(y, box.y, box.height, pc::SCREEN_HEIGHT);
+}
+
+} // namespace desktop

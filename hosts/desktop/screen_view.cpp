@@ -1,0 +1,141 @@
+#include "hosts/desktop/screen_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace desktop {
+
+ScreenView::~ScreenView() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool ScreenView::open(const std::string& title, std::string& error) {
+    // The picture is scaled here and handed to the window system as it is: no 3D pipeline,
+    // which on a machine without a graphics card would be emulated at great cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
+                               720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE); // over the window only
+    SDL_StopTextInput();         // keys come as key presses; no input method gets in between
+    redraw();
+    return true;
+}
+
+// Only the screen rows that differ from the screen shown before are scaled again and handed
+// to the window system: during play most of the picture stays as it was.
+void ScreenView::show(const capture::Frame& frame) {
+    const std::optional<Place> where = place();
+    const bool same_window =
+        where && where->surface->w == drawn_width_ && where->surface->h == drawn_height_;
+    if (!have_frame_ || !same_window || frame.colours != frame_.colours) {
+        frame_ = frame;
+        have_frame_ = true;
+        redraw();
+        return;
+    }
+    std::vector<SDL_Rect> changed;
+    const SDL_Rect& r = where->rect;
+    for (int y = 0; y < pc::SCREEN_HEIGHT;) {
+        const auto row = [&](const capture::Frame& f, int at) {
+            return &f.pixels[std::size_t(at * pc::SCREEN_WIDTH)];
+        };
+        if (std::equal(row(frame, y), row(frame, y) + pc::SCREEN_WIDTH, row(frame_, y))) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < pc::SCREEN_HEIGHT &&
+               !std::equal(row(frame, end), row(frame, end) + pc::SCREEN_WIDTH, row(frame_, end)))
+            ++end;
+        const auto [first, last] = scaler_for(r).rows_showing(y, end);
+        if (last > first) changed.push_back({r.x, r.y + first, r.w, last - first});
+        y = end;
+    }
+    frame_ = frame;
+    if (changed.empty()) return;
+    for (const SDL_Rect& band : changed) draw_rows(*where, band.y - r.y, band.y - r.y + band.h);
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
+}
+
+std::optional<ScreenView::Place> ScreenView::place() const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
+    if (!surface) return std::nullopt;
+    const Letterbox box = letterbox(surface->w, surface->h);
+    return Place{surface,
+                 {int(std::lround(box.x)), int(std::lround(box.y)),
+                  std::max(1, int(std::lround(box.width))),
+                  std::max(1, int(std::lround(box.height)))}};
+}
+
+const Scaler& ScreenView::scaler_for(const SDL_Rect& rect) {
+    if (!scaler_ || scaler_->width() != rect.w || scaler_->height() != rect.h)
+        scaler_.emplace(rect.w, rect.h);
+    return *scaler_;
+}
+
+void ScreenView::draw_rows(const Place& where, int first, int end) {
+    SDL_Surface* surface = where.surface;
+    const SDL_Rect& r = where.rect;
+    const Scaler& scaler = scaler_for(r);
+    if (surface->format->BytesPerPixel == 4 && surface->format->Rshift == 16 &&
+        surface->format->Gshift == 8 && surface->format->Bshift == 0) {
+        SDL_LockSurface(surface);
+        auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(surface->pixels) +
+                                                        r.y * surface->pitch) +
+                       r.x;
+        scaler.scale(frame_, origin, surface->pitch / int(sizeof(std::uint32_t)), first, end);
+        SDL_UnlockSurface(surface);
+        return;
+    }
+    // another pixel layout: scale into our own, then let SDL convert
+    std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
+    scaler.scale(frame_, scaled.data(), r.w, first, end);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w),
+                                           r.w, end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Rect target{r.x, r.y + first, r.w, end - first};
+    if (picture) SDL_BlitSurface(picture, nullptr, surface, &target);
+    SDL_FreeSurface(picture);
+}
+
+// The whole window: black bars and the screen scaled, each pixel a crisp block, the blocks'
+// edges blended over one pixel where the scale is not whole.
+void ScreenView::redraw() {
+    const std::optional<Place> where = place();
+    if (!where) return;
+    SDL_Surface* surface = where->surface;
+    const SDL_Rect& r = where->rect;
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, surface->w, r.y},
+                             {0, r.y + r.h, surface->w, surface->h - r.y - r.h},
+                             {0, 0, r.x, surface->h},
+                             {r.x + r.w, 0, surface->w - r.x - r.w, surface->h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    if (have_frame_)
+        draw_rows(*where, 0, std::min(r.h, surface->h - r.y));
+    else
+        SDL_FillRect(surface, &r, black);
+    drawn_width_ = surface->w;
+    drawn_height_ = surface->h;
+    SDL_UpdateWindowSurface(window_);
+}
+
+void ScreenView::toggle_fullscreen() {
+    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw();
+}
+
+Letterbox ScreenView::window_letterbox() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return letterbox(width, height);
+}
+
+} // namespace desktop

@@ -1,0 +1,49 @@
+#pragma once
+// The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
+#include "hosts/desktop/layout.hpp"
+#include "hosts/desktop/scaler.hpp"
+
+#include <SDL.h>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+class ScreenView {
+  public:
+    ScreenView() = default;
+    ~ScreenView();
+    ScreenView(const ScreenView&) = delete;
+    ScreenView& operator=(const ScreenView&) = delete;
+
+    // Opens the window; false (with SDL's reason in error) when there is no display.
+    bool open(const std::string& title, std::string& error);
+    // Shows a complete screen.
+    void show(const capture::Frame& frame);
+    // Shows the last screen again (the window was exposed or resized).
+    void redraw();
+    // The screen the window shows (all black before the first).
+    const capture::Frame& shown() const { return frame_; }
+    void toggle_fullscreen();
+    // Where the screen lies in the window, in the window's coordinates (those of the mouse).
+    Letterbox window_letterbox() const;
+
+  private:
+    struct Place {
+        SDL_Surface* surface;
+        SDL_Rect rect; // where the screen goes in it
+    };
+    std::optional<Place> place() const;
+    // The scaler for the screen's place in the window, made anew when that changes size.
+    const Scaler& scaler_for(const SDL_Rect& rect);
+    // Scales output rows first to end - 1 of the screen into the window's pixels.
+    void draw_rows(const Place& place, int first, int end);
+
+    SDL_Window* window_ = nullptr;
+    capture::Frame frame_{}; // the screen shown
+    bool have_frame_ = false;
+    int drawn_width_ = 0, drawn_height_ = 0; // the window's size when it was last drawn whole
+    std::optional<Scaler> scaler_;
+};
+
+} // namespace desktop

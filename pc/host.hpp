@@ -1,0 +1,43 @@
+#pragma once
+// What the emulated PC asks of the host it runs on. Each host (scripted, desktop) defines
+// these functions; a program links exactly one host. This header carries the few types the
+// two sides share, so that a host needs nothing of the PC's insides to implement it.
+#include "machine/words.hpp"
+
+#include <cstdint>
+
+namespace host {
+
+inline constexpr std::uint32_t PIT_HZ = 1193182; // the timer's input clock
+inline constexpr std::uint64_t DAY_US = 86'400'000'000ULL;
+
+// The speaker sounds while both gate bits of port 61h are set and channel 2 has a count.
+struct Tone {
+    bool sounding = false;
+    WORD divisor = 0; // 0 counts as 65536
+    double hertz() const { return double(PIT_HZ) / (divisor == 0 ? 65536.0 : double(divisor)); }
+    bool operator==(const Tone&) const = default;
+};
+
+// The local time of day in microseconds since midnight, 0 to DAY_US - 1.
+std::uint64_t time_of_day_us();
+
+// The program polled a clock and found it unchanged: wait at most us microseconds, the
+// time until that clock's next step. The screen is complete at this moment.
+void idle(std::uint64_t us);
+
+// The program waits for a key and none is buffered: return once one may have been typed.
+// The screen is complete at this moment.
+void wait_for_key();
+
+// The screen column (0 to 319) and row (0 to 199) under the pointer.
+WORD pointer_column();
+WORD pointer_row();
+
+// The speaker started, stopped or changed pitch.
+void speaker_changed(const Tone& tone);
+
+// The process ends with the exit code.
+[[noreturn]] void terminate(BYTE exit_code);
+
+} // namespace host
