@@ -79,7 +79,7 @@ void PresentOneScreen(benchmark::State& state) {
     }
     desktop::ScreenView view;
     std::string error;
-    if (!view.open("orchard_bench", error)) {
+    if (!view.open("orchard_bench", {960, 720}, false, desktop::Scaling::SHARP, error)) {
         state.SkipWithError(error.c_str());
         return;
     }

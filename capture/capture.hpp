@@ -25,7 +25,8 @@ constexpr BYTE eight_bits(BYTE six_bits) {
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<BYTE> rgb; // width * height * 3, top row first
+    std::vector<BYTE> rgb; // width * height * 3 (4 with alpha), top row first
+    bool alpha = false;    // each pixel is red, green, blue and alpha
 };
 
 bool write_png(const std::string& path, const Image& image);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 namespace capture {
 
@@ -35,7 +37,11 @@ Box changed_box(const std::vector<GifByteType>& before, const std::vector<GifByt
 GifRecorder::GifRecorder(const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
     int error = 0;
-    file_->gif = EGifOpenFileName(path.c_str(), false, &error);
+    // Made with the mode a PNG gets (what the umask leaves of 0666), not giflib's own 0600.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    file_->gif = EGifOpenFileHandle(fd, &error);
+    if (!file_->gif) ::close(fd);
     if (!file_->gif) return;
     EGifSetGifVersion(file_->gif, true);
     if (EGifPutScreenDesc(file_->gif, width, height, 8, 0, nullptr) == GIF_ERROR) close();

@@ -1,5 +1,7 @@
 // DOS file handles over the host's files, in the current directory. Only regular files open:
 // a directory, FIFO or device under a picture's name is a failed open, never a wait.
+#include "pc/files.hpp"
+#include "pc/host.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
@@ -21,10 +23,10 @@ constexpr WORD DOS_FILE_NOT_FOUND = 2;
 constexpr WORD DOS_TOO_MANY_OPEN_FILES = 4;
 constexpr WORD DOS_ACCESS_DENIED = 5;
 
-// DOS ignores case in names; on a host that does not, the first of the names in the current
-// directory that differ only in case (in byte order) is the one DOS would have found.
-std::string case_insensitive_match(const char* name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir("."), ::closedir);
+} // namespace
+
+std::string case_insensitive_match(const char* folder, const char* name) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder), ::closedir);
     std::string found;
     if (!directory) return found;
     while (const dirent* entry = ::readdir(directory.get())) {
@@ -34,11 +36,13 @@ std::string case_insensitive_match(const char* name) {
     return found;
 }
 
+namespace {
+
 // A descriptor for a regular file, or -1 with the DOS error code.
 int open_regular_file(const char* name, WORD& error) {
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        const std::string other_case = case_insensitive_match(name);
+        const std::string other_case = case_insensitive_match(".", name);
         if (!other_case.empty())
             fd = ::open(other_case.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
@@ -94,7 +98,10 @@ DosOpenResult dos_open_file(const char* name, BYTE /*access_mode: files open rea
     if (handle == pc::DOS_HANDLES) return {true, pc::DOS_TOO_MANY_OPEN_FILES};
     WORD error = 0;
     const int fd = pc::open_regular_file(name, error);
-    if (fd < 0) return {true, error};
+    if (fd < 0) {
+        host::open_failed(name);
+        return {true, error};
+    }
     pc.files[handle] = fd;
     pc::read_ahead[handle].start = pc::read_ahead[handle].end = 0;
     pc::read_ahead[handle].at_end = false;

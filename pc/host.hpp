@@ -37,6 +37,9 @@ WORD pointer_row();
 // The speaker started, stopped or changed pitch.
 void speaker_changed(const Tone& tone);
 
+// The program could not open the file of that name in the current folder.
+void open_failed(const char* name);
+
 // The process ends with the exit code.
 [[noreturn]] void terminate(BYTE exit_code);
 

@@ -2,6 +2,9 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/layout.hpp"
+#include "hosts/desktop/pause.hpp"
+#include "hosts/desktop/pictures_folder.hpp"
+#include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
 #include "support/bmp_fixture.hpp"
 
@@ -71,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltLeftNotReported", SDLK_LEFT, ALT, std::nullopt},
         KeyCase{"KeypadWithNumLock", SDLK_KP_8, NUM, chr('8', 0)},
         KeyCase{"KeypadWithoutNumLock", SDLK_KP_8, NONE, ext(0x48)},
+        KeyCase{"ShiftKeypadWithNumLockIsTheCursorKey", SDLK_KP_2, NUM | SHIFT, ext(0x50)},
+        KeyCase{"ShiftKeypadWithoutNumLockIsTheDigit", SDLK_KP_2, SHIFT, chr('2', 0)},
+        KeyCase{"AltKeypadDigitIsPartOfACode", SDLK_KP_6, ALT | NUM, std::nullopt},
+        KeyCase{"CtrlTwoIsNul", SDLK_2, CTRL, ext(0x03)},
+        KeyCase{"CtrlSixIsRecordSeparator", SDLK_6, CTRL, chr(0x1E, 0x07)},
+        KeyCase{"PauseForTheHost", SDLK_PAUSE, NONE, std::nullopt},
         KeyCase{"F11ForTheHost", SDLK_F11, NONE, std::nullopt},
         KeyCase{"F12ForTheHost", SDLK_F12, NONE, std::nullopt},
         KeyCase{"AltEnterForTheHost", SDLK_RETURN, ALT, std::nullopt},
@@ -78,14 +87,34 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PrintScreen", SDLK_PRINTSCREEN, NONE, std::nullopt}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(HostKeys, FullscreenAndCaptureKeysAreTheHosts) {
+// The host's keys are only keys the PC's keyboard service never delivers (the table above
+// gives nothing for each of them).
+TEST(HostKeys, FullscreenPauseMuteAndCaptureKeysAreTheHosts) {
     using desktop::HostKey;
+    EXPECT_EQ(desktop::host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
+    EXPECT_EQ(desktop::host_key(SDLK_F11, CTRL), HostKey::PAUSE);
+    EXPECT_EQ(desktop::host_key(SDLK_F12, CTRL), HostKey::MUTE);
+    EXPECT_EQ(desktop::host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
     EXPECT_EQ(desktop::host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
     EXPECT_EQ(desktop::host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
     EXPECT_EQ(desktop::host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
     EXPECT_EQ(desktop::host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
     EXPECT_EQ(desktop::host_key(SDLK_RETURN, NONE), HostKey::NONE);
     EXPECT_EQ(desktop::host_key(SDLK_F5, CTRL), HostKey::NONE);
+}
+
+TEST(AltCode, KeypadDigitsWithAltTypeTheirCodeWhenAltIsLetGo) {
+    desktop::AltCode code;
+    EXPECT_FALSE(code.released(SDLK_LALT).has_value()); // Alt alone types nothing
+    EXPECT_FALSE(code.pressed(SDLK_KP_6, NONE));        // without Alt: an ordinary key
+    for (SDL_Keycode digit : {SDLK_KP_6, SDLK_KP_5}) EXPECT_TRUE(code.pressed(digit, ALT));
+    EXPECT_FALSE(code.released(SDLK_LSHIFT).has_value());
+    const std::optional<pc::Key> typed = code.released(SDLK_LALT);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->character, 'A');
+    for (SDL_Keycode digit : {SDLK_KP_3, SDLK_KP_1, SDLK_KP_2}) code.pressed(digit, ALT);
+    EXPECT_EQ(code.released(SDLK_RALT)->character, 312 % 256); // codes go round at 256
+    EXPECT_FALSE(code.released(SDLK_LALT).has_value());
 }
 
 struct WindowSize {
@@ -161,15 +190,118 @@ TEST(Captures, NamesCarryTheProgramAndTimeAndNeverOverwrite) {
     const auto second = desktop::capture_path(directory.path(), "orchard", when, ".png");
     EXPECT_NE(second, first);
     EXPECT_EQ(second.extension(), ".png");
+}
 
-    const char* home = std::getenv("HOME");
-    const std::string saved_home = home ? home : "";
+// The pictures folder is the desktop's own: user-dirs.dirs, then the environment, then ~/Pictures.
+TEST(Captures, GoToTheDesktopsPicturesFolder) {
+    fixture::ScratchDirectory directory;
+    const char* saved[] = {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"};
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : saved)
+        before.push_back(std::getenv(name) ? std::optional(std::string(std::getenv(name)))
+                                           : std::nullopt);
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_CONFIG_HOME", directory.path().c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Pictures");
     ::setenv("XDG_PICTURES_DIR", "/somewhere/pictures", 1);
     EXPECT_EQ(desktop::pictures_folder(), "/somewhere/pictures");
-    ::unsetenv("XDG_PICTURES_DIR");
-    ::setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Pictures");
-    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+    std::ofstream(directory.path() / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Bilder");
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i])
+            ::setenv(saved[i], before[i]->c_str(), 1);
+        else
+            ::unsetenv(saved[i]);
+}
+
+// Every state of the pause against every event: the player's pause and the background's are
+// apart, and only the player ends the player's.
+TEST(Pause, EveryEventInEveryState) {
+    using desktop::PauseEvent;
+    struct Row {
+        std::vector<PauseEvent> events;
+        bool pause_when_inactive;
+        bool paused, by_player;
+    };
+    const Row rows[] = {
+        {{}, true, false, false},
+        {{PauseEvent::PAUSE_KEY}, true, true, true},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::PAUSE_KEY}, true, false, false},
+        {{PauseEvent::HIDDEN}, true, true, false},
+        {{PauseEvent::HIDDEN}, false, true, false}, // hidden pauses whatever the setting
+        {{PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, false, false},
+        {{PauseEvent::FOCUS_LOST}, true, true, false},
+        {{PauseEvent::FOCUS_LOST}, false, false, false},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, false, false},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, true,
+         true}, // the window coming back does not end the player's pause
+        {{PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY, PauseEvent::SHOWN}, true, true, true},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, true, false},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN, PauseEvent::FOCUS_GAINED},
+         true, false, false},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY}, true, true, false},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        desktop::PauseState pause(rows[i].pause_when_inactive);
+        for (PauseEvent event : rows[i].events) pause.on(event);
+        EXPECT_EQ(pause.paused(), rows[i].paused) << "row " << i;
+        EXPECT_EQ(pause.by_player(), rows[i].by_player) << "row " << i;
+    }
+}
+
+// A tone lasts as long as the speaker was on, to the sample, whatever the buffers' size, and it
+// starts one buffer after the switch.
+TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
+    constexpr int RATE = 48000;
+    for (std::size_t buffer : {64u, 256u, 1000u}) {
+        desktop::SpeakerTimeline timeline(RATE);
+        const std::int64_t on_at = 1'000'000, off_at = on_at + 110'000; // a 110 ms frame
+        std::vector<float> heard;
+        std::int64_t now = on_at - 30'000;
+        bool switched_on = false, switched_off = false;
+        while (heard.size() < std::size_t(RATE) / 2) {
+            if (!switched_on && now >= on_at) timeline.switched(on_at, true, 440.0), switched_on = true;
+            if (!switched_off && now >= off_at)
+                timeline.switched(off_at, false, 440.0), switched_off = true;
+            std::vector<float> out(buffer);
+            timeline.render(out.data(), out.size(), now);
+            heard.insert(heard.end(), out.begin(), out.end());
+            now += std::int64_t(buffer) * 1'000'000 / RATE;
+        }
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return x != 0; });
+        const auto last = std::find_if(heard.rbegin(), heard.rend(), [](float x) { return x != 0; });
+        ASSERT_NE(first, heard.end()) << buffer;
+        const double sounded_ms = double(heard.rend() - last - (first - heard.begin())) * 1000 / RATE;
+        EXPECT_NEAR(sounded_ms, 110 + 3, 2) << buffer; // the tone and its 3 ms fade
+    }
+}
+
+TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
+    fixture::ScratchDirectory directory;
+    const auto empty = directory.path() / "empty", installed = directory.path() / "share",
+               build = directory.path() / "build";
+    for (const auto& folder : {empty, installed, build}) std::filesystem::create_directory(folder);
+    std::ofstream(build / "start.bmp") << "x";
+    std::ofstream(installed / "WALLGM.BMP") << "x"; // found as DOS finds a name
+    EXPECT_FALSE(desktop::holds_a_picture(empty));
+    EXPECT_TRUE(desktop::holds_a_picture(installed));
+    EXPECT_EQ(desktop::pictures_folder("", {empty, installed, build}), installed);
+    EXPECT_EQ(desktop::pictures_folder("", {empty, build}), build);
+    EXPECT_EQ(desktop::pictures_folder(empty.string(), {installed}), empty);
+    EXPECT_EQ(desktop::pictures_folder("", {empty}), ".");
+}
+
+TEST(Letterbox, IntegerScalingTakesWholeMultiplesOf320x240Centred) {
+    const desktop::Letterbox box = desktop::letterbox(1000, 800, true);
+    EXPECT_DOUBLE_EQ(box.width, 960);
+    EXPECT_DOUBLE_EQ(box.height, 720);
+    EXPECT_DOUBLE_EQ(box.x, 20);
+    EXPECT_DOUBLE_EQ(box.y, 40);
+    EXPECT_DOUBLE_EQ(desktop::letterbox(320, 240, true).width, 320);
+    EXPECT_DOUBLE_EQ(desktop::letterbox(639, 2000, true).width, 320);
 }
 
 } // namespace

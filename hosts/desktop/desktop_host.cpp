@@ -1,41 +1,114 @@
 // The desktop host: the PC in a window, its speaker on the sound device, the desktop's
 // keyboard and mouse as the PC's. Waiting costs nothing: a key wait blocks in the event wait,
-// and a poll of a clock that has not moved sleeps until its next step.
+// and a poll of a clock that has not moved sleeps until its next step. While the game is paused
+// the PC's clocks stand still and nothing wakes until the window hears from the player.
 #include "hosts/desktop/desktop_host.hpp"
+
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
+#include "hosts/desktop/options.hpp"
+#include "hosts/desktop/pause.hpp"
+#include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/screen_view.hpp"
+#include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/speaker_sound.hpp"
 #include "pc/host.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 namespace desktop {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Desktop {
     std::string program;
+    Settings settings;
+    SettingsFile settings_file;
+    std::filesystem::path pictures;
     ScreenView view;
-    SpeakerSound sound;
+    std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
+    PauseState pause{true};
+    AltCode alt_code;
     WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
+    Clock::duration paused_for{}; // in all, so far: the PC's clocks lag the real ones by it
+    Clock::time_point paused_at{};
+    std::set<std::string> reported; // pictures that could not be opened, said once each
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
 // and no destructor may touch the window system as the process ends (the display may be gone).
 Desktop* desktop = nullptr;
 
+// The PC's own steady clock, which stands still while the game is paused.
+Clock::time_point pc_now() {
+    const Clock::time_point now = desktop->pause.paused() ? desktop->paused_at : Clock::now();
+    return now - desktop->paused_for;
+}
+
+// What the player changed this run and the settings file should remember: the window's size
+// and whether it is full screen, where they differ from how the run began.
+std::map<std::string, std::string> changes_to_remember() {
+    std::map<std::string, std::string> changes;
+    const ScreenView& view = desktop->view;
+    const bool fullscreen = view.fullscreen();
+    if (fullscreen != desktop->settings.fullscreen) changes["fullscreen"] = switch_text(fullscreen);
+    if (!fullscreen && view.windowed_size() != desktop->settings.window)
+        changes["window"] = window_size_text(view.windowed_size());
+    return changes;
+}
+
+void remember_settings() {
+    const auto changes = changes_to_remember();
+    if (changes.empty() || !desktop->settings_file.readable) return;
+    std::string error;
+    if (!save_settings_changes(desktop->settings_file, changes, error))
+        std::fprintf(stderr, "%s: cannot save the settings in %s: %s\n", desktop->program.c_str(),
+                     desktop->settings_file.path.c_str(), error.c_str());
+}
+
 [[noreturn]] void end_process(int exit_code) {
     desktop->captures->finish();
+    if (exit_code == 0) remember_settings();
     SDL_Quit();
     std::exit(exit_code);
+}
+
+std::string title() {
+    const char* const name = "Orchard";
+    if (desktop->pause.paused()) return std::string("[PAUSED] ") + name;
+    if (desktop->sound->muted()) return std::string("[MUTED] ") + name;
+    return name;
+}
+
+// The game stops or goes on: the clocks, the sound, the picture and the title follow.
+void pause_changed(bool was_paused) {
+    const bool paused = desktop->pause.paused();
+    if (paused == was_paused) return;
+    if (paused)
+        desktop->paused_at = Clock::now();
+    else
+        desktop->paused_for += Clock::now() - desktop->paused_at;
+    desktop->sound->set_held(paused);
+    desktop->view.set_dimmed(paused);
+    desktop->view.set_title(title());
+}
+
+void on_pause_event(PauseEvent event) {
+    const bool was_paused = desktop->pause.paused();
+    desktop->pause.on(event);
+    pause_changed(was_paused);
 }
 
 void present_if_changed() {
@@ -53,6 +126,15 @@ void key_pressed(const SDL_KeyboardEvent& event) {
     case HostKey::FULLSCREEN:
         if (!event.repeat) desktop->view.toggle_fullscreen();
         return;
+    case HostKey::PAUSE:
+        if (!event.repeat) on_pause_event(PauseEvent::PAUSE_KEY);
+        return;
+    case HostKey::MUTE:
+        if (!event.repeat) {
+            desktop->sound->set_muted(!desktop->sound->muted());
+            desktop->view.set_title(title());
+        }
+        return;
     case HostKey::SCREENSHOT:
         if (!event.repeat) desktop->captures->screenshot(desktop->view.shown());
         return;
@@ -62,7 +144,39 @@ void key_pressed(const SDL_KeyboardEvent& event) {
     case HostKey::NONE:
         break;
     }
+    if (desktop->pause.paused()) return; // keys typed while paused go nowhere
+    if (desktop->alt_code.pressed(key, modifiers)) return;
     if (const std::optional<pc::Key> typed = dos_key(key, modifiers)) pc::type_key(*typed);
+}
+
+void key_released(const SDL_KeyboardEvent& event) {
+    const std::optional<pc::Key> typed = desktop->alt_code.released(event.keysym.sym);
+    if (typed && !desktop->pause.paused()) pc::type_key(*typed);
+}
+
+void window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        desktop->view.redraw();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        on_pause_event(PauseEvent::HIDDEN);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        on_pause_event(PauseEvent::SHOWN);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        on_pause_event(PauseEvent::FOCUS_LOST);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        on_pause_event(PauseEvent::FOCUS_GAINED);
+        break;
+    default:
+        break;
+    }
 }
 
 void handle(const SDL_Event& event) {
@@ -72,6 +186,9 @@ void handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
         key_pressed(event.key);
         break;
+    case SDL_KEYUP:
+        key_released(event.key);
+        break;
     case SDL_MOUSEMOTION: {
         const Letterbox box = desktop->view.window_letterbox();
         desktop->column = pointer_column(event.motion.x, box);
@@ -79,9 +196,7 @@ void handle(const SDL_Event& event) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            desktop->view.redraw();
+        window_event(event.window);
         break;
     default:
         break;
@@ -91,6 +206,21 @@ void handle(const SDL_Event& event) {
 void handle_pending_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+}
+
+// Waits for the next event until the deadline (none: as long as it takes), and handles it.
+// The sound device's closing after a silence is a deadline too.
+void wait_for_event(std::optional<Clock::time_point> deadline) {
+    if (const auto close_sound = desktop->sound->maintain())
+        deadline = deadline ? std::min(*deadline, *close_sound) : *close_sound;
+    SDL_Event event;
+    if (!deadline) {
+        if (SDL_WaitEvent(&event)) handle(event);
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (left.count() <= 0) return;
+    if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
 }
 
 // SDL falls back on a video driver that draws into memory when it finds no display; unless
@@ -119,6 +249,38 @@ std::string base_name(const char* path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The settings file under the command line; false with the exit code when the program is not
+// to run (help, version, a bad option).
+bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code) {
+    Options options;
+    std::string output;
+    bool to_stderr = false;
+    exit_code = parse_options(argc, argv, the_desktop.program, options, output, to_stderr);
+    if (exit_code >= 0) {
+        std::fputs(output.c_str(), to_stderr ? stderr : stdout);
+        return false;
+    }
+    std::vector<std::string> messages;
+    Settings from_file;
+    the_desktop.settings_file = load_settings_file(settings_path(), from_file, messages);
+    for (const std::string& message : messages)
+        std::fprintf(stderr, "%s: %s\n", the_desktop.program.c_str(), message.c_str());
+    the_desktop.settings = with_options(from_file, options);
+    return true;
+}
+
+// The PC's current folder: where the program finds its pictures.
+void enter_pictures_folder(Desktop& the_desktop, const char* argv0) {
+    the_desktop.pictures =
+        pictures_folder(the_desktop.settings.pictures, picture_folder_candidates(argv0));
+    std::error_code error;
+    std::filesystem::current_path(the_desktop.pictures, error);
+    if (error)
+        std::fprintf(stderr, "%s: cannot enter %s: %s\n", the_desktop.program.c_str(),
+                     the_desktop.pictures.c_str(), error.message().c_str());
+    the_desktop.pictures = std::filesystem::current_path(error);
+}
+
 } // namespace
 } // namespace desktop
 
@@ -126,6 +288,7 @@ namespace host {
 
 using desktop::desktop;
 
+// The local time of day less the time spent paused.
 std::uint64_t time_of_day_us() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -133,27 +296,31 @@ std::uint64_t time_of_day_us() {
     localtime_r(&now.tv_sec, &local);
     const std::uint64_t seconds =
         std::uint64_t((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-    return (seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000) % DAY_US;
+    const auto standing = std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                            desktop::Clock::now() - desktop::pc_now())
+                                            .count());
+    return (seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000 + DAY_US - standing % DAY_US) %
+           DAY_US;
 }
 
 void idle(std::uint64_t us) {
     desktop::present_if_changed();
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::chrono::microseconds(us);
+    const desktop::Clock::time_point until = desktop::pc_now() + std::chrono::microseconds(us);
     for (;;) {
         desktop::handle_pending_events();
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
-        if (left.count() <= 0) return;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, int((left.count() + 999) / 1000))) desktop::handle(event);
+        if (!desktop->pause.paused() && desktop::pc_now() >= until) return;
+        const auto deadline = desktop->pause.paused()
+                                  ? std::nullopt
+                                  : std::optional(desktop::Clock::now() +
+                                                  (until - desktop::pc_now()));
+        desktop::wait_for_event(deadline);
     }
 }
 
 void wait_for_key() {
     desktop::present_if_changed();
-    SDL_Event event;
-    if (SDL_WaitEvent(&event)) desktop::handle(event);
+    do desktop::wait_for_event(std::nullopt);
+    while (desktop->pause.paused());
     desktop::handle_pending_events();
 }
 
@@ -165,8 +332,14 @@ WORD pointer_row() {
     return desktop->row;
 }
 
-void speaker_changed(const pc::Tone& tone) {
-    desktop->sound.set(tone);
+void speaker_changed(const Tone& tone) {
+    desktop->sound->set(tone);
+}
+
+void open_failed(const char* name) {
+    if (!desktop->reported.insert(name).second) return;
+    std::fprintf(stderr, "%s: cannot open the picture %s in %s\n", desktop->program.c_str(), name,
+                 desktop->pictures.c_str());
 }
 
 void terminate(BYTE exit_code) {
@@ -177,19 +350,29 @@ void terminate(BYTE exit_code) {
 
 namespace desktop {
 
-int run(const char* name, void (*program)()) {
-    desktop = new desktop::Desktop;
-    desktop::Desktop& the_desktop = *desktop;
-    the_desktop.program = desktop::base_name(name);
+int run(int argc, char** argv, void (*program)()) {
+    desktop = new Desktop;
+    Desktop& the_desktop = *desktop;
+    the_desktop.program = base_name(argc > 0 ? argv[0] : "orchard");
+    int exit_code = 0;
+    if (!settle_settings(argc, argv, the_desktop, exit_code)) return exit_code;
+    enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
+    const Settings& settings = the_desktop.settings;
+    the_desktop.pause = PauseState(settings.pause_when_inactive);
+    the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
+    the_desktop.sound->set_volume(settings.volume);
+    the_desktop.sound->set_muted(settings.mute);
+    // The window's class names the program, so that a desktop finds its menu entry and icon.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "orchard", 0);
     std::string error;
-    if (!desktop::has_display(error) || !the_desktop.view.open(the_desktop.program, error)) {
+    if (!has_display(error) || !the_desktop.view.open(title(), settings.window,
+                                                      settings.fullscreen, settings.scale, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();
         return 1;
     }
-    the_desktop.captures = std::make_unique<desktop::Captures>(the_desktop.program);
-    the_desktop.sound.open(the_desktop.program.c_str());
+    the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
     pc::power_on();
     program();
     end_process(0); // the program never comes back; were it to, the PC goes off

@@ -39,6 +39,13 @@ constexpr SDL_Keycode KEYPAD_AS_EXTENDED[10] = {SDLK_INSERT, SDLK_END,   SDLK_DO
                                                 SDLK_LEFT,   0,          SDLK_RIGHT, SDLK_HOME,
                                                 SDLK_UP,     SDLK_PAGEUP};
 
+// 0 to 9 for the keypad's digit keys, -1 for its other keys.
+int keypad_digit(SDL_Keycode key) {
+    if (key == SDLK_KP_0) return 0;
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return int(key - SDLK_KP_1) + 1;
+    return -1;
+}
+
 pc::Key extended(BYTE scan) {
     return {0, scan};
 }
@@ -65,6 +72,28 @@ std::optional<pc::Key> letter(char lower, bool upper, bool ctrl, bool alt) {
     return pc::Key{BYTE(upper ? lower - 'a' + 'A' : lower), scan};
 }
 
+// Ctrl with the keys that have a control character: Ctrl+2 is NUL, so it arrives as 0, 03h.
+std::optional<pc::Key> control_character(char plain, BYTE scan) {
+    switch (plain) {
+    case ' ':
+        return pc::Key{' ', scan};
+    case '2':
+        return extended(0x03);
+    case '6':
+        return pc::Key{0x1E, scan};
+    case '-':
+        return pc::Key{0x1F, scan};
+    case '[':
+        return pc::Key{0x1B, scan};
+    case ']':
+        return pc::Key{0x1D, scan};
+    case '\\':
+        return pc::Key{0x1C, scan};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<pc::Key> printable(char plain, bool shift, bool ctrl, bool alt) {
     for (const PrintableKey& p : PRINTABLE) {
         if (p.plain != plain) continue;
@@ -75,18 +104,18 @@ std::optional<pc::Key> printable(char plain, bool shift, bool ctrl, bool alt) {
             if (plain == '=') return extended(0x83);
             return std::nullopt;
         }
-        if (ctrl) return plain == ' ' ? std::optional(pc::Key{' ', p.scan}) : std::nullopt;
+        if (ctrl) return control_character(plain, p.scan);
         return pc::Key{BYTE(shift ? p.shifted : p.plain), p.scan};
     }
     return std::nullopt;
 }
 
-std::optional<pc::Key> keypad(SDL_Keycode key, bool num_lock, bool ctrl, bool alt) {
+std::optional<pc::Key> keypad(SDL_Keycode key, bool num_lock, bool shift, bool ctrl, bool alt) {
     if ((key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD) {
-        const int digit = key == SDLK_KP_0        ? 0
-                          : key == SDLK_KP_PERIOD ? -1
-                                                  : int(key - SDLK_KP_1) + 1;
-        if (num_lock && !ctrl && !alt)
+        const int digit = keypad_digit(key);
+        if (alt && digit >= 0) return std::nullopt; // a digit of an Alt code: see AltCode
+        // Shift turns Num Lock round for the keypad: with it on, Shift+2 is the Down arrow.
+        if (num_lock != shift && !ctrl && !alt)
             return digit < 0 ? pc::Key{'.', 0x53} : pc::Key{BYTE('0' + digit), 0};
         const SDL_Keycode as = digit < 0 ? SDLK_DELETE : KEYPAD_AS_EXTENDED[digit];
         return as == 0 ? std::nullopt : extended_key(as, ctrl, alt);
@@ -131,15 +160,34 @@ std::optional<pc::Key> dos_key(SDL_Keycode key, Uint16 modifiers) {
         break;
     }
     if (auto found = extended_key(key, ctrl, alt)) return found;
-    return keypad(key, num_lock, ctrl, alt);
+    return keypad(key, num_lock, shift, ctrl, alt);
 }
 
 HostKey host_key(SDL_Keycode key, Uint16 modifiers) {
+    const bool ctrl = modifiers & KMOD_CTRL;
+    if (key == SDLK_PAUSE || (key == SDLK_F11 && ctrl)) return HostKey::PAUSE;
     if (key == SDLK_F11) return HostKey::FULLSCREEN;
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT))
         return HostKey::FULLSCREEN;
+    if (key == SDLK_F12 && ctrl) return HostKey::MUTE;
     if (key == SDLK_F12) return (modifiers & KMOD_SHIFT) ? HostKey::RECORDING : HostKey::SCREENSHOT;
     return HostKey::NONE;
+}
+
+bool AltCode::pressed(SDL_Keycode key, Uint16 modifiers) {
+    const int digit = keypad_digit(key);
+    if (!(modifiers & KMOD_ALT) || digit < 0) return false;
+    code_ = (code_ * 10 + digit) % 1000;
+    typing_ = true;
+    return true;
+}
+
+std::optional<pc::Key> AltCode::released(SDL_Keycode key) {
+    if ((key != SDLK_LALT && key != SDLK_RALT) || !typing_) return std::nullopt;
+    const pc::Key typed{BYTE(code_ % 256), 0};
+    code_ = 0;
+    typing_ = false;
+    return typed;
 }
 
 } // namespace desktop

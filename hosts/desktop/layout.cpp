@@ -7,8 +7,12 @@
 
 namespace desktop {
 
-Letterbox letterbox(int window_width, int window_height) {
+Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
     const double w = window_width, h = window_height;
+    if (whole_multiples) {
+        const int times = std::max(1, std::min(window_width / 320, window_height / 240));
+        return {(w - 320.0 * times) / 2, (h - 240.0 * times) / 2, 320.0 * times, 240.0 * times};
+    }
     if (w * 3 > h * 4) return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h}; // bars left and right
     return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};                    // bars above and below
 }

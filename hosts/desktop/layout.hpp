@@ -1,6 +1,6 @@
 #pragma once
 // Where the 320 x 200 screen lies in a window: the 4:3 shape a VGA monitor gave it, as large
-// as fits, centred, with black bars on the other sides.
+// as fits (or whole multiples of its size), centred, with black bars on the other sides.
 #include "machine/words.hpp"
 
 namespace desktop {
@@ -9,7 +9,9 @@ struct Letterbox {
     double x, y, width, height; // in the window's coordinates
 };
 
-Letterbox letterbox(int window_width, int window_height);
+// Sharp: as large as fits. Integer: the largest whole multiple of 320 x 240 that fits (at least
+// 1), centred.
+Letterbox letterbox(int window_width, int window_height, bool whole_multiples = false);
 
 // The screen column under the pointer at window pixel x (its centre), clamped to 0..319.
 WORD pointer_column(int x, const Letterbox& box);

@@ -3,5 +3,5 @@
 #include "hosts/desktop/desktop_host.hpp"
 
 int main(int argc, char** argv) {
-    return desktop::run(argc > 0 ? argv[0] : "orchard", ORCHARD);
+    return desktop::run(argc, argv, ORCHARD);
 }

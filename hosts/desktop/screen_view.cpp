@@ -1,5 +1,7 @@
 #include "hosts/desktop/screen_view.hpp"
 
+#include "hosts/desktop/icon.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,15 +12,27 @@ ScreenView::~ScreenView() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool ScreenView::open(const std::string& title, std::string& error) {
+bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen,
+                      Scaling scaling, std::string& error) {
     // The picture is scaled here and handed to the window system as it is: no 3D pipeline,
     // which on a machine without a graphics card would be emulated at great cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                               720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    scaling_ = scaling;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = SDL_GetError();
         return false;
+    }
+    SDL_SetWindowMinimumSize(window_, SMALLEST_WINDOW.width, SMALLEST_WINDOW.height);
+    std::vector<std::uint8_t> icon = icon_rgba(4 * ICON_PIXELS);
+    if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), 4 * ICON_PIXELS, 4 * ICON_PIXELS, 32, 4 * 4 * ICON_PIXELS,
+            SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
     }
     SDL_ShowCursor(SDL_DISABLE); // over the window only
     SDL_StopTextInput();         // keys come as key presses; no input method gets in between
@@ -65,7 +79,7 @@ void ScreenView::show(const capture::Frame& frame) {
 std::optional<ScreenView::Place> ScreenView::place() const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
     if (!surface) return std::nullopt;
-    const Letterbox box = letterbox(surface->w, surface->h);
+    const Letterbox box = letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
     return Place{surface,
                  {int(std::lround(box.x)), int(std::lround(box.y)),
                   std::max(1, int(std::lround(box.width))),
@@ -88,13 +102,13 @@ void ScreenView::draw_rows(const Place& where, int first, int end) {
         auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(surface->pixels) +
                                                         r.y * surface->pitch) +
                        r.x;
-        scaler.scale(frame_, origin, surface->pitch / int(sizeof(std::uint32_t)), first, end);
+        scaler.scale(drawn(), origin, surface->pitch / int(sizeof(std::uint32_t)), first, end);
         SDL_UnlockSurface(surface);
         return;
     }
     // another pixel layout: scale into our own, then let SDL convert
     std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
-    scaler.scale(frame_, scaled.data(), r.w, first, end);
+    scaler.scale(drawn(), scaled.data(), r.w, first, end);
     SDL_Surface* picture =
         SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w),
                                            r.w, end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);
@@ -135,7 +149,32 @@ void ScreenView::toggle_fullscreen() {
 Letterbox ScreenView::window_letterbox() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return letterbox(width, height);
+    return letterbox(width, height, scaling_ == Scaling::INTEGER);
+}
+
+void ScreenView::set_title(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void ScreenView::set_dimmed(bool dimmed) {
+    if (dimmed == dimmed_) return;
+    dimmed_ = dimmed;
+    if (dimmed) {
+        dimmed_frame_ = frame_;
+        for (pc::Colour& c : dimmed_frame_.colours)
+            c = {BYTE(c.red * 2 / 5), BYTE(c.green * 2 / 5), BYTE(c.blue * 2 / 5)};
+    }
+    redraw();
+}
+
+bool ScreenView::fullscreen() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+WindowSize ScreenView::windowed_size() const {
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
 }
 
 } // namespace desktop

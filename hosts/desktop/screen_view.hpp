@@ -1,6 +1,7 @@
 #pragma once
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
 #include "hosts/desktop/layout.hpp"
+#include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/scaler.hpp"
 
 #include <SDL.h>
@@ -17,13 +18,22 @@ class ScreenView {
     ScreenView& operator=(const ScreenView&) = delete;
 
     // Opens the window; false (with SDL's reason in error) when there is no display.
-    bool open(const std::string& title, std::string& error);
+    bool open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
+              std::string& error);
+    void set_title(const std::string& title);
+    // Shows the screen dimmed (paused) or as it is; the screen itself is not touched.
+    void set_dimmed(bool dimmed);
+    bool fullscreen() const;
+    // The window's size when it is not full screen.
+    WindowSize windowed_size() const;
     // Shows a complete screen.
     void show(const capture::Frame& frame);
     // Shows the last screen again (the window was exposed or resized).
     void redraw();
     // The screen the window shows (all black before the first).
     const capture::Frame& shown() const { return frame_; }
+    // The picture as the window draws it: dimmed while paused.
+    const capture::Frame& drawn() const { return dimmed_ ? dimmed_frame_ : frame_; }
     void toggle_fullscreen();
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
     Letterbox window_letterbox() const;
@@ -41,6 +51,9 @@ class ScreenView {
 
     SDL_Window* window_ = nullptr;
     capture::Frame frame_{}; // the screen shown
+    capture::Frame dimmed_frame_{};
+    bool dimmed_ = false;
+    Scaling scaling_ = Scaling::SHARP;
     bool have_frame_ = false;
     int drawn_width_ = 0, drawn_height_ = 0; // the window's size when it was last drawn whole
     std::optional<Scaler> scaler_;

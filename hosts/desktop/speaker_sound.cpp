@@ -3,42 +3,104 @@
 #include <cstdio>
 
 namespace desktop {
+namespace {
 
-SpeakerSound::~SpeakerSound() {
-    if (device_) SDL_CloseAudioDevice(device_);
+// A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
+// tones in quick succession do not open it each time.
+constexpr auto CLOSE_AFTER = std::chrono::milliseconds(500);
+// 256 samples at 48 kHz: about 5 ms a buffer, so a switch is heard about 10 ms after it happens.
+constexpr int SAMPLES = 256;
+
+std::int64_t microseconds(SpeakerSound::Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
 }
 
-void SpeakerSound::open(const char* program) {
+} // namespace
+
+SpeakerSound::~SpeakerSound() {
+    close_device();
+}
+
+void SpeakerSound::set(const pc::Tone& tone) {
+    tone_ = tone;
+    apply();
+}
+
+void SpeakerSound::set_volume(int percent) {
+    volume_ = percent;
+    if (device_) {
+        SDL_LockAudioDevice(device_);
+        timeline_->set_gain(float(volume_) / 100.0f);
+        SDL_UnlockAudioDevice(device_);
+    }
+}
+
+void SpeakerSound::set_muted(bool muted) {
+    muted_ = muted;
+    apply();
+}
+
+void SpeakerSound::set_held(bool held) {
+    held_ = held;
+    apply();
+}
+
+void SpeakerSound::apply() {
+    const Clock::time_point now = Clock::now();
+    const bool audible_now = audible();
+    if (!audible_now && !was_audible_) return; // a pitch change while audible is a switch too
+    was_audible_ = audible_now;
+    if (!audible_now) silent_since_ = now;
+    if (!device_ && (!audible_now || !open_device())) return;
+    SDL_LockAudioDevice(device_);
+    timeline_->switched(microseconds(now), audible_now, tone_.hertz());
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::optional<SpeakerSound::Clock::time_point> SpeakerSound::maintain() {
+    if (!device_) return std::nullopt;
+    if (was_audible_) return std::nullopt; // a tone sounds: the next switch comes first
+    const Clock::time_point close_at = silent_since_ + CLOSE_AFTER;
+    if (Clock::now() < close_at) return close_at;
+    close_device();
+    return std::nullopt;
+}
+
+bool SpeakerSound::open_device() {
+    if (no_device_) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
-    wanted.samples = 512; // about 11 ms: the tone starts and stops with the port writes
+    wanted.samples = SAMPLES;
     wanted.callback = &SpeakerSound::fill;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
-        std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", program,
+        std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", program_.c_str(),
                      SDL_GetError());
-        return;
+        no_device_ = true;
+        return false;
     }
-    generator_ = std::make_unique<ToneGenerator>(got.freq);
+    timeline_ = std::make_unique<SpeakerTimeline>(got.freq);
+    timeline_->set_gain(float(volume_) / 100.0f);
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-void SpeakerSound::set(const pc::Tone& tone) {
+void SpeakerSound::close_device() {
     if (!device_) return;
-    SDL_LockAudioDevice(device_);
-    generator_->set(tone.sounding, tone.hertz());
-    SDL_UnlockAudioDevice(device_);
+    SDL_CloseAudioDevice(device_); // its thread ends with it
+    device_ = 0;
+    timeline_.reset();
 }
 
 void SpeakerSound::fill(void* self, Uint8* stream, int bytes) {
     auto* sound = static_cast<SpeakerSound*>(self);
-    sound->generator_->generate(reinterpret_cast<float*>(stream),
-                                std::size_t(bytes) / sizeof(float));
+    sound->timeline_->render(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float),
+                             microseconds(Clock::now()));
 }
 
 } // namespace desktop

@@ -1,28 +1,52 @@
 #pragma once
-// The speaker on the desktop's sound device; silent, after one line on standard error, when
-// there is none.
-#include "hosts/desktop/tone.hpp"
+// The speaker on the desktop's sound device. The device is opened with the first tone and
+// closed again after a short silence, so that nothing runs while the speaker is silent; with no
+// device the game plays silently, after one line on standard error.
+#include "hosts/desktop/speaker_timeline.hpp"
 #include "pc/pc.hpp"
 
 #include <SDL.h>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace desktop {
 
 class SpeakerSound {
   public:
-    SpeakerSound() = default;
+    using Clock = std::chrono::steady_clock;
+    explicit SpeakerSound(std::string program) : program_(std::move(program)) {}
     ~SpeakerSound();
     SpeakerSound(const SpeakerSound&) = delete;
     SpeakerSound& operator=(const SpeakerSound&) = delete;
 
-    void open(const char* program);
+    // The PC's speaker.
     void set(const pc::Tone& tone);
+    // The player's volume (0 to 100) and sound switch, and the pause, which holds the sound.
+    void set_volume(int percent);
+    void set_muted(bool muted);
+    void set_held(bool held);
+    bool muted() const { return muted_; }
+    // Closes the device once it has been silent for a while. Gives when to look again, if the
+    // device is still open.
+    std::optional<Clock::time_point> maintain();
 
   private:
     static void fill(void* self, Uint8* stream, int bytes);
+    bool audible() const { return tone_.sounding && !muted_ && !held_; }
+    void apply();
+    bool open_device();
+    void close_device();
+
+    std::string program_;
+    pc::Tone tone_{};
+    int volume_ = 100;
+    bool muted_ = false, held_ = false, was_audible_ = false;
+    bool no_device_ = false; // said once; the game goes on silently
     SDL_AudioDeviceID device_ = 0;
-    std::unique_ptr<ToneGenerator> generator_;
+    std::unique_ptr<SpeakerTimeline> timeline_;
+    Clock::time_point silent_since_{};
 };
 
 } // namespace desktop

@@ -142,6 +142,8 @@ void speaker_changed(const pc::Tone& tone) {
         tones.push_back({current.elapsed_us, UINT64_MAX, tone.divisor, tone.hertz()});
 }
 
+void open_failed(const char*) {} // the tests look at the screen
+
 void terminate(BYTE exit_code) {
     throw scripted::RunEnded{scripted::Ending::TERMINATED, exit_code};
 }

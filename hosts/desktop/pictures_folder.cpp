@@ -1,0 +1,47 @@
+#include "hosts/desktop/pictures_folder.hpp"
+
+#include "pc/files.hpp"
+#include "picture/photo.hpp"
+
+#include <system_error>
+
+#ifndef ORCHARD_INSTALLED_PICTURES
+#define ORCHARD_INSTALLED_PICTURES "/usr/local/share/orchard"
+#endif
+#ifndef ORCHARD_BUILD_PICTURES
+#define ORCHARD_BUILD_PICTURES ""
+#endif
+
+namespace desktop {
+
+bool holds_a_picture(const std::filesystem::path& folder) {
+    for (const char* name : {WALLPAPERSTART, WALLPAPERINSTRUCTIONS, WALLPAPERCREDITS,
+                             WALLPAPERGAME, WALLPAPEREND}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / name, error) ||
+            !pc::case_insensitive_match(folder.c_str(), name).empty())
+            return true;
+    }
+    return false;
+}
+
+std::filesystem::path pictures_folder(const std::string& given,
+                                      const std::vector<std::filesystem::path>& candidates) {
+    if (!given.empty()) return given;
+    for (const std::filesystem::path& folder : candidates)
+        if (holds_a_picture(folder)) return folder;
+    return ".";
+}
+
+std::vector<std::filesystem::path> picture_folder_candidates(const std::filesystem::path& program) {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::canonical("/proc/self/exe", error);
+    const std::filesystem::path beside = (error ? std::filesystem::absolute(program, error) : binary)
+                                             .parent_path();
+    std::vector<std::filesystem::path> candidates{".", beside.parent_path() / "share" / "orchard",
+                                                  ORCHARD_INSTALLED_PICTURES};
+    if (*ORCHARD_BUILD_PICTURES) candidates.emplace_back(ORCHARD_BUILD_PICTURES);
+    return candidates;
+}
+
+} // namespace desktop

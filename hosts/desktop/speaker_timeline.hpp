@@ -1,0 +1,37 @@
+#pragma once
+// The speaker's switches, each stamped with the moment it happened, played back at a steady
+// delay of one sound buffer, so that each lands on its own sample: a tone lasts exactly as long
+// as the speaker was on, whatever the size of the sound buffers.
+#include "hosts/desktop/tone.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace desktop {
+
+class SpeakerTimeline {
+  public:
+    explicit SpeakerTimeline(int sample_rate) : generator_(sample_rate), rate_(sample_rate) {}
+    // The speaker switched at at_us (microseconds on any steady clock).
+    void switched(std::int64_t at_us, bool sounding, double hertz);
+    // The next count samples, asked for at now_us on the same clock; they stand for the moment
+    // one buffer before now, when every switch among them is known.
+    void render(float* out, std::size_t count, std::int64_t now_us);
+    void set_gain(float gain) { gain_ = gain; }
+
+  private:
+    struct Switch {
+        std::int64_t at_us;
+        bool sounding;
+        double hertz;
+    };
+    ToneGenerator generator_;
+    double rate_;
+    float gain_ = 1.0f;
+    std::deque<Switch> pending_;
+    bool started_ = false;
+    double next_sample_us_ = 0; // the moment the next sample stands for
+};
+
+} // namespace desktop
