@@ -25,7 +25,7 @@ cpu_percent() { # pid, seconds: the share of one core used over that time
 
 started=$(date +%s.%N)
 (cd "$pictures" && exec "$build/orchard") & pid=$!
-window=$(timeout 10 xdotool search --sync --name '^orchard$' | head -n 1)
+window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
 until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do sleep 0.01; done
 home=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
 

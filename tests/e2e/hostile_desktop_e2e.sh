@@ -30,9 +30,10 @@ check "and in a taller one" shows "$window" wallgm.bmp
 xdotool windowunmap --sync "$window"
 sleep 0.5
 xdotool windowmap --sync "$window"
+xdotool windowfocus --sync "$window" 2>/dev/null || true # the game pauses while it lacks the keyboard
 check "shown again after being hidden, it shows the game" shows "$window" wallgm.bmp
 (cd "$pictures" && exec "$build/orchard-lower") & other=$!
-other_window=$(timeout 10 xdotool search --sync --name '^orchard-lower$' | head -n 1)
+other_window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$other" | head -n 1)
 xdotool windowfocus --sync "$other_window" 2>/dev/null || true
 sleep 0.3
 xdotool windowfocus --sync "$window" 2>/dev/null || true

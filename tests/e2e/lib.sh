@@ -7,13 +7,16 @@ probe=$(realpath "$2")
 pictures="$build/pictures"
 export SDL_AUDIODRIVER=dummy
 unset XDG_PICTURES_DIR
+# Settings of their own: nothing the tests do reaches the player's.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 
 # Our own server, stopped by the process id it started with (never another script's).
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
 read -r -t 10 number <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
-trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 passed=0
 failures=0
@@ -26,12 +29,18 @@ shows() { # window, picture, [tenths]
   for _ in $(seq "${3:-50}"); do "$probe" match "$1" "$pictures/$2" >/dev/null && return 0; sleep 0.1; done
   return 1
 }
-start() { # program: starts it in the pictures folder and sets $pid and $window
-  (cd "$pictures" && exec "$build/$1") & pid=$!
-  window=$(timeout 10 xdotool search --sync --name "^$1\$" | head -n 1)
+start() { # program [options...]: starts it in the pictures folder and sets $pid and $window
+  local program=$1; shift
+  (cd "$pictures" && exec "$build/$program" "$@") & pid=$!
+  find_window
+}
+find_window() { # sets $window to the window of $pid
+  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
   xdotool mousemove --window "$window" 480 360
 }
-type_key() { xdotool key --window "$window" "$1"; sleep 0.15; }
+not() { ! "$@"; }
+title_is() { [ "$(xdotool getwindowname "$1")" = "$2" ]; } # window, title
+type_key() { xdotool key --window "$window" "$1" 2>/dev/null || true; sleep 0.15; } # a key that ends the program may outlive its window
 ended() { # waits for the program to end and sets $code to its exit code
   timeout 10 tail --pid="$pid" -f /dev/null || kill "$pid" 2>/dev/null || true
   code=0
