@@ -17,16 +17,22 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARD_WERROR=ON -DORCH
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" -E "$long_tests")
 
-# A failing input is left as build-fuzz/crash-*: keep it in tests/fuzz/regressions.
+# A failing input is left as build-fuzz/<fuzzer>-crash-*: keep it in the fuzzer's regressions
+# folder under tests/fuzz/.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j "$jobs"
-corpus=$(mktemp -d)
-find tests/fuzz/regressions -type f ! -name README.md -exec cp {} "$corpus" \;
-build-fuzz/tests/fuzz/picture_fuzzer -max_total_time="$fuzz_seconds" -len_control=0 -max_len=70000 \
-  -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" 2>&1 | tail -n 12
-rm -rf "$corpus"
-echo "picture fuzzer: no failing input in ${fuzz_seconds} s"
+fuzz() { # fuzzer, regressions folder, options...
+  local fuzzer=$1 kept=$2 corpus; shift 2
+  corpus=$(mktemp -d)
+  find "$kept" -type f ! -name README.md -exec cp {} "$corpus" \;
+  "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/$fuzzer-" "$@" "$corpus" 2>&1 | tail -n 12
+  rm -rf "$corpus"
+  echo "$fuzzer: no failing input in ${fuzz_seconds} s"
+}
+fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000
+fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096
 
 (cd build && ctest --output-on-failure -j "$jobs" -R "$long_tests")
 

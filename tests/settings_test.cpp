@@ -319,3 +319,16 @@ TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SettingsFuzzRegressions, EveryKeptInputRoundTrips) {
+    for (const auto& entry : std::filesystem::directory_iterator(SETTINGS_REGRESSIONS_DIR)) {
+        if (entry.path().filename() == "README.md") continue;
+        std::string failure;
+        EXPECT_TRUE(fuzz::settings_round_trip(contents(entry.path()), failure))
+            << entry.path().filename() << ": " << failure;
+    }
+}
+
+} // namespace

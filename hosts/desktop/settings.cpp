@@ -280,7 +280,12 @@ std::string rewrite_settings(std::string_view text,
         }
         if (i == lines.size()) break;
         std::string_view line = lines[i];
-        if (i == 0 && bom && (first_section == 0 && !added.empty())) line.remove_prefix(BOM.size());
+        if (i == first_section && !added.empty()) {
+            if (i == 0 && bom) line.remove_prefix(BOM.size());
+            // After the new settings an indented section header would read as more of their
+            // value: it loses its indentation and stays a section.
+            line.remove_prefix(std::min(line.find_first_not_of(WHITESPACE), line.size()));
+        }
         const Line& kind = kinds[i];
         if (kind.kind == LineKind::CONTINUATION && dropping_continuations) continue;
         if (kind.kind == LineKind::SETTING || kind.kind == LineKind::SECTION)

@@ -25,8 +25,10 @@ check() { # description, command...
   if "$@" >/dev/null; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
 # Waits until the window shows the picture (five seconds at most, or $2 tenths of a second).
-shows() { # window, picture, [tenths]
-  for _ in $(seq "${3:-50}"); do "$probe" match "$1" "$pictures/$2" >/dev/null && return 0; sleep 0.1; done
+shows() { # window, picture (in the pictures folder, or a whole path), [tenths]
+  local picture=$2
+  [[ $picture == /* ]] || picture="$pictures/$picture"
+  for _ in $(seq "${3:-50}"); do "$probe" match "$1" "$picture" >/dev/null && return 0; sleep 0.1; done
   return 1
 }
 start() { # program [options...]: starts it in the pictures folder and sets $pid and $window

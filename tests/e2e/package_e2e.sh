@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The package as a player gets it: CPack's .deb and .tar.gz, the .deb unpacked into a scratch
+# folder, its orchard started from an empty folder in an X server, its menu entry, metadata and
+# manual checked by the desktop's own validators.
+#   package_e2e.sh BUILD_DIR PROBE
+source "$(dirname "$0")/lib.sh"
+scratch=$(mktemp -d)
+trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME" "$scratch"' EXIT
+
+(cd "$build" && cpack -B "$scratch/packages" >/dev/null)
+deb=$(ls "$scratch"/packages/*.deb)
+check "CPack makes a .deb" test -f "$deb"
+check "and a .tar.gz" sh -c "ls '$scratch'/packages/*.tar.gz"
+check "the .deb is in section games" sh -c "dpkg-deb -f '$deb' Section | grep -qx games"
+check "and depends on SDL" sh -c "dpkg-deb -f '$deb' Depends | grep -q libsdl2"
+dpkg-deb -x "$deb" "$scratch/root"
+usr="$scratch/root/usr"
+for file in bin/orchard bin/orchard-lower share/orchard/start.bmp share/orchard/TheEnd.bmp \
+  share/icons/hicolor/16x16/apps/orchard.png share/icons/hicolor/256x256/apps/orchard.png \
+  share/man/man6/orchard.6 share/man/man6/orchard-lower.6; do
+  check "it holds $file" test -f "$usr/$file"
+done
+check "the menu entry is valid" desktop-file-validate "$usr"/share/applications/*.desktop
+check "the AppStream metadata is valid" appstreamcli validate --no-net "$usr"/share/metainfo/*.xml
+check "the manual page reads without warnings" \
+  test -z "$(man --warnings -l "$usr/share/man/man6/orchard.6" 2>&1 >/dev/null)"
+
+empty="$scratch/empty"
+mkdir "$empty"
+(cd "$empty" && exec "$usr/bin/orchard" 2>"$scratch/said") & pid=$!; find_window
+check "the unpacked orchard, started from an empty folder, shows the home picture" \
+  shows "$window" "$usr/share/orchard/start.bmp"
+type_key e; ended
+check "and ends with exit code 0" test "$code" = 0
+check "having found every picture" test ! -s "$scratch/said"
+
+finish
