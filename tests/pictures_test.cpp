@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 namespace pictures {
@@ -130,6 +131,78 @@ TEST(EndPicture, TheFinalCountsCellsLieInsideABlackFrame) {
     const Canvas end = pictures::draw_end();
     for (int y = 118; y < 130; ++y)
         for (int x = 134; x < 170; ++x) ASSERT_EQ(end.get(x, y), pictures::BLACK) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+bool in_ramp(BYTE index, pictures::Ramp ramp) {
+    return index >= ramp.first && index < ramp.first + ramp.count;
+}
+
+// A box of pixels; empty while right < left.
+struct Box {
+    int left = Canvas::W, top = Canvas::H, right = -1, bottom = -1;
+    void add(int x, int y) {
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+};
+
+Box pixels_where(const Canvas& canvas, const std::function<bool(int, int, BYTE)>& wanted) {
+    Box box;
+    for (int y = 0; y < Canvas::H; ++y)
+        for (int x = 0; x < Canvas::W; ++x)
+            if (wanted(x, y, canvas.get(x, y))) box.add(x, y);
+    return box;
+}
+
+TEST(HomePicture, TheSubtitleStandsClearOfTheClouds) {
+    Canvas home = pictures::draw_home();
+    Canvas scratch;
+    const pictures::Ramp cloud = pictures::load_palette(scratch).cloud;
+    const std::string subtitle = "catch the falling apples";
+    const int left = (Canvas::W - Canvas::text_width(subtitle, 1)) / 2, top = 46;
+    constexpr int MARGIN = 2;
+    const Box clouds = pixels_where(home, [&](int x, int y, BYTE index) {
+        return in_ramp(index, cloud) && x >= left - MARGIN &&
+               x <= left + Canvas::text_width(subtitle, 1) + MARGIN && y >= top - MARGIN &&
+               y <= top + 8 + MARGIN;
+    });
+    EXPECT_LT(clouds.right, clouds.left) << "a cloud at " << clouds.left << "," << clouds.top;
+}
+
+// The labels of a menu start in the same column, whatever their first letter.
+TEST(HomePicture, TheMenuLabelsLineUp) {
+    const Canvas home = pictures::draw_home();
+    std::vector<int> lefts;
+    for (int y : {108, 126, 144, 162}) { // the key lines
+        const Box label = pixels_where(home, [&](int x, int row, BYTE index) {
+            return index == pictures::CREAM && x > 120 && row >= y && row < y + 14;
+        });
+        lefts.push_back(label.left);
+    }
+    EXPECT_EQ(lefts, std::vector<int>(4, lefts[0]));
+}
+
+TEST(CreditsPicture, TheAppleHasRoomInsideThePage) {
+    const Canvas credits = pictures::draw_credits();
+    Canvas scratch;
+    const pictures::Ramp apple = pictures::load_palette(scratch).apple;
+    const Box page{18, 32, 18 + 284 - 1, 32 + 140 - 1};
+    const Box drawn = pixels_where(credits, [&](int x, int y, BYTE index) {
+        return in_ramp(index, apple) && x > page.left && x < page.right && y > page.top &&
+               y < page.bottom;
+    });
+    const Box text = pixels_where(credits, [&](int x, int y, BYTE index) {
+        return index == pictures::INK && x > page.left + 10 && x < page.right - 10 &&
+               y > page.top + 30 && y < page.bottom - 1;
+    });
+    constexpr int ROOM = 4;
+    ASSERT_GE(drawn.right, drawn.left);
+    EXPECT_GE(page.bottom - drawn.bottom, ROOM + 1);
+    EXPECT_GE(drawn.top - text.bottom, ROOM) << "the apple touches the text";
 }
 
 } // namespace

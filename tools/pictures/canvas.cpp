@@ -104,6 +104,15 @@ void Canvas::text(int x, int y, std::string_view text, int scale, BYTE index) {
     }
 }
 
+int Canvas::ink_offset(std::string_view text, int scale) {
+    if (text.empty()) return 0;
+    BYTE ink = 0;
+    for (BYTE row : pc::glyph(BYTE(text[0]))) ink |= row;
+    int blank = 0;
+    while (blank < 8 && !(ink & (0x80 >> blank))) ++blank;
+    return (blank == 8 ? 0 : blank) * scale;
+}
+
 void Canvas::title(int x, int y, std::string_view text, int scale, Ramp shading, BYTE outline) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) this->text(x + dx, y + dy, text, scale, outline);

@@ -47,6 +47,9 @@ class Canvas {
     // Text with a one-pixel outline all round (scaled text) and a shading fill.
     void title(int x, int y, std::string_view text, int scale, Ramp fill, BYTE outline);
     static int text_width(std::string_view text, int scale) { return int(text.size()) * 8 * scale; }
+    // The blank columns before the first glyph's ink: text drawn that much further left lines up
+    // by its ink with other text.
+    static int ink_offset(std::string_view text, int scale);
     // A key cap with its letter, w x h pixels.
     void key_cap(int x, int y, char letter);
     // A dithered choice between two entries: true where an ordered dither of level t (0..1)

@@ -18,12 +18,12 @@ Canvas draw_credits() {
                                  "Made by the Orchard developers.",
                                  "Pictures, font and sound are all",
                                  "drawn by the game's own code."};
-    int y = 68;
+    int y = 66;
     for (const char* line : lines) {
         c.text((Canvas::W - Canvas::text_width(line, 1)) / 2, y, line, 1, INK);
-        y += 12;
+        y += 11;
     }
-    c.ball(160, 165, 4, p.apple);
+    c.ball(160, 160, 4, p.apple); // with room above and below, inside the page
 
     key_line(c, 126, 180, 'b', "back", WHITE);
     return c;

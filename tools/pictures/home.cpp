@@ -10,7 +10,7 @@ Canvas draw_home() {
     Random random(7);
     draw_sky(c, p, 150);
     draw_sun(c, p, 292, 70, 12, p.sky.at(0.8));
-    draw_clouds(c, p, random, 2, 56, 84);
+    draw_clouds(c, p, random, 2, 76, 90); // clear of the subtitle above
     draw_hills(c, {BYTE(p.hills.first + 3), 13}, 124, 8, 1.3);
     for (int x = 14; x < Canvas::W; x += 34) draw_tree(c, p, random, x, 138, 9, true);
     draw_hills(c, p.hills, 140, 5, 4.0);

@@ -170,10 +170,14 @@ void centred_text(Canvas& c, int y, std::string_view text, int scale, BYTE index
     c.text(x, y, text, scale, index);
 }
 
+// Where a label's ink starts, from the key cap's left edge, whatever its first letter.
+constexpr int LABEL_GAP = 20;
+
 void key_line(Canvas& c, int x, int y, char key, std::string_view label, BYTE index) {
     c.key_cap(x, y, key);
-    c.text(x + 21, y + 4, label, 1, BLACK);
-    c.text(x + 20, y + 3, label, 1, index);
+    const int left = x + LABEL_GAP - Canvas::ink_offset(label, 1);
+    c.text(left + 1, y + 4, label, 1, BLACK);
+    c.text(left, y + 3, label, 1, index);
 }
 
 } // namespace pictures
