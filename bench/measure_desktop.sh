@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures orchard on the desktop host in a real X server (Xvfb): the time from start to the
-# home picture on the screen, and the processor it uses on a menu and while playing.
+# home picture on the screen, the processor it uses on a menu, while playing and paused, how
+# often it wakes while paused, and its memory.
 #   bash bench/measure_desktop.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -8,34 +9,61 @@ probe="$build/tests/screen_probe"
 pictures="$build/pictures"
 [ -x "$probe" ] || { echo "build the tests first: $probe is missing"; exit 1; }
 export SDL_AUDIODRIVER=dummy
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 
 # Our own server, stopped by the process id it started with (never another script's).
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
 read -r -t 10 number <&3
 export DISPLAY=":$number"
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # user + system, in clock ticks
+on_cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; } # ns, all threads
 cpu_percent() { # pid, seconds: the share of one core used over that time
   local before after
-  before=$(ticks "$1"); sleep "$2"; after=$(ticks "$1")
-  awk -v t="$((after - before))" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
+  before=$(on_cpu "$1"); sleep "$2"; after=$(on_cpu "$1")
+  awk -v t="$((after - before))" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'
+}
+window_of() { # pid: its window, as soon as it is shown
+  local found=""
+  until [ -n "$found" ]; do found=$(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | head -n 1); done
+  echo "$found"
+}
+switches() { # pid: context switches of all its threads so far (each a wake-up)
+  cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'
 }
 
-started=$(date +%s.%N)
+starts=()
+for _ in 1 2 3 4 5; do # the first start reads the program from disk; take the middle one
+  started=$(date +%s%N)
+  (cd "$pictures" && exec "$build/orchard") & pid=$!
+  window=$(window_of "$pid")
+  until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do :; done
+  starts+=($(( ($(date +%s%N) - started) / 1000000 )))
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+done
+home=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+
 (cd "$pictures" && exec "$build/orchard") & pid=$!
 window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
-until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do sleep 0.01; done
-home=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
-
-menu=$(cpu_percent "$pid" 10)
+until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do sleep 0.05; done
+sleep 1
+menu=$(cpu_percent "$pid" 20)
+memory=$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
 xdotool mousemove --window "$window" 480 600
 xdotool key --window "$window" p
 sleep 1.5 # the first frame stays for a second
 playing=$(cpu_percent "$pid" 4)
+xdotool key --window "$window" Pause
+sleep 0.5
+before=$(switches "$pid")
+paused=$(cpu_percent "$pid" 10)
+wakeups=$(( $(switches "$pid") - before ))
 kill "$pid"
 
-echo "start to home picture: ${home} ms"
+echo "start to home picture: ${home} ms (middle of 5: ${starts[*]})"
 echo "processor on the home screen: ${menu} % of one core"
 echo "processor while playing: ${playing} % of one core"
+echo "processor while paused: ${paused} % of one core, ${wakeups} wake-ups in 10 s"
+echo "memory (resident): ${memory} MB"

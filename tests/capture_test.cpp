@@ -47,9 +47,9 @@ TEST(Scaling, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
     }
 }
 
-// The window redraws only the output rows that show changed screen rows: drawing those alone
+// The window redraws only the output pixels that show changed screen pixels: drawing those alone
 // over the old picture must give the whole new picture.
-TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
+TEST(Scaling, RedrawingThePixelsThatShowAChangeGivesTheWholePicture) {
     for (auto [width, height] : {std::pair{960, 720}, {1440, 1080}, {333, 250}, {640, 400}}) {
         const capture::Frame before = striped_frame();
         capture::Frame after = before;
@@ -60,8 +60,10 @@ TEST(Scaling, RedrawingTheRowsThatShowAChangeGivesTheWholePicture) {
         scaler.scale(after, whole.data(), width);
         scaler.scale(before, patched.data(), width);
         const auto [first, end] = scaler.rows_showing(120, 122);
+        const auto [left, right] = scaler.columns_showing(0, 50);
         EXPECT_GT(end, first);
-        scaler.scale(after, patched.data(), width, first, end);
+        EXPECT_LT(right, width); // the columns right of the change are left alone
+        scaler.scale(after, patched.data(), width, first, end, left, right);
         EXPECT_EQ(patched, whole) << width << "x" << height;
     }
 }

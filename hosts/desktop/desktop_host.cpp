@@ -364,6 +364,9 @@ int run(int argc, char** argv, void (*program)()) {
     the_desktop.sound->set_muted(settings.mute);
     // The window's class names the program, so that a desktop finds its menu entry and icon.
     ::setenv("SDL_VIDEO_X11_WMCLASS", "orchard", 0);
+    // No input method: the game takes keys, never text (and starts without asking the session
+    // bus for one).
+    ::setenv("SDL_IM_MODULE", "none", 0);
     std::string error;
     if (!has_display(error) || !the_desktop.view.open(title(), settings.window,
                                                       settings.fullscreen, settings.scale, error)) {

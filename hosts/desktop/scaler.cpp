@@ -47,9 +47,10 @@ Scaler::Scaler(int width, int height)
       down_(samples(pc::SCREEN_HEIGHT, height)) {}
 
 void Scaler::scale(const capture::Frame& frame, std::uint32_t* out, int pitch, int first_row,
-                   int end_row) const {
+                   int end_row, int first_column, int end_column) const {
     if (end_row < 0) end_row = height_;
-    if (first_row >= end_row) return;
+    if (end_column < 0) end_column = width_;
+    if (first_row >= end_row || first_column >= end_column) return;
     std::array<std::uint32_t, 256> rgb{};
     for (std::size_t i = 0; i < rgb.size(); ++i) {
         const pc::Colour& c = frame.colours[i];
@@ -60,14 +61,14 @@ void Scaler::scale(const capture::Frame& frame, std::uint32_t* out, int pitch, i
     // those rows or a blend of two.
     const int top = down_[std::size_t(first_row)].first;
     const int bottom = down_[std::size_t(end_row - 1)].second;
-    const auto w = std::size_t(width_);
+    const auto x0 = std::size_t(first_column), w = std::size_t(end_column - first_column);
     const std::unique_ptr<std::uint32_t[]> rows(
         new std::uint32_t[std::size_t(bottom - top + 1) * w]);
     for (int y = top; y <= bottom; ++y) {
         const BYTE* line = &frame.pixels[std::size_t(y * pc::SCREEN_WIDTH)];
         std::uint32_t* row = &rows[std::size_t(y - top) * w];
         for (std::size_t x = 0; x < w; ++x) {
-            const Sample& h = across_[x];
+            const Sample& h = across_[x0 + x];
             row[x] = mix(rgb[line[h.first]], rgb[line[h.second]], h.blend);
         }
     }
@@ -75,7 +76,7 @@ void Scaler::scale(const capture::Frame& frame, std::uint32_t* out, int pitch, i
         const Sample& v = down_[std::size_t(y)];
         const std::uint32_t* upper = &rows[std::size_t(v.first - top) * w];
         const std::uint32_t* lower = &rows[std::size_t(v.second - top) * w];
-        std::uint32_t* target = out + std::size_t(y) * std::size_t(pitch);
+        std::uint32_t* target = out + std::size_t(y) * std::size_t(pitch) + x0;
         if (v.blend == 0 || v.blend == ONE) {
             std::copy_n(v.blend == 0 ? upper : lower, w, target);
             continue;
@@ -84,16 +85,28 @@ void Scaler::scale(const capture::Frame& frame, std::uint32_t* out, int pitch, i
     }
 }
 
-std::pair<int, int> Scaler::rows_showing(int first_row, int end_row) const {
-    const auto shows = [&](const Sample& v) {
-        const auto inside = [&](int row) { return row >= first_row && row < end_row; };
-        return (v.blend < ONE && inside(v.first)) || (v.blend > 0 && inside(v.second));
+namespace {
+// The output pixels, first and end, whose samples look at any of screen pixels first to end - 1.
+std::pair<int, int> showing(const std::vector<Scaler::Sample>& samples, int first, int end) {
+    const auto shows = [&](const Scaler::Sample& s) {
+        const auto inside = [&](int at) { return at >= first && at < end; };
+        return (s.blend < ONE && inside(s.first)) || (s.blend > 0 && inside(s.second));
     };
-    int first = 0;
-    while (first < height_ && !shows(down_[std::size_t(first)])) ++first;
-    int end = first;
-    while (end < height_ && shows(down_[std::size_t(end)])) ++end;
-    return {first, end};
+    const int size = int(samples.size());
+    int from = 0;
+    while (from < size && !shows(samples[std::size_t(from)])) ++from;
+    int to = from;
+    while (to < size && shows(samples[std::size_t(to)])) ++to;
+    return {from, to};
+}
+} // namespace
+
+std::pair<int, int> Scaler::columns_showing(int first_column, int end_column) const {
+    return showing(across_, first_column, end_column);
+}
+
+std::pair<int, int> Scaler::rows_showing(int first_row, int end_row) const {
+    return showing(down_, first_row, end_row);
 }
 
 capture::Image scaled(const capture::Frame& frame, int width, int height) {

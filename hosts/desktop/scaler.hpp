@@ -18,11 +18,14 @@ class Scaler {
     int width() const { return width_; }
     int height() const { return height_; }
     // 0x00RRGGBB words into rows of pitch words (a window's pixels), for the output rows
-    // first_row to end_row - 1 only (out points at row 0).
+    // first_row to end_row - 1 and columns first_column to end_column - 1 only (out points at
+    // row 0, column 0; -1 for the end: all of them).
     void scale(const capture::Frame& frame, std::uint32_t* out, int pitch, int first_row = 0,
-               int end_row = -1) const;
+               int end_row = -1, int first_column = 0, int end_column = -1) const;
     // The output rows, first and end, that show any of screen rows first_row to end_row - 1.
     std::pair<int, int> rows_showing(int first_row, int end_row) const;
+    // The output columns, first and end, that show any of screen columns first to end - 1.
+    std::pair<int, int> columns_showing(int first_column, int end_column) const;
 
     struct Sample { // where an output pixel looks along one axis
         int first, second;

@@ -40,8 +40,9 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
     return true;
 }
 
-// Only the screen rows that differ from the screen shown before are scaled again and handed
-// to the window system: during play most of the picture stays as it was.
+// Only the parts of the screen that differ from the screen shown before are scaled again and
+// handed to the window system: during play most of the picture stays as it was. A part is a
+// run of changed rows, as wide as the changes in them.
 void ScreenView::show(const capture::Frame& frame) {
     const std::optional<Place> where = place();
     const bool same_window =
@@ -52,27 +53,43 @@ void ScreenView::show(const capture::Frame& frame) {
         redraw();
         return;
     }
+    const auto row = [](const capture::Frame& f, int at) {
+        return &f.pixels[std::size_t(at * pc::SCREEN_WIDTH)];
+    };
+    // The changed columns of a row, first and end; first == end when it is unchanged.
+    const auto changed_columns = [&](int y) {
+        const BYTE *now = row(frame, y), *before = row(frame_, y);
+        if (std::equal(now, now + pc::SCREEN_WIDTH, before)) return std::pair{0, 0};
+        int first = 0, end = pc::SCREEN_WIDTH;
+        while (first < end && now[first] == before[first]) ++first;
+        while (end > first && now[end - 1] == before[end - 1]) --end;
+        return std::pair{first, end};
+    };
     std::vector<SDL_Rect> changed;
     const SDL_Rect& r = where->rect;
+    const Scaler& scaler = scaler_for(r);
     for (int y = 0; y < pc::SCREEN_HEIGHT;) {
-        const auto row = [&](const capture::Frame& f, int at) {
-            return &f.pixels[std::size_t(at * pc::SCREEN_WIDTH)];
-        };
-        if (std::equal(row(frame, y), row(frame, y) + pc::SCREEN_WIDTH, row(frame_, y))) {
+        auto [left, right] = changed_columns(y);
+        if (left == right) {
             ++y;
             continue;
         }
         int end = y + 1;
-        while (end < pc::SCREEN_HEIGHT &&
-               !std::equal(row(frame, end), row(frame, end) + pc::SCREEN_WIDTH, row(frame_, end)))
-            ++end;
-        const auto [first, last] = scaler_for(r).rows_showing(y, end);
-        if (last > first) changed.push_back({r.x, r.y + first, r.w, last - first});
+        for (; end < pc::SCREEN_HEIGHT; ++end) {
+            const auto [l, rr] = changed_columns(end);
+            if (l == rr) break;
+            left = std::min(left, l), right = std::max(right, rr);
+        }
+        const auto [top, bottom] = scaler.rows_showing(y, end);
+        const auto [first, last] = scaler.columns_showing(left, right);
+        if (bottom > top && last > first)
+            changed.push_back({r.x + first, r.y + top, last - first, bottom - top});
         y = end;
     }
     frame_ = frame;
     if (changed.empty()) return;
-    for (const SDL_Rect& band : changed) draw_rows(*where, band.y - r.y, band.y - r.y + band.h);
+    for (const SDL_Rect& box : changed)
+        draw_box(*where, box.y - r.y, box.y - r.y + box.h, box.x - r.x, box.x - r.x + box.w);
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
 }
 
@@ -92,7 +109,7 @@ const Scaler& ScreenView::scaler_for(const SDL_Rect& rect) {
     return *scaler_;
 }
 
-void ScreenView::draw_rows(const Place& where, int first, int end) {
+void ScreenView::draw_box(const Place& where, int first, int end, int left, int right) {
     SDL_Surface* surface = where.surface;
     const SDL_Rect& r = where.rect;
     const Scaler& scaler = scaler_for(r);
@@ -102,17 +119,20 @@ void ScreenView::draw_rows(const Place& where, int first, int end) {
         auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(surface->pixels) +
                                                         r.y * surface->pitch) +
                        r.x;
-        scaler.scale(drawn(), origin, surface->pitch / int(sizeof(std::uint32_t)), first, end);
+        scaler.scale(drawn(), origin, surface->pitch / int(sizeof(std::uint32_t)), first, end, left,
+                     right);
         SDL_UnlockSurface(surface);
         return;
     }
     // another pixel layout: scale into our own, then let SDL convert
     std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
-    scaler.scale(drawn(), scaled.data(), r.w, first, end);
+    scaler.scale(drawn(), scaled.data(), r.w, first, end, left, right);
     SDL_Surface* picture =
-        SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w),
-                                           r.w, end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);
-    SDL_Rect target{r.x, r.y + first, r.w, end - first};
+        SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w) +
+                                               std::size_t(left),
+                                           right - left, end - first, 32, r.w * 4,
+                                           SDL_PIXELFORMAT_RGB888);
+    SDL_Rect target{r.x + left, r.y + first, right - left, end - first};
     if (picture) SDL_BlitSurface(picture, nullptr, surface, &target);
     SDL_FreeSurface(picture);
 }
@@ -132,7 +152,7 @@ void ScreenView::redraw() {
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     if (have_frame_)
-        draw_rows(*where, 0, std::min(r.h, surface->h - r.y));
+        draw_box(*where, 0, std::min(r.h, surface->h - r.y), 0, r.w);
     else
         SDL_FillRect(surface, &r, black);
     drawn_width_ = surface->w;

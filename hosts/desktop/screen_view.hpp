@@ -46,8 +46,9 @@ class ScreenView {
     std::optional<Place> place() const;
     // The scaler for the screen's place in the window, made anew when that changes size.
     const Scaler& scaler_for(const SDL_Rect& rect);
-    // Scales output rows first to end - 1 of the screen into the window's pixels.
-    void draw_rows(const Place& place, int first, int end);
+    // Scales the output rows first to end - 1, columns left to right - 1, of the screen into
+    // the window's pixels.
+    void draw_box(const Place& place, int first, int end, int left, int right);
 
     SDL_Window* window_ = nullptr;
     capture::Frame frame_{}; // the screen shown
