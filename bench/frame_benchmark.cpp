@@ -9,7 +9,10 @@
 #include "tools/pictures/pictures.hpp"
 #include "tools/program_data.hpp"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +97,42 @@ void PresentOneScreen(benchmark::State& state) {
     for (auto _ : state) view.show((odd = !odd) ? next : one);
 }
 
+// The sound device opened again for a tone after a silence: from the open to the first samples
+// the device asks for, the delay a tone's start gets beyond the device's own latency. SDL's dummy
+// driver stands in where there is no sound card.
+void ReopenSoundDevice(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    static std::atomic<bool> asked;
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = 256;
+    wanted.callback = [](void*, Uint8* stream, int bytes) {
+        std::memset(stream, 0, std::size_t(bytes));
+        asked = true;
+    };
+    for (auto _ : state) {
+        asked = false;
+        const auto start = std::chrono::steady_clock::now();
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (!device) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        SDL_PauseAudioDevice(device, 0);
+        while (!asked) std::this_thread::yield();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        SDL_CloseAudioDevice(device);
+    }
+    state.SetLabel(SDL_GetCurrentAudioDriver());
+}
+
 // Remembers each benchmark's time, to put the frame beside its floor.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -109,6 +148,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(FrameOfPlay);
 BENCHMARK(FloorReadAndCopy);
 BENCHMARK(PresentOneScreen);
+BENCHMARK(ReopenSoundDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

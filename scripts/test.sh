@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
-  libgif-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool clang libclang-rt-dev
+  libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool \
+  x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_tests='Soak|_e2e$'
