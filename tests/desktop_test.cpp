@@ -104,17 +104,21 @@ TEST(HostKeys, FullscreenPauseMuteAndCaptureKeysAreTheHosts) {
 }
 
 TEST(AltCode, KeypadDigitsWithAltTypeTheirCodeWhenAltIsLetGo) {
-    desktop::AltCode code;
-    EXPECT_FALSE(code.released(SDLK_LALT).has_value()); // Alt alone types nothing
-    EXPECT_FALSE(code.pressed(SDLK_KP_6, NONE));        // without Alt: an ordinary key
-    for (SDL_Keycode digit : {SDLK_KP_6, SDLK_KP_5}) EXPECT_TRUE(code.pressed(digit, ALT));
-    EXPECT_FALSE(code.released(SDLK_LSHIFT).has_value());
-    const std::optional<pc::Key> typed = code.released(SDLK_LALT);
+    using pc::KeyName;
+    const pc::KeyState alt{false, false, true, false, false};
+    pc::AltCode code;
+    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value()); // Alt alone types nothing
+    EXPECT_FALSE(code.pressed(KeyName::KEYPAD_6, {}));          // without Alt: an ordinary key
+    for (KeyName digit : {KeyName::KEYPAD_6, KeyName::KEYPAD_5})
+        EXPECT_TRUE(code.pressed(digit, alt));
+    EXPECT_FALSE(code.released(KeyName::A).has_value());
+    const std::optional<pc::Key> typed = code.released(KeyName::LEFT_ALT);
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(typed->character, 'A');
-    for (SDL_Keycode digit : {SDLK_KP_3, SDLK_KP_1, SDLK_KP_2}) code.pressed(digit, ALT);
-    EXPECT_EQ(code.released(SDLK_RALT)->character, 312 % 256); // codes go round at 256
-    EXPECT_FALSE(code.released(SDLK_LALT).has_value());
+    for (KeyName digit : {KeyName::KEYPAD_3, KeyName::KEYPAD_1, KeyName::KEYPAD_2})
+        code.pressed(digit, alt);
+    EXPECT_EQ(code.released(KeyName::RIGHT_ALT)->character, 312 % 256); // codes go round at 256
+    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value());
 }
 
 struct WindowSize {
@@ -236,12 +240,16 @@ TEST(Pause, EveryEventInEveryState) {
         {{PauseEvent::FOCUS_LOST}, true, true, false},
         {{PauseEvent::FOCUS_LOST}, false, false, false},
         {{PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, false, false},
-        {{PauseEvent::PAUSE_KEY, PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, true,
+        {{PauseEvent::PAUSE_KEY, PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED},
+         true,
+         true,
          true}, // the window coming back does not end the player's pause
         {{PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY, PauseEvent::SHOWN}, true, true, true},
         {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, true, false},
         {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN, PauseEvent::FOCUS_GAINED},
-         true, false, false},
+         true,
+         false,
+         false},
         {{PauseEvent::PAUSE_KEY, PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY}, true, true, false},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -263,7 +271,8 @@ TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
         std::int64_t now = on_at - 30'000;
         bool switched_on = false, switched_off = false;
         while (heard.size() < std::size_t(RATE) / 2) {
-            if (!switched_on && now >= on_at) timeline.switched(on_at, true, 440.0), switched_on = true;
+            if (!switched_on && now >= on_at)
+                timeline.switched(on_at, true, 440.0), switched_on = true;
             if (!switched_off && now >= off_at)
                 timeline.switched(off_at, false, 440.0), switched_off = true;
             std::vector<float> out(buffer);
@@ -272,9 +281,11 @@ TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
             now += std::int64_t(buffer) * 1'000'000 / RATE;
         }
         const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return x != 0; });
-        const auto last = std::find_if(heard.rbegin(), heard.rend(), [](float x) { return x != 0; });
+        const auto last =
+            std::find_if(heard.rbegin(), heard.rend(), [](float x) { return x != 0; });
         ASSERT_NE(first, heard.end()) << buffer;
-        const double sounded_ms = double(heard.rend() - last - (first - heard.begin())) * 1000 / RATE;
+        const double sounded_ms =
+            double(heard.rend() - last - (first - heard.begin())) * 1000 / RATE;
         EXPECT_NEAR(sounded_ms, 110 + 3, 2) << buffer; // the tone and its 3 ms fade
     }
 }

@@ -40,7 +40,7 @@ struct Desktop {
     std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
     PauseState pause{true};
-    AltCode alt_code;
+    pc::AltCode alt_code;
     WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
     Clock::duration paused_for{}; // in all, so far: the PC's clocks lag the real ones by it
     Clock::time_point paused_at{};
@@ -145,12 +145,15 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         break;
     }
     if (desktop->pause.paused()) return; // keys typed while paused go nowhere
-    if (desktop->alt_code.pressed(key, modifiers)) return;
+    if (const auto name = key_name(key);
+        name && desktop->alt_code.pressed(*name, key_state(modifiers)))
+        return;
     if (const std::optional<pc::Key> typed = dos_key(key, modifiers)) pc::type_key(*typed);
 }
 
 void key_released(const SDL_KeyboardEvent& event) {
-    const std::optional<pc::Key> typed = desktop->alt_code.released(event.keysym.sym);
+    const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
+    const std::optional<pc::Key> typed = name ? desktop->alt_code.released(*name) : std::nullopt;
     if (typed && !desktop->pause.paused()) pc::type_key(*typed);
 }
 
