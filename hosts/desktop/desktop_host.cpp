@@ -193,9 +193,9 @@ void handle(const SDL_Event& event) {
         key_released(event.key);
         break;
     case SDL_MOUSEMOTION: {
-        const Letterbox box = desktop->view.window_letterbox();
-        desktop->column = pointer_column(event.motion.x, box);
-        desktop->row = pointer_row(event.motion.y, box);
+        const pc::Letterbox box = desktop->view.window_letterbox();
+        desktop->column = pc::pointer_column(event.motion.x, box);
+        desktop->row = pc::pointer_row(event.motion.y, box);
         break;
     }
     case SDL_WINDOWEVENT:

@@ -96,7 +96,7 @@ void ScreenView::show(const capture::Frame& frame) {
 std::optional<ScreenView::Place> ScreenView::place() const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
     if (!surface) return std::nullopt;
-    const Letterbox box = letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
+    const pc::Letterbox box = pc::letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
     return Place{surface,
                  {int(std::lround(box.x)), int(std::lround(box.y)),
                   std::max(1, int(std::lround(box.width))),
@@ -166,10 +166,10 @@ void ScreenView::toggle_fullscreen() {
     redraw();
 }
 
-Letterbox ScreenView::window_letterbox() const {
+pc::Letterbox ScreenView::window_letterbox() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return letterbox(width, height, scaling_ == Scaling::INTEGER);
+    return pc::letterbox(width, height, scaling_ == Scaling::INTEGER);
 }
 
 void ScreenView::set_title(const std::string& title) {

@@ -1,6 +1,6 @@
 #pragma once
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
-#include "hosts/desktop/layout.hpp"
+#include "pc/monitor.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/scaler.hpp"
 
@@ -36,7 +36,7 @@ class ScreenView {
     const capture::Frame& drawn() const { return dimmed_ ? dimmed_frame_ : frame_; }
     void toggle_fullscreen();
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
-    Letterbox window_letterbox() const;
+    pc::Letterbox window_letterbox() const;
 
   private:
     struct Place {

@@ -1,11 +1,11 @@
-#include "hosts/desktop/layout.hpp"
+#include "pc/monitor.hpp"
 
 #include "pc/pc.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace pc {
 
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
     const double w = window_width, h = window_height;
@@ -25,11 +25,11 @@ WORD screen_position(int window_pixel, double start, double length, int screen_s
 } // namespace
 
 WORD pointer_column(int x, const Letterbox& box) {
-    return screen_position(x, box.x, box.width, pc::SCREEN_WIDTH);
+    return screen_position(x, box.x, box.width, SCREEN_WIDTH);
 }
 
 WORD pointer_row(int y, const Letterbox& box) {
-    return screen_position(y, box.y, box.height, pc::SCREEN_HEIGHT);
+    return screen_position(y, box.y, box.height, SCREEN_HEIGHT);
 }
 
-} // namespace desktop
+} // namespace pc

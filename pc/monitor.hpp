@@ -1,9 +1,10 @@
 #pragma once
-// Where the 320 x 200 screen lies in a window: the 4:3 shape a VGA monitor gave it, as large
-// as fits (or whole multiples of its size), centred, with black bars on the other sides.
+// The PC's monitor: where its 320 x 200 screen lies on a display of any size, in the 4:3
+// shape a VGA monitor gave it, as large as fits (or whole multiples of its size), centred, with
+// black bars on the other sides; and which screen pixel lies under a point of the display.
 #include "machine/words.hpp"
 
-namespace desktop {
+namespace pc {
 
 struct Letterbox {
     double x, y, width, height; // in the window's coordinates
@@ -18,4 +19,4 @@ WORD pointer_column(int x, const Letterbox& box);
 // The screen row under the pointer at window pixel y, clamped to 0..199.
 WORD pointer_row(int y, const Letterbox& box);
 
-} // namespace desktop
+} // namespace pc
