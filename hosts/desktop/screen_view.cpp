@@ -1,6 +1,6 @@
 #include "hosts/desktop/screen_view.hpp"
 
-#include "hosts/desktop/icon.hpp"
+#include "tools/pictures/icon.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +27,9 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         return false;
     }
     SDL_SetWindowMinimumSize(window_, SMALLEST_WINDOW.width, SMALLEST_WINDOW.height);
-    std::vector<std::uint8_t> icon = icon_rgba(4 * ICON_PIXELS);
+    std::vector<std::uint8_t> icon = pictures::icon_rgba(4 * pictures::ICON_PIXELS);
     if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-            icon.data(), 4 * ICON_PIXELS, 4 * ICON_PIXELS, 32, 4 * 4 * ICON_PIXELS,
+            icon.data(), 4 * pictures::ICON_PIXELS, 4 * pictures::ICON_PIXELS, 32, 16 * pictures::ICON_PIXELS,
             SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, picture);
         SDL_FreeSurface(picture);

@@ -1,8 +1,8 @@
-#include "hosts/desktop/icon.hpp"
+#include "tools/pictures/icon.hpp"
 
 #include <array>
 
-namespace desktop {
+namespace pictures {
 namespace {
 
 // . clear, R red, D shade, W shine, B stem, L leaf
@@ -56,4 +56,4 @@ std::vector<std::uint8_t> icon_rgba(int size) {
     return rgba;
 }
 
-} // namespace desktop
+} // namespace pictures

@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""The web page in a real browser: headless Chromium, driven through ChromeDriver, the site
+served on 127.0.0.1 by the test itself.
+
+    web_test.py SITE_FOLDER
+"""
+import http.server
+import os
+import pathlib
+import re
+import shutil
+import struct
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+SITE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build-web/site").resolve()
+FONT_SOURCE = pathlib.Path(__file__).resolve().parents[2] / "pc" / "font.cpp"
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+
+
+def six_to_eight(value):
+    six = value >> 2  # the colour registers keep 6 bits of the file's 8
+    return (six << 2) | (six >> 4)
+
+
+def picture(name):
+    """The picture as the screen shows it: 320 x 200 RGB rows, top first."""
+    data = (SITE / name).read_bytes()
+    table = [tuple(six_to_eight(data[54 + i * 4 + c]) for c in (2, 1, 0)) for i in range(256)]
+    rows = [data[1078 + y * 320:1078 + (y + 1) * 320] for y in range(200)]
+    return [[table[i] for i in row] for row in reversed(rows)], table
+
+
+def glyphs():
+    """The digits of the PC's own font, as eight rows of eight pixels, ink True."""
+    drawing = FONT_SOURCE.read_text()
+    found = {}
+    for match in re.finditer(r"^\[(\d)\]\n((?:[.#]{8}\n){8})", drawing, re.M):
+        found[match.group(1)] = [[c == "#" for c in row] for row in match.group(2).split()]
+    return found
+
+
+DIGITS = glyphs()
+
+
+class Page:
+    """One browser on one page of the site."""
+
+    def __init__(self, page):
+        self.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
+        options = webdriver.ChromeOptions()
+        for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--window-size=800,700",
+                         "--user-data-dir=" + self.profile]:
+            options.add_argument(argument)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium will not start as root without
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        chromedriver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        self.driver = webdriver.Chrome(service=Service(chromedriver), options=options)
+        self.driver.get(URL + page)
+        self.wait_for(lambda: self.script("return window.orchardShown || 0"))
+        self.canvas = self.driver.find_element(By.ID, "picture")
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def script(self, code):
+        return self.driver.execute_script(code)
+
+    def wait_for(self, condition, seconds=10.0):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("waited %.0f s in vain" % seconds)
+
+    def screen(self):
+        flat = self.script("return Array.from(window.orchardPicture.data)")
+        return [[tuple(flat[(y * 320 + x) * 4:(y * 320 + x) * 4 + 3]) for x in range(320)]
+                for y in range(200)]
+
+    def shows(self, name, share=1.0):
+        """The screen shows the picture (at least that share of its pixels, where objects and
+        text may lie over it)."""
+        expected, _ = picture(name)
+
+        def matches():
+            shown = self.screen()
+            same = sum(a == b for r1, r2 in zip(shown, expected) for a, b in zip(r1, r2))
+            return same >= share * 64000
+
+        try:
+            return self.wait_for(matches, 5)
+        except AssertionError:
+            return False
+
+    def press(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+        time.sleep(0.15)
+
+    def point_at_column(self, column):
+        width = self.canvas.size["width"]
+        x = (column + 0.5) * width / 320 - width / 2
+        ActionChains(self.driver).move_to_element_with_offset(self.canvas, int(x), 0).perform()
+
+    def text(self, row, column, count):
+        shown = self.screen()
+        text = ""
+        for cell in range(column, column + count):
+            for digit, rows in DIGITS.items():
+                if all((shown[row * 8 + y][cell * 8 + x] == WHITE) == rows[y][x]
+                       for y in range(8) for x in range(8)):
+                    text += digit
+                    break
+            else:
+                text += "?"
+        return text
+
+    def console(self):
+        return [entry for entry in self.driver.get_log("browser")
+                if entry["level"] in ("SEVERE", "WARNING")]
+
+
+def objects(screen, colour):
+    """The top left pixels of the blocks of one colour."""
+    found = []
+    for y in range(200):
+        for x in range(320):
+            if screen[y][x] == colour and (x == 0 or screen[y][x - 1] != colour) and (
+                    y == 0 or screen[y - 1][x] != colour):
+                found.append((x, y))
+    return found
+
+
+class WebPage(unittest.TestCase):
+    def setUp(self):
+        self.page = None
+
+    def tearDown(self):
+        if self.page:
+            self.assertEqual(self.page.console(), [], "the console shows no error or warning")
+            self.page.close()
+
+    def open(self, page="index.html"):
+        self.page = Page(page)
+        return self.page
+
+    def test_home_picture_is_the_bmp_through_its_colour_table(self):
+        page = self.open()
+        expected, _ = picture("start.bmp")
+        self.assertEqual(page.screen(), expected)
+        self.assertEqual(page.script("return document.title"), "Orchard")
+
+    def test_keys_lead_from_screen_to_screen_and_the_buttons_type_them(self):
+        page = self.open()
+        for key, shown in [("i", "Instru.bmp"), ("b", "start.bmp"), ("c", "Credits.bmp"),
+                           ("b", "start.bmp"), ("p", "wallgm.bmp")]:
+            page.press(key)
+            self.assertTrue(page.shows(shown, 0.9), "%s leads to %s" % (key, shown))
+        page.close()
+        page = self.page = Page("index.html")
+        page.driver.find_element(By.CSS_SELECTOR, "button[data-key=i]").click()
+        self.assertTrue(page.shows("Instru.bmp"), "the i button opens the instructions")
+
+    def test_down_arrow_starts_a_game_as_its_scan_code_is_p(self):
+        page = self.open()
+        page.press(Keys.ARROW_DOWN)
+        self.assertTrue(page.shows("wallgm.bmp", 0.9))
+
+    def test_the_lowercase_page_ignores_uppercase(self):
+        page = self.open("lower.html")
+        page.press("P")
+        time.sleep(0.3)
+        self.assertTrue(page.shows("start.bmp"), "P is ignored")
+        page.press("p")
+        self.assertTrue(page.shows("wallgm.bmp", 0.9), "p plays")
+
+    def test_a_game_the_pointer_steers_counts_its_catch_and_ends_with_it(self):
+        page = self.open()
+        _, table = picture("wallgm.bmp")
+        bucket, apple = table[198], table[180]
+        page.press("p")
+        self.assertTrue(page.shows("wallgm.bmp", 0.9))
+        page.point_at_column(40)
+        page.wait_for(lambda: objects(page.screen(), bucket)[:1] == [(40, 180)], 5)
+        page.point_at_column(200)
+        page.wait_for(lambda: objects(page.screen(), bucket)[:1] == [(200, 180)], 5)
+        # Under the first apple until it is caught, then away from the next.
+        caught = False
+        end = time.monotonic() + 30
+        while time.monotonic() < end:
+            shown = page.screen()
+            falling = [(x, y) for x, y in objects(shown, apple) if y <= 164]
+            count = page.text(0, 0, 4)
+            caught = caught or count == "0001"
+            if falling:
+                x = max(falling, key=lambda a: a[1])[0]
+                page.point_at_column(max(0, x - 20) if not caught else (319 if x < 160 else 0))
+            if caught and page.shows("TheEnd.bmp", 0.95):
+                break
+            time.sleep(0.03)
+        self.assertTrue(caught, "the count showed 0001")
+        self.assertTrue(page.shows("TheEnd.bmp", 0.95), "the game ended")
+        self.assertEqual(page.text(15, 17, 4), "0001", "the end screen shows the count")
+        page.press("h")
+        self.assertTrue(page.shows("start.bmp"))
+
+    def test_sound_starts_with_the_first_key_and_not_before(self):
+        page = self.open()
+        page.point_at_column(100)  # a pointer event before any sound may start
+        time.sleep(0.2)
+        self.assertEqual(page.script("return window.orchardAudioState()"), "none")
+        page.press("i")
+        self.assertIn(page.script("return window.orchardAudioState()"), ("running", "suspended"))
+        self.assertTrue(page.script("return window.orchardAudioStarted"), "the key unlocked it")
+
+    def test_exit_leaves_the_blank_screen_and_play_again_starts_anew(self):
+        page = self.open()
+        page.press("e")
+        page.wait_for(lambda: page.driver.find_element(By.ID, "ended").is_displayed(), 5)
+        self.assertTrue(all(pixel == BLACK for row in page.screen() for pixel in row))
+        page.driver.find_element(By.ID, "again").click()
+        self.assertTrue(page.shows("start.bmp"), "a new program shows the home picture")
+        page.press("i")
+        self.assertTrue(page.shows("Instru.bmp"), "and answers its keys")
+
+    def test_the_page_has_the_games_icon(self):
+        page = self.open()
+        icon = page.script("return document.querySelector('link[rel=icon]').href")
+        data = (SITE / pathlib.Path(icon).name).read_bytes()
+        self.assertEqual(struct.unpack("<HHH", data[:6]), (0, 1, 3))  # an icon of 3 sizes
+
+
+if __name__ == "__main__":
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=str(SITE), **kwargs)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietHandler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    URL = "http://127.0.0.1:%d/" % server.server_address[1]
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        server.shutdown()
