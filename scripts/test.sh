@@ -4,12 +4,14 @@
 #   2. the picture fuzzer (clang's libFuzzer) for a bounded time;
 #   3. the long tests of the normal build: a day-long soak on the scripted host and the real
 #      programs in an X server (Xvfb, xdotool);
-#   4. all of it again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer.
+#   4. all of it again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer;
+#   5. the browser build (Emscripten) and its page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
   libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool \
-  x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream
+  x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream emscripten \
+  node-acorn chromium chromium-driver python3-selenium
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_tests='Soak|_e2e$'
@@ -40,3 +42,6 @@ fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+
+ORCHARD_WERROR=ON bash scripts/web.sh --build
+/usr/bin/python3 tests/web/web_test.py build-web/site

@@ -21,11 +21,14 @@
   const smallContext = small.getContext("2d");
   const context = canvas.getContext("2d");
   let image = null;
-  function redraw() {
+  function redraw(boxes) {
     if (!image) return;
-    smallContext.putImageData(image, 0, 0);
+    const times = canvas.width / 320;
     context.imageSmoothingEnabled = false;
-    context.drawImage(small, 0, 0, canvas.width, canvas.height);
+    for (const [x, y, w, h] of boxes || [[0, 0, 320, 200]]) {
+      smallContext.putImageData(image, 0, 0, x, y, w, h);
+      context.drawImage(small, x, y, w, h, x * times, y * times, w * times, h * times);
+    }
   }
   function layout() {
     const width = screen.clientWidth, height = screen.clientHeight;
@@ -33,7 +36,7 @@
     Object.assign(canvas.style, {
       left: (width - boxWidth) / 2 + "px", top: (height - boxHeight) / 2 + "px",
       width: boxWidth + "px", height: boxHeight + "px" });
-    const times = Math.max(1, Math.ceil(boxWidth * (window.devicePixelRatio || 1) / 320));
+    const times = Math.max(1, Math.floor(boxWidth * (window.devicePixelRatio || 1) / 320));
     if (canvas.width !== 320 * times) {
       canvas.width = 320 * times;
       canvas.height = 200 * times;
@@ -117,9 +120,13 @@
       return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
         d.getMilliseconds();
     },
-    show(rgba) {
-      image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, 256000).slice(), 320, 200);
-      redraw();
+    show(rgba, boxes, count) {
+      const pixels = new Uint8ClampedArray(current.HEAPU8.buffer, rgba, 256000);
+      if (!image || image.data.buffer !== current.HEAPU8.buffer) image = new ImageData(pixels, 320, 200);
+      const parts = [];
+      for (let i = 0; i < count; ++i)
+        parts.push(Array.from(current.HEAP32.subarray((boxes >> 2) + i * 4, (boxes >> 2) + i * 4 + 4)));
+      redraw(parts);
       if (!window.orchardShown) {
         window.orchardShown = performance.now();
         performance.mark("orchard-first-picture");
@@ -180,6 +187,18 @@
     else if (host === HOST.PAUSE) setPaused(!paused);
     else if (host === HOST.MUTE) { muted = !muted; speaker(); }
     else if (host === HOST.SCREENSHOT) screenshot();
+    else if (host === HOST.RECORDING && current._web_recording() === 0) {
+      const bytes = current.FS.readFile("/recording.gif");
+      current.FS.unlink("/recording.gif");
+      download(new Blob([bytes], { type: "image/gif" }), "gif");
+    }
+  }
+  function download(blob, extension) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = document.body.dataset.program + "-" + stamp() + "." + extension;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
   function fullscreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -197,13 +216,7 @@
     shot.width = 960;
     shot.height = 720;
     shot.getContext("2d").drawImage(canvas, 0, 0, 960, 720);
-    shot.toBlob((blob) => {
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(blob);
-      a.download = document.body.dataset.program + "-" + stamp() + ".png";
-      a.click();
-      setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-    });
+    shot.toBlob((blob) => download(blob, "png"));
   }
 
   // The command keys, for screens without a keyboard.

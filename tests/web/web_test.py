@@ -238,6 +238,24 @@ class WebPage(unittest.TestCase):
         page.press("i")
         self.assertTrue(page.shows("Instru.bmp"), "and answers its keys")
 
+    def test_f12_saves_a_png_and_shift_f12_records_a_gif(self):
+        page = self.open()
+        downloads = tempfile.mkdtemp(prefix="orchard-downloads-")
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": downloads})
+        page.press(Keys.F12)
+        png = page.wait_for(lambda: [f for f in os.listdir(downloads) if f.endswith(".png")], 5)
+        self.assertEqual(pathlib.Path(downloads, png[0]).read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.F12).key_up(Keys.SHIFT).perform()
+        page.press("i")
+        page.press("b")
+        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.F12).key_up(Keys.SHIFT).perform()
+        gif = page.wait_for(lambda: [f for f in os.listdir(downloads) if f.endswith(".gif")], 5)
+        data = pathlib.Path(downloads, gif[0]).read_bytes()
+        self.assertEqual(data[:6], b"GIF89a")
+        self.assertEqual(struct.unpack("<HH", data[6:10]), (640, 480))
+        shutil.rmtree(downloads, ignore_errors=True)
+
     def test_the_page_has_the_games_icon(self):
         page = self.open()
         icon = page.script("return document.querySelector('link[rel=icon]').href")
@@ -257,6 +275,9 @@ if __name__ == "__main__":
     threading.Thread(target=server.serve_forever, daemon=True).start()
     URL = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
-        unittest.main(verbosity=2)
+        result = unittest.main(verbosity=2, exit=False).result
     finally:
         server.shutdown()
+    failed = len(result.failures) + len(result.errors)
+    print("web: %d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(1 if failed or not result.testsRun else 0)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the game for a web browser into build-web/site/ and serves that folder on 127.0.0.1.
+#   bash scripts/web.sh [PORT]     (default 8000; the address is printed)
+#   bash scripts/web.sh --build    build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh build-essential cmake emscripten node-acorn python3 dpkg-dev
+# The GIF recorder needs giflib built for the browser, from Debian's own source package: a
+# deb-src entry for the same mirror is added when none serves it.
+giflib=build-web/giflib
+if [ ! -f "$giflib/source/egif_lib.c" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  mkdir -p "$giflib"
+  if ! (cd "$giflib" && apt-get source --download-only -qq giflib >/dev/null 2>&1); then
+    mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "${mirror:-http://deb.debian.org/debian}" "$suite" | $sudo tee /etc/apt/sources.list.d/orchard-deb-src.sources >/dev/null
+    $sudo apt-get update -qq
+    (cd "$giflib" && apt-get source --download-only -qq giflib >/dev/null 2>&1)
+  fi
+  (cd "$giflib" && rm -rf source && dpkg-source -x --no-check giflib_*.dsc source >/dev/null)
+fi
+# Emscripten's optimiser needs acorn, which Debian keeps where this node looks only when told.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF \
+  -DORCHARD_GIFLIB_SOURCE="$PWD/$giflib/source" \
+  -DORCHARD_WERROR="${ORCHARD_WERROR:-OFF}" >/dev/null
+cmake --build build-web -j "$(nproc)"
+[ "${1:-}" = --build ] && exit 0
+port=${1:-8000}
+echo "Orchard is at http://127.0.0.1:$port/ (orchard-lower: http://127.0.0.1:$port/lower.html); Ctrl+C stops it"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
