@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -145,6 +146,27 @@ TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
                 ASSERT_EQ(got.Green, capture::eight_bits(c.green));
                 ASSERT_EQ(got.Blue, capture::eight_bits(c.blue));
             }
+}
+
+} // namespace
+
+namespace {
+
+// A screenshot and a recording are files of the same kind for the player: the same mode.
+TEST(Captures, PngAndGifFilesGetTheSameMode) {
+    fixture::ScratchDirectory directory;
+    const mode_t old_mask = ::umask(022);
+    const capture::Frame frame{};
+    ASSERT_TRUE(capture::write_png("shot.png", desktop::scaled(frame, 320, 240)));
+    capture::GifRecorder gif("recording.gif", 320, 240);
+    gif.add(frame, 10);
+    ASSERT_TRUE(gif.close());
+    ::umask(old_mask);
+    struct stat png_status {}, gif_status {};
+    ::stat("shot.png", &png_status);
+    ::stat("recording.gif", &gif_status);
+    EXPECT_EQ(png_status.st_mode & 0777, 0644u);
+    EXPECT_EQ(gif_status.st_mode & 0777, png_status.st_mode & 0777);
 }
 
 } // namespace
