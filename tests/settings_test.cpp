@@ -297,6 +297,23 @@ TEST(SettingsFile, AFolderWhereTheFileShouldBeIsNeitherReadNorWritten) {
     EXPECT_EQ(contents(path / "keep"), "x");
 }
 
+// A file the game cannot read is not taken for an empty one, which the exit would then overwrite.
+TEST(SettingsFile, AFileThatCannotBeReadIsNeitherUsedNorRewritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "volume = 40\n";
+    ::chmod(path.c_str(), 0);
+    Settings settings;
+    std::vector<std::string> messages;
+    const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_FALSE(file.readable);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("cannot read " + path.string(), 0), 0u);
+    EXPECT_EQ(contents(path), "volume = 40\n");
+}
+
 TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";

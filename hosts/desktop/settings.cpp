@@ -195,9 +195,14 @@ std::filesystem::path home_folder() {
 
 bool read_whole(const std::filesystem::path& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (!(in && content << in.rdbuf()) && in.peek() != EOF) {
+    if (!in) {
         error = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf(); // fails, harmlessly, on an empty file
+    if (in.bad()) {
+        error = "a read failed";
         return false;
     }
     text = content.str();
