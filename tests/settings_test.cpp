@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NotASetting", "just some words\nvolume = 5\n", {1},
                  with([](Settings& s) { s.volume = 5; })},
         ReadCase{"InASection", "[video]\nvolume = 5\n", {2}, {}},
+        ReadCase{"InASectionWithNoName", "[]\nvolume = 5\n", {2}, {}},
         ReadCase{"BrokenSection", "[video\nvolume = 5\n", {1},
                  with([](Settings& s) { s.volume = 5; })},
         ReadCase{"IndentedLineContinuesTheValue", "mute = false\n  volume = 5\n", {2}, {}},

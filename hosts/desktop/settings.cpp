@@ -117,6 +117,7 @@ struct Reading {
     std::vector<Line> kinds;
     std::size_t next = 0;
     int line_number = 0;
+    bool in_section = false; // a section began ("[]" too, which inih names "")
     Settings* settings;
     std::vector<SettingsWarning> warnings;
 };
@@ -131,6 +132,7 @@ char* next_line(char* buffer, int size, void* stream) {
     const std::size_t index = reading.next++;
     ++reading.line_number;
     std::string_view given = reading.lines[index];
+    if (reading.kinds[index].kind == LineKind::SECTION) reading.in_section = true;
     if (const Line& kind = reading.kinds[index]; kind.kind == LineKind::REFUSED) {
         warn(reading, kind.refusal);
         given = "\n";
@@ -175,7 +177,7 @@ void apply(Reading& reading, std::string_view name, std::string_view value) {
 
 int handle(void* user, const char* section, const char* name, const char* value) {
     auto& reading = *static_cast<Reading*>(user);
-    if (section[0] != '\0')
+    if (reading.in_section)
         warn(reading, std::string("settings belong before any section, not in [") + section + "]");
     else
         apply(reading, name, value);
@@ -253,7 +255,7 @@ std::string switch_text(bool on) {
 
 std::vector<SettingsWarning> read_settings(std::string_view text, Settings& settings) {
     const std::vector<std::string_view> lines = lines_of(text);
-    Reading reading{lines, classify_all(lines), 0, 0, &settings, {}};
+    Reading reading{lines, classify_all(lines), 0, 0, false, &settings, {}};
     ini_parse_stream(&next_line, &reading, &handle, &reading);
     return reading.warnings;
 }
