@@ -162,7 +162,8 @@ TEST(Captures, PngAndGifFilesGetTheSameMode) {
     gif.add(frame, 10);
     ASSERT_TRUE(gif.close());
     ::umask(old_mask);
-    struct stat png_status {}, gif_status {};
+    struct stat png_status {
+    }, gif_status{};
     ::stat("shot.png", &png_status);
     ::stat("recording.gif", &gif_status);
     EXPECT_EQ(png_status.st_mode & 0777, 0644u);

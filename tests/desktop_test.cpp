@@ -1,11 +1,11 @@
 // The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
-#include "pc/monitor.hpp"
 #include "hosts/desktop/pause.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
+#include "pc/monitor.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <cmath>

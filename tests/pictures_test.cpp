@@ -10,8 +10,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace pictures {

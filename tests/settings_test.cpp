@@ -51,20 +51,20 @@ TEST_P(CommandLine, RunsOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
     ::testing::Values(
-        OptionsCase{"Nothing", {}, -1, ""},
-        OptionsCase{"Help", {"--help"}, 0, "Pause, Ctrl+F11"},
+        OptionsCase{"Nothing", {}, -1, ""}, OptionsCase{"Help", {"--help"}, 0, "Pause, Ctrl+F11"},
         OptionsCase{"Version", {"--version"}, 0, "orchard 1."},
         OptionsCase{"AllGood",
                     {"--fullscreen", "--window", "640x480", "--scale", "integer", "--volume", "0",
                      "--mute", "--pictures", "/", "--pause-when-inactive", "false"},
-                    -1, ""},
+                    -1,
+                    ""},
         OptionsCase{"VolumeTooLoud", {"--volume", "101"}, 2, "--volume: takes a whole number"},
         OptionsCase{"VolumeNotANumber", {"--volume", "loud"}, 2, "--volume"},
         OptionsCase{"WindowTooSmall", {"--window", "319x240"}, 2, "--window: takes WIDTHxHEIGHT"},
         OptionsCase{"WindowNoSize", {"--window", "big"}, 2, "--window"},
         OptionsCase{"ScaleUnknown", {"--scale", "smooth"}, 2, "--scale: takes sharp or integer"},
-        OptionsCase{"PicturesMissing", {"--pictures", "/no/such/folder"}, 2,
-                    "--pictures: takes a folder"},
+        OptionsCase{
+            "PicturesMissing", {"--pictures", "/no/such/folder"}, 2, "--pictures: takes a folder"},
         OptionsCase{"PauseSettingBad", {"--pause-when-inactive", "maybe"}, 2, "true or false"},
         OptionsCase{"UnknownOption", {"--fullscreenx"}, 2, "--fullscreenx"},
         OptionsCase{"ValueMissing", {"--volume"}, 2, "--volume"}),
@@ -133,34 +133,45 @@ INSTANTIATE_TEST_SUITE_P(
                  with([](Settings& s) {
                      s = {true, {640, 480}, Scaling::INTEGER, 40, true, "/", false};
                  })},
-        ReadCase{"ColonAndNoSpaces", "volume:40\nmute=true\n", {},
-                 with([](Settings& s) { s.volume = 40, s.mute = true; })},
-        ReadCase{"UnknownKey", "colour = red\nvolume = 40\n", {1},
-                 with([](Settings& s) { s.volume = 40; })},
-        ReadCase{"RepeatedKeyLastWins", "volume = 10\nvolume = 20\n", {},
-                 with([](Settings& s) { s.volume = 20; })},
-        ReadCase{"CrLf", "volume = 30\r\nmute = true\r\n", {},
-                 with([](Settings& s) { s.volume = 30, s.mute = true; })},
-        ReadCase{"ByteOrderMark", "\xEF\xBB\xBFvolume = 35\n", {},
-                 with([](Settings& s) { s.volume = 35; })},
-        ReadCase{"NoFinalNewline", "mute = true\nvolume = 45", {},
-                 with([](Settings& s) { s.volume = 45, s.mute = true; })},
-        ReadCase{"VeryLongLine", LONG_LINE + "volume = 50\n", {1},
-                 with([](Settings& s) { s.volume = 50; })},
-        ReadCase{"InlineComment", "window = 640x480 ; the old monitor\n", {},
-                 with([](Settings& s) { s.window = {640, 480}; })},
+        ReadCase{"ColonAndNoSpaces", "volume:40\nmute=true\n", {}, with([](Settings& s) {
+                     s.volume = 40, s.mute = true;
+                 })},
+        ReadCase{"UnknownKey", "colour = red\nvolume = 40\n", {1}, with([](Settings& s) {
+                     s.volume = 40;
+                 })},
+        ReadCase{"RepeatedKeyLastWins", "volume = 10\nvolume = 20\n", {}, with([](Settings& s) {
+                     s.volume = 20;
+                 })},
+        ReadCase{"CrLf", "volume = 30\r\nmute = true\r\n", {}, with([](Settings& s) {
+                     s.volume = 30, s.mute = true;
+                 })},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBFvolume = 35\n", {}, with([](Settings& s) {
+                     s.volume = 35;
+                 })},
+        ReadCase{"NoFinalNewline", "mute = true\nvolume = 45", {}, with([](Settings& s) {
+                     s.volume = 45, s.mute = true;
+                 })},
+        ReadCase{"VeryLongLine", LONG_LINE + "volume = 50\n", {1}, with([](Settings& s) {
+                     s.volume = 50;
+                 })},
+        ReadCase{"InlineComment", "window = 640x480 ; the old monitor\n", {}, with([](Settings& s) {
+                     s.window = {640, 480};
+                 })},
         ReadCase{"SemicolonWithoutSpaceIsPartOfTheValue", "mute = true;\n", {1}, {}},
         ReadCase{"OutOfRange", "volume = 101\nwindow = 100x100\n", {1, 2}, {}},
         ReadCase{"DecimalComma", "volume = 7,5\n", {1}, {}},
-        ReadCase{"NotASetting", "just some words\nvolume = 5\n", {1},
-                 with([](Settings& s) { s.volume = 5; })},
+        ReadCase{"NotASetting", "just some words\nvolume = 5\n", {1}, with([](Settings& s) {
+                     s.volume = 5;
+                 })},
         ReadCase{"InASection", "[video]\nvolume = 5\n", {2}, {}},
         ReadCase{"InASectionWithNoName", "[]\nvolume = 5\n", {2}, {}},
-        ReadCase{"BrokenSection", "[video\nvolume = 5\n", {1},
-                 with([](Settings& s) { s.volume = 5; })},
+        ReadCase{
+            "BrokenSection", "[video\nvolume = 5\n", {1}, with([](Settings& s) { s.volume = 5; })},
         ReadCase{"IndentedLineContinuesTheValue", "mute = false\n  volume = 5\n", {2}, {}},
-        ReadCase{"NulByte", std::string("volume = 5\0\nmute = true\n", 24), {1},
-                 with([](Settings& s) { s.mute = true; })},
+        ReadCase{
+            "NulByte", std::string("volume = 5\0\nmute = true\n", 24), {1}, with([](Settings& s) {
+                s.mute = true;
+            })},
         ReadCase{"PicturesNotAFolder", "pictures = /no/such/folder\n", {1}, {}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -2,10 +2,10 @@
 #include "hosts/desktop/scaler.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <optional>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 

@@ -312,10 +312,10 @@ void idle(std::uint64_t us) {
     for (;;) {
         desktop::handle_pending_events();
         if (!desktop->pause.paused() && desktop::pc_now() >= until) return;
-        const auto deadline = desktop->pause.paused()
-                                  ? std::nullopt
-                                  : std::optional(desktop::Clock::now() +
-                                                  (until - desktop::pc_now()));
+        const auto deadline =
+            desktop->pause.paused()
+                ? std::nullopt
+                : std::optional(desktop::Clock::now() + (until - desktop::pc_now()));
         desktop::wait_for_event(deadline);
     }
 }
@@ -371,8 +371,8 @@ int run(int argc, char** argv, void (*program)()) {
     // bus for one).
     ::setenv("SDL_IM_MODULE", "none", 0);
     std::string error;
-    if (!has_display(error) || !the_desktop.view.open(title(), settings.window,
-                                                      settings.fullscreen, settings.scale, error)) {
+    if (!has_display(error) || !the_desktop.view.open(title(), settings.window, settings.fullscreen,
+                                                      settings.scale, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();

@@ -33,8 +33,7 @@ template <typename Read> CLI::Validator taking(const char* takes, Read read) {
 
 int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
                   std::string& output, bool& to_stderr) {
-    CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.",
-                 program);
+    CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.", program);
     app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION);
     app.footer(std::string("\n") + HOST_KEYS_HELP +
                "\nSettings are read from $XDG_CONFIG_HOME/orchard/orchard.ini (else "
@@ -91,14 +90,16 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
     if (!scale.empty()) options.scale = scaling_from(scale);
     if (!volume.empty()) options.volume = volume_from(volume);
     if (!pictures.empty()) options.pictures = pictures;
-    if (!pause_when_inactive.empty()) options.pause_when_inactive = switch_from(pause_when_inactive);
+    if (!pause_when_inactive.empty())
+        options.pause_when_inactive = switch_from(pause_when_inactive);
     return -1;
 }
 
 Settings with_options(Settings settings, const Options& options) {
     settings.fullscreen = options.fullscreen.value_or(settings.fullscreen);
     settings.mute = options.mute.value_or(settings.mute);
-    settings.pause_when_inactive = options.pause_when_inactive.value_or(settings.pause_when_inactive);
+    settings.pause_when_inactive =
+        options.pause_when_inactive.value_or(settings.pause_when_inactive);
     settings.window = options.window.value_or(settings.window);
     settings.scale = options.scale.value_or(settings.scale);
     settings.volume = options.volume.value_or(settings.volume);

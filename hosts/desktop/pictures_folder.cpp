@@ -15,8 +15,8 @@
 namespace desktop {
 
 bool holds_a_picture(const std::filesystem::path& folder) {
-    for (const char* name : {WALLPAPERSTART, WALLPAPERINSTRUCTIONS, WALLPAPERCREDITS,
-                             WALLPAPERGAME, WALLPAPEREND}) {
+    for (const char* name :
+         {WALLPAPERSTART, WALLPAPERINSTRUCTIONS, WALLPAPERCREDITS, WALLPAPERGAME, WALLPAPEREND}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(folder / name, error) ||
             !pc::case_insensitive_match(folder.c_str(), name).empty())
@@ -36,8 +36,8 @@ std::filesystem::path pictures_folder(const std::string& given,
 std::vector<std::filesystem::path> picture_folder_candidates(const std::filesystem::path& program) {
     std::error_code error;
     const std::filesystem::path binary = std::filesystem::canonical("/proc/self/exe", error);
-    const std::filesystem::path beside = (error ? std::filesystem::absolute(program, error) : binary)
-                                             .parent_path();
+    const std::filesystem::path beside =
+        (error ? std::filesystem::absolute(program, error) : binary).parent_path();
     std::vector<std::filesystem::path> candidates{".", beside.parent_path() / "share" / "orchard",
                                                   ORCHARD_INSTALLED_PICTURES};
     if (*ORCHARD_BUILD_PICTURES) candidates.emplace_back(ORCHARD_BUILD_PICTURES);

@@ -12,8 +12,8 @@ ScreenView::~ScreenView() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen,
-                      Scaling scaling, std::string& error) {
+bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
+                      std::string& error) {
     // The picture is scaled here and handed to the window system as it is: no 3D pipeline,
     // which on a machine without a graphics card would be emulated at great cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -29,8 +29,8 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
     SDL_SetWindowMinimumSize(window_, SMALLEST_WINDOW.width, SMALLEST_WINDOW.height);
     std::vector<std::uint8_t> icon = pictures::icon_rgba(4 * pictures::ICON_PIXELS);
     if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-            icon.data(), 4 * pictures::ICON_PIXELS, 4 * pictures::ICON_PIXELS, 32, 16 * pictures::ICON_PIXELS,
-            SDL_PIXELFORMAT_RGBA32)) {
+            icon.data(), 4 * pictures::ICON_PIXELS, 4 * pictures::ICON_PIXELS, 32,
+            16 * pictures::ICON_PIXELS, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, picture);
         SDL_FreeSurface(picture);
     }
@@ -127,11 +127,9 @@ void ScreenView::draw_box(const Place& where, int first, int end, int left, int 
     // another pixel layout: scale into our own, then let SDL convert
     std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
     scaler.scale(drawn(), scaled.data(), r.w, first, end, left, right);
-    SDL_Surface* picture =
-        SDL_CreateRGBSurfaceWithFormatFrom(scaled.data() + std::size_t(first) * std::size_t(r.w) +
-                                               std::size_t(left),
-                                           right - left, end - first, 32, r.w * 4,
-                                           SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        scaled.data() + std::size_t(first) * std::size_t(r.w) + std::size_t(left), right - left,
+        end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);
     SDL_Rect target{r.x + left, r.y + first, right - left, end - first};
     if (picture) SDL_BlitSurface(picture, nullptr, surface, &target);
     SDL_FreeSurface(picture);

@@ -1,8 +1,8 @@
 #pragma once
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
-#include "pc/monitor.hpp"
-#include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/scaler.hpp"
+#include "hosts/desktop/settings.hpp"
+#include "pc/monitor.hpp"
 
 #include <SDL.h>
 #include <optional>

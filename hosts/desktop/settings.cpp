@@ -152,8 +152,9 @@ void apply(Reading& reading, std::string_view name, std::string_view value) {
     if (name == "fullscreen" || name == "mute" || name == "pause-when-inactive") {
         const std::optional<bool> on = switch_from(value);
         if (!on) return bad("true or false");
-        (name == "fullscreen" ? s.fullscreen : name == "mute" ? s.mute : s.pause_when_inactive) =
-            *on;
+        (name == "fullscreen" ? s.fullscreen
+         : name == "mute"     ? s.mute
+                              : s.pause_when_inactive) = *on;
     } else if (name == "window") {
         const std::optional<WindowSize> size = window_size_from(value);
         if (!size) return bad("WIDTHxHEIGHT, at least 320x240");
@@ -306,8 +307,8 @@ std::string rewrite_settings(std::string_view text,
         }
         const std::string_view kept_ending =
             line.size() >= 2 && line.substr(line.size() - 2) == "\r\n" ? "\r\n"
-            : !line.empty() && line.back() == '\n'                      ? "\n"
-                                                                        : "";
+            : !line.empty() && line.back() == '\n'                     ? "\n"
+                                                                       : "";
         if (i == 0 && bom) out += BOM;
         out += change->first + " = " + change->second;
         out += kept_ending;
@@ -390,8 +391,8 @@ bool save_settings_changes(const SettingsFile& file,
         target = to.is_absolute() ? to : target.parent_path() / to;
     }
     const std::string text = rewrite_settings(file.text, changes);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                                .string();
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);

@@ -33,7 +33,7 @@ struct Settings {
 
 // The values as the file and the command line spell them; nullopt for a value that is not one.
 std::optional<WindowSize> window_size_from(std::string_view text); // "960x720", each >= 320x240
-std::optional<bool> switch_from(std::string_view text); // true/false, yes/no, on/off, 1/0
+std::optional<bool> switch_from(std::string_view text);     // true/false, yes/no, on/off, 1/0
 std::optional<Scaling> scaling_from(std::string_view text); // sharp, integer
 std::optional<int> volume_from(std::string_view text);      // 0 to 100
 std::string window_size_text(WindowSize size);
@@ -52,7 +52,8 @@ std::vector<SettingsWarning> read_settings(std::string_view text, Settings& sett
 // The text with each setting named in changes given its new value: the last line that sets it
 // is rewritten (its line ending kept), a setting no line sets is added after the last setting
 // before any [section]; every other byte stays as it was.
-std::string rewrite_settings(std::string_view text, const std::map<std::string, std::string>& changes);
+std::string rewrite_settings(std::string_view text,
+                             const std::map<std::string, std::string>& changes);
 
 // What a new settings file holds: every setting commented out at its default, with what it does.
 std::string commented_settings();
