@@ -1,13 +1,12 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/scaler.hpp"
+#include "hosts/desktop/settings.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <optional>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -16,15 +15,6 @@ constexpr int GIF_WIDTH = 640, GIF_HEIGHT = 480;
 } // namespace
 
 namespace {
-
-std::filesystem::path home_folder() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : "/tmp";
-    }
-    return home;
-}
 
 // The folder user-dirs.dirs names, as xdg-user-dir reads it: XDG_PICTURES_DIR="$HOME/..." or
 // an absolute path, in double quotes.
@@ -49,7 +39,7 @@ std::optional<std::filesystem::path> user_dirs_pictures(const std::filesystem::p
 } // namespace
 
 std::filesystem::path pictures_folder() {
-    const std::filesystem::path home = home_folder();
+    const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
     if (auto folder = user_dirs_pictures(home)) return *folder;
     if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;
     return home / "Pictures";

@@ -190,12 +190,6 @@ std::string line_ending_of(std::string_view text) {
     return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
-std::filesystem::path home_folder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-    return {};
-}
-
 bool read_whole(const std::filesystem::path& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -335,6 +329,12 @@ std::string commented_settings() {
            ";pictures = /usr/share/orchard\n"
            "; Pause while the window does not have the keyboard (true or false).\n"
            ";pause-when-inactive = true\n";
+}
+
+std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+    return {};
 }
 
 std::filesystem::path settings_path() {

@@ -58,6 +58,9 @@ std::string rewrite_settings(std::string_view text,
 // What a new settings file holds: every setting commented out at its default, with what it does.
 std::string commented_settings();
 
+// The player's home folder: $HOME, else the password database's; empty when neither says.
+std::filesystem::path home_folder();
+
 // $XDG_CONFIG_HOME/orchard/orchard.ini when that is an absolute path, else
 // ~/.config/orchard/orchard.ini; empty when neither can be found.
 std::filesystem::path settings_path();
