@@ -45,6 +45,7 @@ struct Desktop {
     Clock::duration paused_for{}; // in all, so far: the PC's clocks lag the real ones by it
     Clock::time_point paused_at{};
     std::set<std::string> reported; // pictures that could not be opened, said once each
+    WindowSize windowed{};          // the window's last size out of full screen
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -64,8 +65,9 @@ std::map<std::string, std::string> changes_to_remember() {
     const ScreenView& view = desktop->view;
     const bool fullscreen = view.fullscreen();
     if (fullscreen != desktop->settings.fullscreen) changes["fullscreen"] = switch_text(fullscreen);
-    if (!fullscreen && view.windowed_size() != desktop->settings.window)
-        changes["window"] = window_size_text(view.windowed_size());
+    if (!fullscreen) desktop->windowed = view.windowed_size();
+    if (desktop->windowed != desktop->settings.window)
+        changes["window"] = window_size_text(desktop->windowed);
     return changes;
 }
 
@@ -160,7 +162,11 @@ void key_released(const SDL_KeyboardEvent& event) {
 void window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        desktop->view.redraw();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: // remembered only out of full screen, where it is the
+                                       // player's
+        if (!desktop->view.fullscreen()) desktop->windowed = desktop->view.windowed_size();
         desktop->view.redraw();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -361,6 +367,7 @@ int run(int argc, char** argv, void (*program)()) {
     if (!settle_settings(argc, argv, the_desktop, exit_code)) return exit_code;
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
     const Settings& settings = the_desktop.settings;
+    the_desktop.windowed = settings.window;
     the_desktop.pause = PauseState(settings.pause_when_inactive);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);

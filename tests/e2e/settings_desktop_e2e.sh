@@ -55,12 +55,14 @@ check "the size is written into the settings file" grep -q '^window = 800x600$' 
 check "its comments stay" grep -q '^;window = 960x720' "$ini"
 start orchard
 check "and comes back next time" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 800x600
+xdotool windowsize --sync "$window" 720 540; sleep 0.3
 type_key F11; sleep 0.5
 type_key e; ended
 check "full screen is remembered" grep -q '^fullscreen = true$' "$ini"
+check "and the size the window had before it" grep -q '^window = 720x540$' "$ini"
 start orchard --window 640x480
 type_key e; ended
-check "an option given on the command line is not written" grep -q '^window = 800x600$' "$ini"
+check "an option given on the command line is not written" grep -q '^window = 720x540$' "$ini"
 check "nor a setting the player did not change" grep -q '^fullscreen = true$' "$ini"
 start orchard # in full screen, as remembered: F11 leaves it (this X server has no window
 type_key F11  # manager to show full screen, so the program's own memory is what is seen)
