@@ -80,10 +80,14 @@ void remember_settings() {
                      desktop->settings_file.path.c_str(), error.c_str());
 }
 
+// The window system takes the window down as the process ends. SDL_Quit is not called: the
+// wake-up events SDL sends itself on a second display connection while it waits may reach the
+// server after the window is gone, and closing that connection then ends the process with
+// Xlib's "BadWindow" and exit code 1 (seen on a loaded machine, one close in four).
 [[noreturn]] void end_process(int exit_code) {
     desktop->captures->finish();
     if (exit_code == 0) remember_settings();
-    SDL_Quit();
+    desktop->sound.reset(); // the sound device's thread ends with it
     std::exit(exit_code);
 }
 

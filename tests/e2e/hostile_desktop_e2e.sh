@@ -56,7 +56,7 @@ check "closing during play ends with exit code 0" test "$code" = 0
 start orchard
 shows "$window" start.bmp
 type_key p
-shows "$window" TheEnd.bmp 120
+check "a game left alone reaches the end screen" shows "$window" TheEnd.bmp 200
 "$probe" close "$window"; ended
 check "closing on the end screen ends with exit code 0" test "$code" = 0
 

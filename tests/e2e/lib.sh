@@ -36,8 +36,14 @@ start() { # program [options...]: starts it in the pictures folder and sets $pid
   (cd "$pictures" && exec "$build/$program" "$@") & pid=$!
   find_window
 }
-find_window() { # sets $window to the window of $pid
-  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
+find_window() { # sets $window to the window of $pid, once it is shown and answers (10 s at most)
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1 && break
+    window=""
+    sleep 0.1
+  done
   xdotool mousemove --window "$window" 480 360
 }
 not() { ! "$@"; }
