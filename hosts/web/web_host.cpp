@@ -127,8 +127,15 @@ void present_if_changed() {
         const auto eight = [](BYTE six) { return std::uint32_t((six << 2) | (six >> 4)); };
         colours[i] = eight(c.red) | eight(c.green) << 8 | eight(c.blue) << 16 | 0xFF000000u;
     }
-    for (std::size_t i = 0; i < pc.video.size(); ++i)
-        std::memcpy(&page.rgba[i * 4], &colours[pc.video[i]], 4);
+    // Only the changed boxes need new colours: a new colour table makes one box of everything.
+    for (int b = 0; b < count; ++b) {
+        const auto [x, y, width, height] = page.boxes[std::size_t(b)];
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column) {
+                const auto i = std::size_t(row * pc::SCREEN_WIDTH + column);
+                std::memcpy(&page.rgba[i * 4], &colours[pc.video[i]], 4);
+            }
+    }
     web_show(page.rgba.data(), page.boxes[0].data(), count);
 #if ORCHARD_GIF_RECORDER
     record(pc);
