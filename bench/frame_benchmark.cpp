@@ -5,8 +5,8 @@
 #include "hosts/desktop/screen_view.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
-#include "tools/pictures/bmp.hpp"
-#include "tools/pictures/pictures.hpp"
+#include "tools/painter/bmp.hpp"
+#include "tools/painter/pictures.hpp"
 #include "tools/program_data.hpp"
 
 #include <atomic>
@@ -29,7 +29,7 @@ void enter_picture_folder() {
         std::string folder =
             (std::filesystem::temp_directory_path() / "orchard-bench-XXXXXX").string();
         if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0) std::abort();
-        pictures::write_bmp("wallgm.bmp", pictures::draw_game());
+        painter::write_bmp("wallgm.bmp", painter::draw_game());
         return true;
     }();
     (void)done;

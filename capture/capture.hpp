@@ -16,7 +16,7 @@ struct Frame {
     std::array<BYTE, pc::SCREEN_BYTES> pixels{};
     pc::ColourTable colours{};
 };
-Frame frame_of(const pc::Machine& pc);
+Frame frame_of(const pc::Hardware& pc);
 
 // 6-bit colour register values to 8 bits, 63 becoming 255.
 constexpr BYTE eight_bits(BYTE six_bits) {

@@ -2,7 +2,7 @@
 
 namespace capture {
 
-Frame frame_of(const pc::Machine& pc) {
+Frame frame_of(const pc::Hardware& pc) {
     return {pc.video, pc.colours};
 }
 

@@ -6,7 +6,7 @@
 namespace machine {
 
 WORD bios_tick_count_low() {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     const std::uint64_t now = host::time_of_day_us();
     const std::uint32_t ticks = pc::ticks_at(now);
     if (ticks == pc.last_tick_read) host::idle(pc::us_until_next_tick(now));
@@ -15,7 +15,7 @@ WORD bios_tick_count_low() {
 }
 
 DosTime dos_get_time() {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     const std::uint64_t now = host::time_of_day_us();
     const auto hundredths = std::uint32_t(now / 10'000);
     if (hundredths == pc.last_hundredth_read) host::idle((hundredths + 1) * 10'000ULL - now);

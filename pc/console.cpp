@@ -11,7 +11,7 @@ constexpr BYTE CARRIAGE_RETURN = 13;
 constexpr BYTE DOLLAR = '$';
 
 void draw_cell(BYTE character, TextCursor at) {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     const Glyph& rows = glyph(character);
     for (int y = 0; y < CELL_SIZE; ++y) {
         BYTE* line = &pc.video[std::size_t(at.row * CELL_SIZE + y) * SCREEN_WIDTH +
@@ -24,7 +24,7 @@ void draw_cell(BYTE character, TextCursor at) {
 
 // Past the last cell the whole screen moves up one text row and the bottom row is blanked.
 void scroll_up_one_row() {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     constexpr int ROW_BYTES = SCREEN_WIDTH * CELL_SIZE;
     std::copy(pc.video.begin() + ROW_BYTES, pc.video.end(), pc.video.begin());
     std::fill(pc.video.end() - ROW_BYTES, pc.video.end(), TEXT_BACKGROUND);

@@ -6,14 +6,14 @@ namespace pc {
 
 // Port 3C8h: the colour register the next data bytes go to.
 inline void write_dac_index(BYTE index) {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     pc.dac_write_index = index;
     pc.dac_component = 0;
 }
 
 // Port 3C9h: the VGA keeps 6 bits of each component and moves to the next entry after blue.
 inline void write_dac_data(BYTE value) {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     Colour& entry = pc.colours[pc.dac_write_index];
     const auto six_bits = BYTE(value & 0x3F);
     (pc.dac_component == 0   ? entry.red

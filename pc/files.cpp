@@ -60,7 +60,7 @@ int open_regular_file(const char* name, WORD& error) {
 }
 
 int descriptor_of(WORD handle) {
-    const Machine& pc = the_pc();
+    const Hardware& pc = the_pc();
     return handle < FIRST_FILE_HANDLE || handle >= DOS_HANDLES ? -1 : pc.files[handle];
 }
 
@@ -92,7 +92,7 @@ bool refill(int fd, ReadAhead& buffer) {
 namespace machine {
 
 DosOpenResult dos_open_file(const char* name, BYTE /*access_mode: files open read-only*/) {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     WORD handle = pc::FIRST_FILE_HANDLE;
     while (handle < pc::DOS_HANDLES && pc.files[handle] >= 0) ++handle;
     if (handle == pc::DOS_HANDLES) return {true, pc::DOS_TOO_MANY_OPEN_FILES};

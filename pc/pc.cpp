@@ -4,13 +4,13 @@
 
 namespace pc {
 
-constinit Machine THE_PC{};
+constinit Hardware THE_PC{};
 
 void power_on() {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     for (int fd : pc.files)
         if (fd >= 0) ::close(fd);
-    pc = Machine{};
+    pc = Hardware{};
     pc.files.fill(-1);
 }
 

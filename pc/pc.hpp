@@ -56,7 +56,7 @@ struct TimerChannel2 {
     bool count_loaded = false;
 };
 
-struct Machine {
+struct Hardware {
     std::array<BYTE, SCREEN_BYTES> video{};
     ColourTable colours{};
     BYTE dac_write_index = 0;
@@ -75,8 +75,8 @@ struct Machine {
 };
 
 // The one PC of this process.
-extern Machine THE_PC;
-inline Machine& the_pc() {
+extern Hardware THE_PC;
+inline Hardware& the_pc() {
     return THE_PC;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr BYTE GATE_BITS = 0x03;
 
 void update_tone() {
-    Machine& pc = the_pc();
+    Hardware& pc = the_pc();
     const Tone now{(pc.port61 & GATE_BITS) == GATE_BITS && pc.timer2.count_loaded,
                    pc.timer2.divisor};
     if (now == pc.tone || (!now.sounding && !pc.tone.sounding)) return;

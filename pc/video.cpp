@@ -34,7 +34,7 @@ namespace machine {
 
 void bios_set_video_mode(BYTE mode) {
     if (mode != VIDEO_MODE_320X200X256) return; // the only mode this PC offers
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     pc.video.fill(0);
     pc.colours = pc::default_colour_table();
     pc.cursor = {0, 0};
@@ -43,7 +43,7 @@ void bios_set_video_mode(BYTE mode) {
 
 void bios_write_pixel(BYTE colour, WORD column, WORD row, BYTE page) {
     if (page != 0 || column >= pc::SCREEN_WIDTH || row >= pc::SCREEN_HEIGHT) return;
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     pc.video[std::size_t(row) * pc::SCREEN_WIDTH + column] = colour;
     pc.screen_changed = true;
 }
@@ -57,7 +57,7 @@ void bios_write_pixel(BYTE colour, WORD column, WORD row, BYTE page) {
 #endif
 void video_memory_write(WORD offset, const BYTE* bytes, WORD count) {
     // The segment is 64 KiB; what lies past the screen's 64000 bytes is not shown.
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     const int shown = std::clamp(pc::SCREEN_BYTES - int(offset), 0, int(count));
     std::memcpy(pc.video.data() + offset, bytes, std::size_t(shown));
     pc.screen_changed = true;

@@ -179,7 +179,7 @@ TEST_P(BadPicture, ShowsTheDocumentedOutcome) {
         const PHOTOARRAY bad{c.picture, ERRORMSG, HEADER, PALETTE, SCRLINE};
         PRINTPHOTOBYARRAY(&bad);
     });
-    const pc::Machine& pc = pc::the_pc();
+    const pc::Hardware& pc = pc::the_pc();
     if (!opens(c.picture, c.kind)) {
         EXPECT_EQ(orchard_test::text_row(0, 0, 5), "Error");
         EXPECT_EQ(
@@ -197,7 +197,7 @@ TEST_P(BadPicture, TheProgramKeepsRunningAndTheScreensFollowAsUsual) {
     const BadCase& c = GetParam();
     scripted::Script script;
     script.keys = "ibcbphe";
-    script.pointer_column = [](const pc::Machine&, std::uint64_t) -> WORD { return 250; };
+    script.pointer_column = [](const pc::Hardware&, std::uint64_t) -> WORD { return 250; };
     const scripted::Outcome good = orchard_test::run_orchard(script);
     ASSERT_TRUE(make_bad(directory, c.picture, c.kind));
     const scripted::Outcome bad = orchard_test::run_orchard(script);

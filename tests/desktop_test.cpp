@@ -207,13 +207,13 @@ TEST(Captures, GoToTheDesktopsPicturesFolder) {
     ::setenv("HOME", "/home/player", 1);
     ::setenv("XDG_CONFIG_HOME", directory.path().c_str(), 1);
     ::unsetenv("XDG_PICTURES_DIR");
-    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Pictures");
+    EXPECT_EQ(desktop::captures_folder(), "/home/player/Pictures");
     ::setenv("XDG_PICTURES_DIR", "/somewhere/pictures", 1);
-    EXPECT_EQ(desktop::pictures_folder(), "/somewhere/pictures");
+    EXPECT_EQ(desktop::captures_folder(), "/somewhere/pictures");
     std::ofstream(directory.path() / "user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
            "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    EXPECT_EQ(desktop::pictures_folder(), "/home/player/Bilder");
+    EXPECT_EQ(desktop::captures_folder(), "/home/player/Bilder");
     for (std::size_t i = 0; i < before.size(); ++i)
         if (before[i])
             ::setenv(saved[i], before[i]->c_str(), 1);

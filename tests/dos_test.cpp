@@ -15,7 +15,7 @@ TEST(VideoMode, BlanksLoadsTheDefaultColoursAndHomesTheCursor) {
         machine::port_out(machine::PORT_DAC_DATA, 1);
         machine::bios_set_video_mode(machine::VIDEO_MODE_320X200X256);
     });
-    const pc::Machine& pc = pc::the_pc();
+    const pc::Hardware& pc = pc::the_pc();
     EXPECT_EQ(orchard_test::pixel(10, 10), 0);
     EXPECT_EQ(pc.cursor, (pc::TextCursor{0, 0}));
     EXPECT_EQ(pc.colours[0], (pc::Colour{0, 0, 0}));

@@ -18,7 +18,7 @@ constexpr BYTE END_PICTURE = 14;
 constexpr BYTE HOME_PICTURE = 10;
 
 struct Screen {
-    pc::Machine pc;
+    pc::Hardware pc;
     std::uint64_t at_us;
 };
 
@@ -59,7 +59,7 @@ Play play(scripted::Script script, const KEYTABLE& keys = EITHERCASEKEYS) {
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
     Play result;
-    script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
+    script.on_present = [&](const pc::Hardware& pc, std::uint64_t at) {
         result.screens.push_back({pc, at});
     };
     if (script.stop_after_us == UINT64_MAX) script.stop_after_us = 3600 * scripted::US_PER_SECOND;
@@ -70,7 +70,7 @@ Play play(scripted::Script script, const KEYTABLE& keys = EITHERCASEKEYS) {
 scripted::Script with_mouse_at(const std::string& keys, WORD column) {
     scripted::Script script;
     script.keys = keys;
-    script.pointer_column = [column](const pc::Machine&, std::uint64_t) { return column; };
+    script.pointer_column = [column](const pc::Hardware&, std::uint64_t) { return column; };
     return script;
 }
 
@@ -78,7 +78,7 @@ scripted::Script with_mouse_at(const std::string& keys, WORD column) {
 scripted::Script steering(const std::string& keys, int catches) {
     scripted::Script script;
     script.keys = keys;
-    script.pointer_column = [catches](const pc::Machine& pc, std::uint64_t) {
+    script.pointer_column = [catches](const pc::Hardware& pc, std::uint64_t) {
         return steering_column(pc, catches);
     };
     return script;

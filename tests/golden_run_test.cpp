@@ -13,7 +13,7 @@
 
 namespace {
 
-std::uint32_t checksum(const pc::Machine& pc) { // FNV-1a over the screen and its colours
+std::uint32_t checksum(const pc::Hardware& pc) { // FNV-1a over the screen and its colours
     std::uint32_t hash = 2166136261u;
     const auto add = [&](BYTE b) { hash = (hash ^ b) * 16777619u; };
     for (BYTE b : pc.video) add(b);
@@ -32,10 +32,10 @@ std::string summary_of_a_visit() {
     scripted::Script script;
     script.keys = "ibcbphe";
     script.start_time_of_day_us = scripted::time_of_day(10, 20, 30, 40);
-    script.pointer_column = [](const pc::Machine& pc, std::uint64_t) {
+    script.pointer_column = [](const pc::Hardware& pc, std::uint64_t) {
         return steering_column(pc, 3);
     };
-    script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
+    script.on_present = [&](const pc::Hardware& pc, std::uint64_t at) {
         const std::string name = fixture::picture_shown(pc);
         if (name == "game") {
             if (last_screen != "game") out << "game\n";

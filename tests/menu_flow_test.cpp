@@ -29,7 +29,7 @@ TEST_P(MenuFlow, KeysLeadFromScreenToScreen) {
     std::vector<std::string> screens;
     scripted::Script script;
     script.keys = c.keys;
-    script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
+    script.on_present = [&](const pc::Hardware& pc, std::uint64_t) {
         screens.push_back(fixture::picture_shown(pc));
     };
     const scripted::Outcome outcome =
@@ -88,7 +88,7 @@ TEST(MenuFlowStack, AThousandVisitsHomeUseTheStackOfOne) {
     std::vector<const void*> depths;
     scripted::Script script;
     script.keys = keys + "e";
-    script.on_present = [&](const pc::Machine&, std::uint64_t) {
+    script.on_present = [&](const pc::Hardware&, std::uint64_t) {
         int local = 0;
         depths.push_back(&local);
     };

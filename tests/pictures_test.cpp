@@ -4,9 +4,9 @@
 #include "picture/photo.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
-#include "tools/pictures/bmp.hpp"
-#include "tools/pictures/palette.hpp"
-#include "tools/pictures/pictures.hpp"
+#include "tools/painter/bmp.hpp"
+#include "tools/painter/palette.hpp"
+#include "tools/painter/pictures.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -14,15 +14,15 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace pictures {
+namespace painter {
 void PrintTo(const PictureFile& file, std::ostream* out) {
     *out << file.name;
 }
-} // namespace pictures
+} // namespace painter
 
 namespace {
 
-using pictures::Canvas;
+using painter::Canvas;
 
 std::uint32_t le32(const std::vector<BYTE>& b, std::size_t at) {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
@@ -32,11 +32,11 @@ std::uint16_t le16(const std::vector<BYTE>& b, std::size_t at) {
     return std::uint16_t(b[at] | b[at + 1] << 8);
 }
 
-class PictureFile : public ::testing::TestWithParam<pictures::PictureFile> {};
+class PictureFile : public ::testing::TestWithParam<painter::PictureFile> {};
 
 TEST_P(PictureFile, HasTheFixedLayoutOfAnEightBitBmp) {
     const Canvas canvas = GetParam().draw();
-    const std::vector<BYTE> bytes = pictures::bmp_bytes(canvas);
+    const std::vector<BYTE> bytes = painter::bmp_bytes(canvas);
     ASSERT_EQ(bytes.size(), 65078u);
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
@@ -54,16 +54,16 @@ TEST_P(PictureFile, HasTheFixedLayoutOfAnEightBitBmp) {
 TEST_P(PictureFile, ReadsBackAsDrawnWithBlackAndWhiteForTheConsole) {
     const Canvas canvas = GetParam().draw();
     fixture::ScratchDirectory directory;
-    directory.write(GetParam().name, pictures::bmp_bytes(canvas));
+    directory.write(GetParam().name, painter::bmp_bytes(canvas));
     const std::string name = GetParam().name;
     scripted::run({}, [&] {
         const PHOTOARRAY record{name.c_str(), ERRORMSG, HEADER, PALETTE, SCRLINE};
         PRINTPHOTOBYARRAY(&record);
     });
-    const pc::Machine& pc = pc::the_pc();
+    const pc::Hardware& pc = pc::the_pc();
     EXPECT_EQ(std::memcmp(pc.video.data(), canvas.pixels.data(), pc.video.size()), 0);
     for (int i = 0; i < 256; ++i) {
-        const pictures::Rgb& drawn = canvas.colours[std::size_t(i)];
+        const painter::Rgb& drawn = canvas.colours[std::size_t(i)];
         EXPECT_EQ(pc.colours[std::size_t(i)],
                   (pc::Colour{BYTE(drawn.red >> 2), BYTE(drawn.green >> 2), BYTE(drawn.blue >> 2)}))
             << i;
@@ -72,7 +72,7 @@ TEST_P(PictureFile, ReadsBackAsDrawnWithBlackAndWhiteForTheConsole) {
     EXPECT_EQ(pc.colours[15], (pc::Colour{63, 63, 63}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Five, PictureFile, ::testing::ValuesIn(pictures::PICTURE_FILES),
+INSTANTIATE_TEST_SUITE_P(Five, PictureFile, ::testing::ValuesIn(painter::PICTURE_FILES),
                          [](const auto& param_info) {
                              std::string name = param_info.param.name;
                              return name.substr(0, name.find('.'));
@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Five, PictureFile, ::testing::ValuesIn(pictures::PICTUR
 
 // CIE L*a*b* distance (1976) between two colours of the table: about 2 is the least a person
 // sees; 40 is a difference no one misses.
-double colour_distance(const pictures::Rgb& a, const pictures::Rgb& b) {
-    const auto lab = [](const pictures::Rgb& c) {
+double colour_distance(const painter::Rgb& a, const painter::Rgb& b) {
+    const auto lab = [](const painter::Rgb& c) {
         const auto linear = [](BYTE v) {
             const double s = v / 255.0;
             return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -111,33 +111,33 @@ double least_distance(const Canvas& canvas, BYTE index, int top, int bottom) {
 }
 
 TEST(GamePicture, BucketAndApplesStandOutFromEverythingBehindThem) {
-    const Canvas game = pictures::draw_game();
+    const Canvas game = painter::draw_game();
     constexpr double CLEARLY_DIFFERENT = 40;
     // Apples are drawn from row 8 down to the bottom, anywhere across; the bucket in rows 180-199.
-    EXPECT_GE(least_distance(game, pictures::GAME_APPLE, 8, 199), CLEARLY_DIFFERENT);
-    EXPECT_GE(least_distance(game, pictures::GAME_BUCKET, 180, 199), CLEARLY_DIFFERENT);
+    EXPECT_GE(least_distance(game, painter::GAME_APPLE, 8, 199), CLEARLY_DIFFERENT);
+    EXPECT_GE(least_distance(game, painter::GAME_BUCKET, 180, 199), CLEARLY_DIFFERENT);
     EXPECT_GE(
-        colour_distance(game.colours[pictures::GAME_APPLE], game.colours[pictures::GAME_BUCKET]),
+        colour_distance(game.colours[painter::GAME_APPLE], game.colours[painter::GAME_BUCKET]),
         CLEARLY_DIFFERENT);
 }
 
 TEST(GamePicture, TheCountsCellsLieOnBlack) {
-    const Canvas game = pictures::draw_game();
+    const Canvas game = painter::draw_game();
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 9 * 8; ++x) ASSERT_EQ(game.get(x, y), pictures::BLACK) << x << "," << y;
+        for (int x = 0; x < 9 * 8; ++x) ASSERT_EQ(game.get(x, y), painter::BLACK) << x << "," << y;
 }
 
 TEST(EndPicture, TheFinalCountsCellsLieInsideABlackFrame) {
-    const Canvas end = pictures::draw_end();
+    const Canvas end = painter::draw_end();
     for (int y = 118; y < 130; ++y)
-        for (int x = 134; x < 170; ++x) ASSERT_EQ(end.get(x, y), pictures::BLACK) << x << "," << y;
+        for (int x = 134; x < 170; ++x) ASSERT_EQ(end.get(x, y), painter::BLACK) << x << "," << y;
 }
 
 } // namespace
 
 namespace {
 
-bool in_ramp(BYTE index, pictures::Ramp ramp) {
+bool in_ramp(BYTE index, painter::Ramp ramp) {
     return index >= ramp.first && index < ramp.first + ramp.count;
 }
 
@@ -159,9 +159,9 @@ Box pixels_where(const Canvas& canvas, const std::function<bool(int, int, BYTE)>
 }
 
 TEST(HomePicture, TheSubtitleStandsClearOfTheClouds) {
-    Canvas home = pictures::draw_home();
+    Canvas home = painter::draw_home();
     Canvas scratch;
-    const pictures::Ramp cloud = pictures::load_palette(scratch).cloud;
+    const painter::Ramp cloud = painter::load_palette(scratch).cloud;
     const std::string subtitle = "catch the falling apples";
     const int left = (Canvas::W - Canvas::text_width(subtitle, 1)) / 2, top = 46;
     constexpr int MARGIN = 2;
@@ -175,11 +175,11 @@ TEST(HomePicture, TheSubtitleStandsClearOfTheClouds) {
 
 // The labels of a menu start in the same column, whatever their first letter.
 TEST(HomePicture, TheMenuLabelsLineUp) {
-    const Canvas home = pictures::draw_home();
+    const Canvas home = painter::draw_home();
     std::vector<int> lefts;
     for (int y : {108, 126, 144, 162}) { // the key lines
         const Box label = pixels_where(home, [&](int x, int row, BYTE index) {
-            return index == pictures::CREAM && x > 120 && row >= y && row < y + 14;
+            return index == painter::CREAM && x > 120 && row >= y && row < y + 14;
         });
         lefts.push_back(label.left);
     }
@@ -187,16 +187,16 @@ TEST(HomePicture, TheMenuLabelsLineUp) {
 }
 
 TEST(CreditsPicture, TheAppleHasRoomInsideThePage) {
-    const Canvas credits = pictures::draw_credits();
+    const Canvas credits = painter::draw_credits();
     Canvas scratch;
-    const pictures::Ramp apple = pictures::load_palette(scratch).apple;
+    const painter::Ramp apple = painter::load_palette(scratch).apple;
     const Box page{18, 32, 18 + 284 - 1, 32 + 140 - 1};
     const Box drawn = pixels_where(credits, [&](int x, int y, BYTE index) {
         return in_ramp(index, apple) && x > page.left && x < page.right && y > page.top &&
                y < page.bottom;
     });
     const Box text = pixels_where(credits, [&](int x, int y, BYTE index) {
-        return index == pictures::INK && x > page.left + 10 && x < page.right - 10 &&
+        return index == painter::INK && x > page.left + 10 && x < page.right - 10 &&
                y > page.top + 30 && y < page.bottom - 1;
     });
     constexpr int ROOM = 4;

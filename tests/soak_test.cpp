@@ -41,10 +41,10 @@ TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
     for (int i = 0; i < 100'000; ++i) script.keys += "ph";
     script.record_tones = false;
     script.stop_after_presents = frames;
-    script.pointer_column = [&](const pc::Machine& pc, std::uint64_t) {
+    script.pointer_column = [&](const pc::Hardware& pc, std::uint64_t) {
         return steering_column(pc, catches_in_game(games_ended));
     };
-    script.on_present = [&](const pc::Machine& pc, std::uint64_t) {
+    script.on_present = [&](const pc::Hardware& pc, std::uint64_t) {
         if (orchard_test::pixel(pc, 160, 100) != 14) return; // only the end screens
         const int here = 0;
         const std::size_t heap = mallinfo2().uordblks;

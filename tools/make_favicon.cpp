@@ -1,7 +1,7 @@
 // Writes Orchard's icon as a favicon for the web page: FILE (an .ico of 16, 32 and 48 pixels,
 // each a 32-bit bitmap, as every browser reads it).
 //   make_favicon FILE
-#include "tools/pictures/icon.hpp"
+#include "icon/icon.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +22,7 @@ void put32(std::vector<std::uint8_t>& out, unsigned value) {
 // One image of the icon: a bitmap header, the pixels bottom row first as blue, green, red,
 // alpha, and an all-clear mask (the alpha says what shows).
 std::vector<std::uint8_t> bitmap(int size) {
-    const std::vector<std::uint8_t> rgba = pictures::icon_rgba(size);
+    const std::vector<std::uint8_t> rgba = icon::icon_rgba(size);
     std::vector<std::uint8_t> out;
     put32(out, 40);
     put32(out, unsigned(size));

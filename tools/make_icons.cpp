@@ -1,7 +1,7 @@
 // Writes Orchard's icon for the desktop's icon theme: FOLDER/<size>x<size>/apps/orchard.png.
 //   make_icons FOLDER
 #include "capture/capture.hpp"
-#include "tools/pictures/icon.hpp"
+#include "icon/icon.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / name / "apps";
         std::filesystem::create_directories(folder);
-        const capture::Image image{size, size, pictures::icon_rgba(size), true};
+        const capture::Image image{size, size, icon::icon_rgba(size), true};
         if (!capture::write_png((folder / "orchard.png").string(), image)) {
             std::fprintf(stderr, "make_icons: cannot write into %s\n", folder.c_str());
             return 1;

@@ -7,11 +7,11 @@
 namespace seen {
 namespace {
 
-BYTE pixel(const pc::Machine& pc, int x, int y) {
+BYTE pixel(const pc::Hardware& pc, int x, int y) {
     return pc.video[std::size_t(y) * pc::SCREEN_WIDTH + std::size_t(x)];
 }
 
-bool cell_shows(const pc::Machine& pc, int row, int column, BYTE character) {
+bool cell_shows(const pc::Hardware& pc, int row, int column, BYTE character) {
     const pc::Glyph& rows = pc::glyph(character);
     for (int y = 0; y < pc::CELL_SIZE; ++y)
         for (int x = 0; x < pc::CELL_SIZE; ++x) {
@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Apple& apple) {
     return out << "(" << apple.x << "," << apple.y << " rows " << apple.rows_shown << ")";
 }
 
-std::vector<Apple> apples(const pc::Machine& pc) {
+std::vector<Apple> apples(const pc::Hardware& pc) {
     const auto is_apple = [&](int x, int y) {
         return x >= 0 && y >= 0 && pixel(pc, x, y) == APPLE_INDEX;
     };
@@ -50,7 +50,7 @@ std::vector<Apple> apples(const pc::Machine& pc) {
     return found;
 }
 
-int bucket_x(const pc::Machine& pc) {
+int bucket_x(const pc::Hardware& pc) {
     int leftmost = pc::SCREEN_WIDTH;
     for (int y = BUCKET_TOP; y < pc::SCREEN_HEIGHT; ++y) {
         const BYTE* row = &pc.video[std::size_t(y) * pc::SCREEN_WIDTH];
@@ -60,7 +60,7 @@ int bucket_x(const pc::Machine& pc) {
     return leftmost;
 }
 
-std::string text(const pc::Machine& pc, int row, int first_column, int columns,
+std::string text(const pc::Hardware& pc, int row, int first_column, int columns,
                  std::string_view characters) {
     std::string shown;
     for (int column = first_column; column < first_column + columns; ++column) {

@@ -25,13 +25,13 @@ struct Apple {
 std::ostream& operator<<(std::ostream& out, const Apple& apple);
 
 // Every apple drawn, top to bottom.
-std::vector<Apple> apples(const pc::Machine& pc);
+std::vector<Apple> apples(const pc::Hardware& pc);
 // The bucket's left column, or SCREEN_WIDTH when none is drawn.
-int bucket_x(const pc::Machine& pc);
+int bucket_x(const pc::Hardware& pc);
 // The characters on one text row, read back through the font ('?' for a cell that shows no
 // character in colour 15 on colour 0).
 // Only the characters given are looked for.
-std::string text(const pc::Machine& pc, int row, int first_column, int columns,
+std::string text(const pc::Hardware& pc, int row, int first_column, int columns,
                  std::string_view characters = PRINTABLE);
 
 } // namespace seen

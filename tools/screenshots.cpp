@@ -26,7 +26,7 @@ struct Shot {
 };
 
 // A hand on the mouse: it moves towards where the bucket should be, a step at a time.
-WORD steer(const pc::Machine& pc, WORD& hand) {
+WORD steer(const pc::Hardware& pc, WORD& hand) {
     const int target = steering_column(pc, CATCHES);
     hand = WORD(std::clamp(target, hand - STEER_STEP, hand + STEER_STEP));
     return hand;
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     WORD hand = 160;
     scripted::Script script;
     script.keys = "ibcbph";
-    script.pointer_column = [&](const pc::Machine& pc, std::uint64_t) { return steer(pc, hand); };
-    script.on_present = [&](const pc::Machine& pc, std::uint64_t at) {
+    script.pointer_column = [&](const pc::Hardware& pc, std::uint64_t) { return steer(pc, hand); };
+    script.on_present = [&](const pc::Hardware& pc, std::uint64_t at) {
         shots.push_back({capture::frame_of(pc), at});
     };
     script.stop_after_us = 600 * scripted::US_PER_SECOND;

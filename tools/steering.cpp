@@ -21,7 +21,7 @@ bool in_bucket(const seen::Apple& apple, int bucket) {
 
 } // namespace
 
-int apples_counted(const pc::Machine& pc) {
+int apples_counted(const pc::Hardware& pc) {
     const std::string digits = seen::text(pc, 0, 0, 4, "0123456789");
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
@@ -31,7 +31,7 @@ int apples_counted(const pc::Machine& pc) {
     return count;
 }
 
-WORD steering_column(const pc::Machine& pc, int catches) {
+WORD steering_column(const pc::Hardware& pc, int catches) {
     std::optional<seen::Apple> next;
     for (const seen::Apple& apple : seen::apples(pc))
         if (apple.y <= LAST_REACHABLE && (!next || apple.y > next->y)) next = apple;

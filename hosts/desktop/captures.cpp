@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> user_dirs_pictures(const std::filesystem::p
 
 } // namespace
 
-std::filesystem::path pictures_folder() {
+std::filesystem::path captures_folder() {
     const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
     if (auto folder = user_dirs_pictures(home)) return *folder;
     if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;
@@ -59,7 +59,7 @@ std::filesystem::path capture_path(const std::filesystem::path& folder, const st
 }
 
 std::filesystem::path Captures::new_path(const std::string& extension) const {
-    const std::filesystem::path folder = pictures_folder();
+    const std::filesystem::path folder = captures_folder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return capture_path(folder, program_, std::time(nullptr), extension);

@@ -12,7 +12,7 @@ namespace desktop {
 
 // The desktop's pictures folder: XDG_PICTURES_DIR from user-dirs.dirs (in $XDG_CONFIG_HOME or
 // ~/.config), else from the environment, else ~/Pictures.
-std::filesystem::path pictures_folder();
+std::filesystem::path captures_folder();
 // "<program>-YYYYMMDD-HHMMSS<extension>", with "-2", "-3"... when that name is taken.
 std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
                                    std::time_t when, const std::string& extension);

@@ -118,7 +118,7 @@ void on_pause_event(PauseEvent event) {
 }
 
 void present_if_changed() {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     if (!pc.screen_changed) return;
     pc.screen_changed = false;
     desktop->view.show(capture::frame_of(pc));
@@ -238,7 +238,7 @@ void wait_for_event(std::optional<Clock::time_point> deadline) {
 
 // SDL falls back on a video driver that draws into memory when it finds no display; unless
 // asked for by name, that is no display at all.
-bool has_display(std::string& error) {
+bool start_sdl_video(std::string& error) {
     const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -382,8 +382,9 @@ int run(int argc, char** argv, void (*program)()) {
     // bus for one).
     ::setenv("SDL_IM_MODULE", "none", 0);
     std::string error;
-    if (!has_display(error) || !the_desktop.view.open(title(), settings.window, settings.fullscreen,
-                                                      settings.scale, error)) {
+    if (!start_sdl_video(error) ||
+        !the_desktop.view.open(title(), settings.window, settings.fullscreen, settings.scale,
+                               error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();

@@ -1,6 +1,6 @@
 #include "hosts/desktop/screen_view.hpp"
 
-#include "tools/pictures/icon.hpp"
+#include "icon/icon.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +27,10 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         return false;
     }
     SDL_SetWindowMinimumSize(window_, SMALLEST_WINDOW.width, SMALLEST_WINDOW.height);
-    std::vector<std::uint8_t> icon = pictures::icon_rgba(4 * pictures::ICON_PIXELS);
+    std::vector<std::uint8_t> icon = icon::icon_rgba(4 * icon::ICON_PIXELS);
     if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-            icon.data(), 4 * pictures::ICON_PIXELS, 4 * pictures::ICON_PIXELS, 32,
-            16 * pictures::ICON_PIXELS, SDL_PIXELFORMAT_RGBA32)) {
+            icon.data(), 4 * icon::ICON_PIXELS, 4 * icon::ICON_PIXELS, 32, 16 * icon::ICON_PIXELS,
+            SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window_, picture);
         SDL_FreeSurface(picture);
     }

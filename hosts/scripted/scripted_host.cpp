@@ -28,7 +28,7 @@ struct Run {
 Run current;
 
 void present_if_changed() {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     if (!pc.screen_changed) return;
     pc.screen_changed = false;
     ++current.presents;

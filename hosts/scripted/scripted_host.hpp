@@ -40,11 +40,11 @@ struct Script {
     // Typed at a moment, wherever the program is then (during a game, say).
     std::vector<TimedKeys> typed_at;
     // The pointer's column at each mouse read.
-    std::function<WORD(const pc::Machine&, std::uint64_t elapsed_us)> pointer_column =
-        [](const pc::Machine&, std::uint64_t) -> WORD { return 160; };
+    std::function<WORD(const pc::Hardware&, std::uint64_t elapsed_us)> pointer_column =
+        [](const pc::Hardware&, std::uint64_t) -> WORD { return 160; };
     std::uint64_t start_time_of_day_us = time_of_day(12, 0, 0);
     // Called with each complete screen, where a desktop would present it.
-    std::function<void(const pc::Machine&, std::uint64_t elapsed_us)> on_present;
+    std::function<void(const pc::Hardware&, std::uint64_t elapsed_us)> on_present;
     // Ends a run that would go on for ever (a game that is never lost).
     std::uint64_t stop_after_us = UINT64_MAX;
     std::uint64_t stop_after_presents = UINT64_MAX;

@@ -67,7 +67,7 @@ void record_pending(double now_ms) {
     page.recording->add(page.pending, std::max(2, int((now_ms - page.pending_since_ms) / 10)));
 }
 
-void record(const pc::Machine& pc) {
+void record(const pc::Hardware& pc) {
     if (!page.recording) return;
     const double now = web_time_of_day_ms();
     record_pending(now);
@@ -78,7 +78,7 @@ void record(const pc::Machine& pc) {
 
 // The runs of changed rows, each as wide as the changes in it: only they are drawn again. A
 // new colour table changes every pixel.
-int changed_boxes(const pc::Machine& pc) {
+int changed_boxes(const pc::Hardware& pc) {
     const bool whole = !page.have_shown || pc.colours != page.shown_colours;
     int count = 0;
     for (int y = 0; y < pc::SCREEN_HEIGHT;) {
@@ -115,7 +115,7 @@ int changed_boxes(const pc::Machine& pc) {
 }
 
 void present_if_changed() {
-    pc::Machine& pc = pc::the_pc();
+    pc::Hardware& pc = pc::the_pc();
     if (!pc.screen_changed) return;
     pc.screen_changed = false;
     page.boxes.fill({0, 0, 0, 0});

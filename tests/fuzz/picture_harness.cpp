@@ -45,7 +45,7 @@ void show_picture_bytes(const std::uint8_t* data, std::size_t size) {
         UPDATEDISPLAY(&OBJECTSDISPLAY);
     });
     check(outcome.ending == scripted::Ending::RETURNED);
-    const pc::Machine& pc = pc::the_pc();
+    const pc::Hardware& pc = pc::the_pc();
     for (const pc::Colour& c : pc.colours) check(c.red < 64 && c.green < 64 && c.blue < 64);
     check(pc.cursor.row < pc::TEXT_ROWS && pc.cursor.column < pc::TEXT_COLUMNS);
     for (int fd : pc.files) check(fd < 0); // every picture closed again

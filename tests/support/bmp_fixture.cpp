@@ -36,7 +36,7 @@ BYTE picture_index(const std::string& name) {
     throw std::invalid_argument(name);
 }
 
-std::string picture_shown(const pc::Machine& pc) {
+std::string picture_shown(const pc::Hardware& pc) {
     const auto at = [&](int x, int y) { return pc.video[std::size_t(y * pc::SCREEN_WIDTH + x)]; };
     const BYTE a = at(160, 100), b = at(20, 150), c = at(300, 60);
     switch (a == b || a == c ? a : b) {

@@ -46,6 +46,6 @@ BYTE picture_index(const std::string& name);
 // Which of write_all_pictures's pictures the screen shows: "home", "instructions", "credits",
 // "game", "end", "blank" (colour 0) or "other". An apple or the bucket may cover one of the
 // three points looked at, never two.
-std::string picture_shown(const pc::Machine& pc);
+std::string picture_shown(const pc::Hardware& pc);
 
 } // namespace fixture

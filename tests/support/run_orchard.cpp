@@ -19,14 +19,14 @@ scripted::Outcome type_keys(const std::string& keys, const KEYTABLE& table) {
     return run_orchard(script, table);
 }
 
-BYTE pixel(const pc::Machine& pc, int x, int y) {
+BYTE pixel(const pc::Hardware& pc, int x, int y) {
     return pc.video[std::size_t(y) * pc::SCREEN_WIDTH + std::size_t(x)];
 }
 BYTE pixel(int x, int y) {
     return pixel(pc::the_pc(), x, y);
 }
 
-std::string text_row(const pc::Machine& pc, int row, int first_column, int columns) {
+std::string text_row(const pc::Hardware& pc, int row, int first_column, int columns) {
     return seen::text(pc, row, first_column, columns);
 }
 std::string text_row(int row, int first_column, int columns) {

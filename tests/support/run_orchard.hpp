@@ -16,11 +16,11 @@ scripted::Outcome run_orchard(const scripted::Script& script,
 scripted::Outcome type_keys(const std::string& keys, const KEYTABLE& table = EITHERCASEKEYS);
 
 BYTE pixel(int x, int y);
-BYTE pixel(const pc::Machine& pc, int x, int y);
+BYTE pixel(const pc::Hardware& pc, int x, int y);
 
 // The characters on one text row, read back from the screen through the font ('?' for a cell
 // that shows no character in colour 15 on colour 0).
-std::string text_row(const pc::Machine& pc, int row, int first_column, int columns);
+std::string text_row(const pc::Hardware& pc, int row, int first_column, int columns);
 std::string text_row(int row, int first_column, int columns);
 
 } // namespace orchard_test

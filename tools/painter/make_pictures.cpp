@@ -1,6 +1,6 @@
 // Draws the five pictures and writes them into the folder given (default: the current one).
-#include "tools/pictures/bmp.hpp"
-#include "tools/pictures/pictures.hpp"
+#include "tools/painter/bmp.hpp"
+#include "tools/painter/pictures.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +8,9 @@
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
     std::filesystem::create_directories(folder);
-    for (const pictures::PictureFile& picture : pictures::PICTURE_FILES) {
+    for (const painter::PictureFile& picture : painter::PICTURE_FILES) {
         const std::string path = (folder / picture.name).string();
-        if (!pictures::write_bmp(path, picture.draw())) {
+        if (!painter::write_bmp(path, picture.draw())) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The five pictures the program reads, drawn from code.
-#include "tools/pictures/canvas.hpp"
+#include "tools/painter/canvas.hpp"
 
-namespace pictures {
+namespace painter {
 
 Canvas draw_home();         // start.bmp
 Canvas draw_instructions(); // Instru.bmp
@@ -20,4 +20,4 @@ inline constexpr PictureFile PICTURE_FILES[] = {{"start.bmp", draw_home},
                                                 {"wallgm.bmp", draw_game},
                                                 {"TheEnd.bmp", draw_end}};
 
-} // namespace pictures
+} // namespace painter

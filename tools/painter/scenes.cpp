@@ -1,9 +1,9 @@
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/scenes.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pictures {
+namespace painter {
 
 void draw_sky(Canvas& c, const Palette& p, int horizon) {
     c.vertical_gradient(0, horizon, p.sky);
@@ -180,4 +180,4 @@ void key_line(Canvas& c, int x, int y, char key, std::string_view label, BYTE in
     c.text(left, y + 3, label, 1, index);
 }
 
-} // namespace pictures
+} // namespace painter

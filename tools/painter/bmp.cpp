@@ -1,8 +1,8 @@
-#include "tools/pictures/bmp.hpp"
+#include "tools/painter/bmp.hpp"
 
 #include <fstream>
 
-namespace pictures {
+namespace painter {
 namespace {
 
 void put16(std::vector<BYTE>& out, std::uint16_t v) {
@@ -50,4 +50,4 @@ bool write_bmp(const std::string& path, const Canvas& canvas) {
     return bool(file);
 }
 
-} // namespace pictures
+} // namespace painter

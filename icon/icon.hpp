@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace pictures {
+namespace icon {
 
 inline constexpr int ICON_PIXELS = 16;
 // size x size pixels, 4 bytes each (red, green, blue, alpha), top row first; size a multiple
 // of 16.
 std::vector<std::uint8_t> icon_rgba(int size);
 
-} // namespace pictures
+} // namespace icon

@@ -1,8 +1,8 @@
 // The home screen: the title, an orchard on a summer day and the four choices.
-#include "tools/pictures/pictures.hpp"
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/pictures.hpp"
+#include "tools/painter/scenes.hpp"
 
-namespace pictures {
+namespace painter {
 
 Canvas draw_home() {
     Canvas c;
@@ -30,4 +30,4 @@ Canvas draw_home() {
     return c;
 }
 
-} // namespace pictures
+} // namespace painter

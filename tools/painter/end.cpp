@@ -1,9 +1,9 @@
 // The end of a game: dusk in the orchard, "GAME OVER" and a frame where the final count is
 // written (text row 15, columns 17 to 20: pixels 136 to 167 across, 120 to 127 down).
-#include "tools/pictures/pictures.hpp"
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/pictures.hpp"
+#include "tools/painter/scenes.hpp"
 
-namespace pictures {
+namespace painter {
 
 Canvas draw_end() {
     Canvas c;
@@ -36,4 +36,4 @@ Canvas draw_end() {
     return c;
 }
 
-} // namespace pictures
+} // namespace painter

@@ -1,8 +1,8 @@
-#include "tools/pictures/icon.hpp"
+#include "icon/icon.hpp"
 
 #include <array>
 
-namespace pictures {
+namespace icon {
 namespace {
 
 // . clear, R red, D shade, W shine, B stem, L leaf
@@ -56,4 +56,4 @@ std::vector<std::uint8_t> icon_rgba(int size) {
     return rgba;
 }
 
-} // namespace pictures
+} // namespace icon

@@ -1,9 +1,9 @@
 #pragma once
 // The colour table the five pictures share: fixed entries for text and the console, and ramps
 // for the scenes. In the game picture entry 198 is the bucket and 180 the apples.
-#include "tools/pictures/canvas.hpp"
+#include "tools/painter/canvas.hpp"
 
-namespace pictures {
+namespace painter {
 
 inline constexpr BYTE BLACK = 0, DARK_GREY = 1, GREY = 2, LIGHT_GREY = 4, INK = 5, GOLD = 6,
                       DEEP_GOLD = 7, KEY_FACE = 8, KEY_EDGE = 9, CREAM = 14, WHITE = 15;
@@ -17,4 +17,4 @@ struct Palette {
 
 Palette load_palette(Canvas& canvas);
 
-} // namespace pictures
+} // namespace painter

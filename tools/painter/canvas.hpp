@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pictures {
+namespace painter {
 
 struct Rgb {
     BYTE red, green, blue;
@@ -69,4 +69,4 @@ class Random {
     std::uint32_t state_;
 };
 
-} // namespace pictures
+} // namespace painter

@@ -1,8 +1,8 @@
 // How to play: four short rules with a small drawing each, and the key back home.
-#include "tools/pictures/pictures.hpp"
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/pictures.hpp"
+#include "tools/painter/scenes.hpp"
 
-namespace pictures {
+namespace painter {
 namespace {
 
 void mouse_icon(Canvas& c, int x, int y) {
@@ -46,4 +46,4 @@ Canvas draw_instructions() {
     return c;
 }
 
-} // namespace pictures
+} // namespace painter

@@ -1,8 +1,8 @@
 // What the game is and who made it, and the key back home.
-#include "tools/pictures/pictures.hpp"
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/pictures.hpp"
+#include "tools/painter/scenes.hpp"
 
-namespace pictures {
+namespace painter {
 
 Canvas draw_credits() {
     Canvas c;
@@ -29,4 +29,4 @@ Canvas draw_credits() {
     return c;
 }
 
-} // namespace pictures
+} // namespace painter

@@ -1,6 +1,6 @@
-#include "tools/pictures/palette.hpp"
+#include "tools/painter/palette.hpp"
 
-namespace pictures {
+namespace painter {
 
 Palette load_palette(Canvas& canvas) {
     auto& c = canvas.colours;
@@ -39,4 +39,4 @@ Palette load_palette(Canvas& canvas) {
     return p;
 }
 
-} // namespace pictures
+} // namespace painter

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces the pictures' scenes are made of.
-#include "tools/pictures/palette.hpp"
+#include "tools/painter/palette.hpp"
 
-namespace pictures {
+namespace painter {
 
 void draw_sky(Canvas& c, const Palette& p, int horizon);
 // The sun in a ring of the lightest colour of the sky around it.
@@ -29,4 +29,4 @@ void centred_text(Canvas& c, int y, std::string_view text, int scale, BYTE index
 // A key cap and what it does, as one menu line.
 void key_line(Canvas& c, int x, int y, char key, std::string_view label, BYTE index);
 
-} // namespace pictures
+} // namespace painter

@@ -1,11 +1,11 @@
-#include "tools/pictures/canvas.hpp"
+#include "tools/painter/canvas.hpp"
 
 #include "pc/font.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pictures {
+namespace painter {
 
 BYTE Ramp::at(double t) const {
     const int step = int(std::lround(std::clamp(t, 0.0, 1.0) * (count - 1)));
@@ -154,4 +154,4 @@ double Random::unit() {
     return double(next() & 0xFFFF) / 65535.0;
 }
 
-} // namespace pictures
+} // namespace painter

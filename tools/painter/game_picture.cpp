@@ -1,9 +1,9 @@
 // The game's background: sky, a canopy across the top that the apples drop from, two trunks,
 // hills and grass. The bucket (198) and apples (180) are drawn over it by the game.
-#include "tools/pictures/pictures.hpp"
-#include "tools/pictures/scenes.hpp"
+#include "tools/painter/pictures.hpp"
+#include "tools/painter/scenes.hpp"
 
-namespace pictures {
+namespace painter {
 
 Canvas draw_game() {
     Canvas c;
@@ -25,4 +25,4 @@ Canvas draw_game() {
     return c;
 }
 
-} // namespace pictures
+} // namespace painter
