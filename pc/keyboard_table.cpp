@@ -164,16 +164,6 @@ std::optional<Key> bios_key(KeyName key, KeyState s) {
     return keypad(key, s);
 }
 
-HostKey host_key(KeyName key, KeyState s) {
-    if (key == KeyName::PAUSE || (key == KeyName::F11 && s.ctrl)) return HostKey::PAUSE;
-    if (key == KeyName::F11) return HostKey::FULLSCREEN;
-    if ((key == KeyName::ENTER || key == KeyName::KEYPAD_ENTER) && s.alt)
-        return HostKey::FULLSCREEN;
-    if (key == KeyName::F12 && s.ctrl) return HostKey::MUTE;
-    if (key == KeyName::F12) return s.shift ? HostKey::RECORDING : HostKey::SCREENSHOT;
-    return HostKey::NONE;
-}
-
 bool AltCode::pressed(KeyName key, KeyState s) {
     const int digit = keypad_digit(key);
     if (!s.alt || digit < 0) return false;

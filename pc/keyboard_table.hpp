@@ -32,12 +32,6 @@ struct KeyState {
 
 std::optional<Key> bios_key(KeyName key, KeyState state);
 
-// Keys the BIOS service used here never delivers, which a host keeps for itself: F11 and
-// Alt+Enter (full screen), Pause and Ctrl+F11 (pause), Ctrl+F12 (sound off and on), F12 and
-// Shift+F12 (screen capture).
-enum class HostKey { NONE, FULLSCREEN, PAUSE, MUTE, SCREENSHOT, RECORDING };
-HostKey host_key(KeyName key, KeyState state);
-
 // Alt held while digits are typed on the keypad types the character of that code (modulo 256)
 // when Alt is let go, as the BIOS does.
 class AltCode {

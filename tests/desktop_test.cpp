@@ -1,7 +1,7 @@
 // The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
-#include "hosts/desktop/pause.hpp"
+#include "hosts/core/pause.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
@@ -224,7 +224,7 @@ TEST(Captures, GoToTheDesktopsPicturesFolder) {
 // Every state of the pause against every event: the player's pause and the background's are
 // apart, and only the player ends the player's.
 TEST(Pause, EveryEventInEveryState) {
-    using desktop::PauseEvent;
+    using core::PauseEvent;
     struct Row {
         std::vector<PauseEvent> events;
         bool pause_when_inactive;
@@ -253,7 +253,7 @@ TEST(Pause, EveryEventInEveryState) {
         {{PauseEvent::PAUSE_KEY, PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY}, true, true, false},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        desktop::PauseState pause(rows[i].pause_when_inactive);
+        core::PauseState pause(rows[i].pause_when_inactive);
         for (PauseEvent event : rows[i].events) pause.on(event);
         EXPECT_EQ(pause.paused(), rows[i].paused) << "row " << i;
         EXPECT_EQ(pause.by_player(), rows[i].by_player) << "row " << i;

@@ -7,7 +7,7 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/options.hpp"
-#include "hosts/desktop/pause.hpp"
+#include "hosts/core/pause.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/screen_view.hpp"
 #include "hosts/desktop/settings.hpp"
@@ -39,7 +39,7 @@ struct Desktop {
     ScreenView view;
     std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
-    PauseState pause{true};
+    core::PauseState pause{true};
     pc::AltCode alt_code;
     WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
     Clock::duration paused_for{}; // in all, so far: the PC's clocks lag the real ones by it
@@ -111,7 +111,7 @@ void pause_changed(bool was_paused) {
     desktop->view.set_title(title());
 }
 
-void on_pause_event(PauseEvent event) {
+void on_pause_event(core::PauseEvent event) {
     const bool was_paused = desktop->pause.paused();
     desktop->pause.on(event);
     pause_changed(was_paused);
@@ -133,7 +133,7 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         if (!event.repeat) desktop->view.toggle_fullscreen();
         return;
     case HostKey::PAUSE:
-        if (!event.repeat) on_pause_event(PauseEvent::PAUSE_KEY);
+        if (!event.repeat) on_pause_event(core::PauseEvent::PAUSE_KEY);
         return;
     case HostKey::MUTE:
         if (!event.repeat) {
@@ -175,17 +175,17 @@ void window_event(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        on_pause_event(PauseEvent::HIDDEN);
+        on_pause_event(core::PauseEvent::HIDDEN);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-        on_pause_event(PauseEvent::SHOWN);
+        on_pause_event(core::PauseEvent::SHOWN);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        on_pause_event(PauseEvent::FOCUS_LOST);
+        on_pause_event(core::PauseEvent::FOCUS_LOST);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        on_pause_event(PauseEvent::FOCUS_GAINED);
+        on_pause_event(core::PauseEvent::FOCUS_GAINED);
         break;
     default:
         break;
@@ -372,7 +372,7 @@ int run(int argc, char** argv, void (*program)()) {
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
     const Settings& settings = the_desktop.settings;
     the_desktop.windowed = settings.window;
-    the_desktop.pause = PauseState(settings.pause_when_inactive);
+    the_desktop.pause = core::PauseState(settings.pause_when_inactive);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);

@@ -90,7 +90,7 @@ std::optional<pc::Key> dos_key(SDL_Keycode key, Uint16 modifiers) {
 
 HostKey host_key(SDL_Keycode key, Uint16 modifiers) {
     const std::optional<KeyName> name = key_name(key);
-    return name ? pc::host_key(*name, key_state(modifiers)) : HostKey::NONE;
+    return name ? core::host_key(*name, key_state(modifiers)) : HostKey::NONE;
 }
 
 } // namespace desktop

@@ -2,14 +2,14 @@
 // The desktop keyboard as the PC's: each SDL key by the name of the PC key it stands for, and
 // the shift keys and locks as the PC keyboard's state. What a key then types, or whether the
 // host keeps it, is the PC keyboard table's to say.
-#include "pc/keyboard_table.hpp"
+#include "hosts/core/host_keys.hpp"
 
 #include <SDL_keycode.h>
 #include <optional>
 
 namespace desktop {
 
-using pc::HostKey;
+using core::HostKey;
 
 // The PC key an SDL key stands for (by the character it types, so that letters follow the
 // desktop's layout); nothing for a key the PC keyboard has not.

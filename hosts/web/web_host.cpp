@@ -160,14 +160,14 @@ EMSCRIPTEN_KEEPALIVE char* web_key_names() {
     return names[0];
 }
 
-// A key pressed: the host key it is (a pc::HostKey, for the page to act on within the key's own
+// A key pressed: the host key it is (a core::HostKey, for the page to act on within the key's own
 // event, as full screen asks), or -1 when it was typed, or 0 when the PC has no such key.
 EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers) {
     const char* names = web_key_names();
     const std::optional<pc::KeyName> name = web::key_name(names, names + 64);
     if (!name) return 0;
     const pc::KeyState state = web::key_state(modifiers);
-    if (const pc::HostKey host = pc::host_key(*name, state); host != pc::HostKey::NONE)
+    if (const core::HostKey host = core::host_key(*name, state); host != core::HostKey::NONE)
         return int(host);
     if (web::page.paused) return -1; // keys typed while paused go nowhere
     if (web::page.alt_code.pressed(*name, state)) return -1;

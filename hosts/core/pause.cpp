@@ -1,6 +1,6 @@
-#include "hosts/desktop/pause.hpp"
+#include "hosts/core/pause.hpp"
 
-namespace desktop {
+namespace core {
 
 // The Pause key starts and ends the player's own pause; pressed during a pause in the
 // background it makes that pause the player's, which the window coming back does not end.
@@ -24,4 +24,4 @@ void PauseState::on(PauseEvent event) {
     }
 }
 
-} // namespace desktop
+} // namespace core

@@ -2,7 +2,7 @@
 // Why the game stands still: the player's Pause key, or the window in the background (hidden or
 // minimised, or without the keyboard unless the setting says otherwise). The player's pause
 // lasts until the player ends it; the background's ends when the window comes back.
-namespace desktop {
+namespace core {
 
 enum class PauseEvent {
     PAUSE_KEY,
@@ -25,4 +25,4 @@ class PauseState {
     bool by_player_ = false, hidden_ = false, unfocused_ = false;
 };
 
-} // namespace desktop
+} // namespace core
