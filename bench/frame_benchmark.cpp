@@ -2,6 +2,7 @@
 // presenting one screen costs in the desktop host.
 //   orchard_bench [benchmark options]
 #include "flow/game.hpp"
+#include "hosts/core/changed_boxes.hpp"
 #include "hosts/desktop/screen_view.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
@@ -93,8 +94,9 @@ void PresentOneScreen(benchmark::State& state) {
     MOVEOBJECTDOWN(&APPLE2);
     UPDATEDISPLAY(&OBJECTSDISPLAY);
     const capture::Frame next = capture::frame_of(pc::the_pc());
+    const core::Boxes changes = core::changed_boxes(one.pixels, next.pixels);
     bool odd = false;
-    for (auto _ : state) view.show((odd = !odd) ? next : one);
+    for (auto _ : state) view.show((odd = !odd) ? next : one, changes);
 }
 
 // The sound device opened again for a tone after a silence: from the open to the first samples

@@ -5,7 +5,7 @@
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
-#include "pc/monitor.hpp"
+#include "hosts/core/monitor.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <cmath>
@@ -131,19 +131,19 @@ class PointerMapping : public ::testing::TestWithParam<WindowSize> {};
 
 TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {
     const auto [width, height] = GetParam();
-    const pc::Letterbox box = pc::letterbox(width, height);
+    const core::Letterbox box = core::letterbox(width, height);
     EXPECT_NEAR(box.width * 3, box.height * 4, 1e-9);
     for (int column = 0; column < pc::SCREEN_WIDTH; ++column) {
         const int x = int(std::floor(box.x + (column + 0.5) * box.width / pc::SCREEN_WIDTH));
-        ASSERT_EQ(pc::pointer_column(x, box), column) << width << "x" << height;
+        ASSERT_EQ(core::pointer_column(x, box), column) << width << "x" << height;
     }
     for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
         const int y = int(std::floor(box.y + (row + 0.5) * box.height / pc::SCREEN_HEIGHT));
-        ASSERT_EQ(pc::pointer_row(y, box), row);
+        ASSERT_EQ(core::pointer_row(y, box), row);
     }
-    EXPECT_EQ(pc::pointer_column(0, box), 0); // over a bar: the nearest edge
-    EXPECT_EQ(pc::pointer_column(width - 1, box), 319);
-    EXPECT_EQ(pc::pointer_row(height - 1, box), 199);
+    EXPECT_EQ(core::pointer_column(0, box), 0); // over a bar: the nearest edge
+    EXPECT_EQ(core::pointer_column(width - 1, box), 319);
+    EXPECT_EQ(core::pointer_row(height - 1, box), 199);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,
@@ -306,13 +306,13 @@ TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
 }
 
 TEST(Letterbox, IntegerScalingTakesWholeMultiplesOf320x240Centred) {
-    const pc::Letterbox box = pc::letterbox(1000, 800, true);
+    const core::Letterbox box = core::letterbox(1000, 800, true);
     EXPECT_DOUBLE_EQ(box.width, 960);
     EXPECT_DOUBLE_EQ(box.height, 720);
     EXPECT_DOUBLE_EQ(box.x, 20);
     EXPECT_DOUBLE_EQ(box.y, 40);
-    EXPECT_DOUBLE_EQ(pc::letterbox(320, 240, true).width, 320);
-    EXPECT_DOUBLE_EQ(pc::letterbox(639, 2000, true).width, 320);
+    EXPECT_DOUBLE_EQ(core::letterbox(320, 240, true).width, 320);
+    EXPECT_DOUBLE_EQ(core::letterbox(639, 2000, true).width, 320);
 }
 
 } // namespace

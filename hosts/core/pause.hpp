@@ -18,6 +18,8 @@ class PauseState {
     void on(PauseEvent event);
     bool paused() const { return by_player_ || in_background(); }
     bool by_player() const { return by_player_; }
+    // The setting changed while running: an unfocused window pauses, or no longer does.
+    void set_pause_when_inactive(bool on) { pause_when_inactive_ = on; }
 
   private:
     bool in_background() const { return hidden_ || (unfocused_ && pause_when_inactive_); }

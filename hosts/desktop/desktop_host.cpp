@@ -4,10 +4,11 @@
 // the PC's clocks stand still and nothing wakes until the window hears from the player.
 #include "hosts/desktop/desktop_host.hpp"
 
+#include "hosts/core/changed_boxes.hpp"
+#include "hosts/core/session.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/options.hpp"
-#include "hosts/core/pause.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/screen_view.hpp"
 #include "hosts/desktop/settings.hpp"
@@ -39,11 +40,8 @@ struct Desktop {
     ScreenView view;
     std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
-    core::PauseState pause{true};
-    pc::AltCode alt_code;
-    WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
-    Clock::duration paused_for{}; // in all, so far: the PC's clocks lag the real ones by it
-    Clock::time_point paused_at{};
+    core::Session session{"Orchard", true};
+    core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     WindowSize windowed{};          // the window's last size out of full screen
 };
@@ -52,10 +50,11 @@ struct Desktop {
 // and no destructor may touch the window system as the process ends (the display may be gone).
 Desktop* desktop = nullptr;
 
-// The PC's own steady clock, which stands still while the game is paused.
-Clock::time_point pc_now() {
-    const Clock::time_point now = desktop->pause.paused() ? desktop->paused_at : Clock::now();
-    return now - desktop->paused_for;
+// The host's steady clock, in microseconds, as the session counts time.
+std::uint64_t now_us() {
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+            .count());
 }
 
 // What the player changed this run and the settings file should remember: the window's size
@@ -91,76 +90,61 @@ void remember_settings() {
     std::exit(exit_code);
 }
 
-std::string title() {
-    const char* const name = "Orchard";
-    if (desktop->pause.paused()) return std::string("[PAUSED] ") + name;
-    if (desktop->sound->muted()) return std::string("[MUTED] ") + name;
-    return name;
+void show_title() {
+    desktop->view.set_title(desktop->session.title());
 }
 
-// The game stops or goes on: the clocks, the sound, the picture and the title follow.
-void pause_changed(bool was_paused) {
-    const bool paused = desktop->pause.paused();
-    if (paused == was_paused) return;
-    if (paused)
-        desktop->paused_at = Clock::now();
-    else
-        desktop->paused_for += Clock::now() - desktop->paused_at;
+// The game stopped or goes on: the sound, the picture and the title follow (the clocks are
+// the session's).
+void pause_changed() {
+    const bool paused = desktop->session.paused();
     desktop->sound->set_held(paused);
     desktop->view.set_dimmed(paused);
-    desktop->view.set_title(title());
+    show_title();
 }
 
 void on_pause_event(core::PauseEvent event) {
-    const bool was_paused = desktop->pause.paused();
-    desktop->pause.on(event);
-    pause_changed(was_paused);
+    if (desktop->session.on_pause_event(event, now_us())) pause_changed();
 }
 
 void present_if_changed() {
-    pc::Hardware& pc = pc::the_pc();
-    if (!pc.screen_changed) return;
-    pc.screen_changed = false;
-    desktop->view.show(capture::frame_of(pc));
+    const std::optional<core::Boxes> boxes = desktop->shown_screen.take(pc::the_pc());
+    if (!boxes) return;
+    desktop->view.show(capture::frame_of(pc::the_pc()), *boxes);
     desktop->captures->showing(desktop->view.shown());
 }
 
 void key_pressed(const SDL_KeyboardEvent& event) {
-    const SDL_Keycode key = event.keysym.sym;
-    const Uint16 modifiers = event.keysym.mod;
-    switch (host_key(key, modifiers)) {
-    case HostKey::FULLSCREEN:
-        if (!event.repeat) desktop->view.toggle_fullscreen();
-        return;
-    case HostKey::PAUSE:
-        if (!event.repeat) on_pause_event(core::PauseEvent::PAUSE_KEY);
-        return;
-    case HostKey::MUTE:
-        if (!event.repeat) {
-            desktop->sound->set_muted(!desktop->sound->muted());
-            desktop->view.set_title(title());
-        }
-        return;
-    case HostKey::SCREENSHOT:
-        if (!event.repeat) desktop->captures->screenshot(desktop->view.shown());
-        return;
-    case HostKey::RECORDING:
-        if (!event.repeat) desktop->captures->toggle_recording(desktop->view.shown());
-        return;
-    case HostKey::NONE:
+    const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
+    if (!name) return;
+    core::Session& session = desktop->session;
+    switch (session.key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0, now_us())) {
+    case core::KeyAction::FULLSCREEN:
+        desktop->view.toggle_fullscreen();
+        break;
+    case core::KeyAction::PAUSE_CHANGED:
+        pause_changed();
+        break;
+    case core::KeyAction::MUTE_CHANGED:
+        desktop->sound->set_muted(session.muted());
+        show_title();
+        break;
+    case core::KeyAction::SCREENSHOT:
+        desktop->captures->screenshot(desktop->view.shown());
+        break;
+    case core::KeyAction::RECORDING:
+        desktop->captures->toggle_recording(desktop->view.shown());
+        break;
+    case core::KeyAction::NOT_OURS:
+    case core::KeyAction::TYPED:
+    case core::KeyAction::TAKEN:
         break;
     }
-    if (desktop->pause.paused()) return; // keys typed while paused go nowhere
-    if (const auto name = key_name(key);
-        name && desktop->alt_code.pressed(*name, key_state(modifiers)))
-        return;
-    if (const std::optional<pc::Key> typed = dos_key(key, modifiers)) pc::type_key(*typed);
 }
 
 void key_released(const SDL_KeyboardEvent& event) {
-    const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
-    const std::optional<pc::Key> typed = name ? desktop->alt_code.released(*name) : std::nullopt;
-    if (typed && !desktop->pause.paused()) pc::type_key(*typed);
+    if (const std::optional<pc::KeyName> name = key_name(event.keysym.sym))
+        desktop->session.key_released(*name);
 }
 
 void window_event(const SDL_WindowEvent& event) {
@@ -203,9 +187,8 @@ void handle(const SDL_Event& event) {
         key_released(event.key);
         break;
     case SDL_MOUSEMOTION: {
-        const pc::Letterbox box = desktop->view.window_letterbox();
-        desktop->column = pc::pointer_column(event.motion.x, box);
-        desktop->row = pc::pointer_row(event.motion.y, box);
+        desktop->session.pointer_at(event.motion.x + 0.5, event.motion.y + 0.5,
+                                    desktop->view.window_letterbox());
         break;
     }
     case SDL_WINDOWEVENT:
@@ -309,40 +292,37 @@ std::uint64_t time_of_day_us() {
     localtime_r(&now.tv_sec, &local);
     const std::uint64_t seconds =
         std::uint64_t((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-    const auto standing = std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                                            desktop::Clock::now() - desktop::pc_now())
-                                            .count());
-    return (seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000 + DAY_US - standing % DAY_US) %
-           DAY_US;
+    return desktop->session.pc_time_of_day_us(
+        seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000, desktop::now_us());
 }
 
 void idle(std::uint64_t us) {
     desktop::present_if_changed();
-    const desktop::Clock::time_point until = desktop::pc_now() + std::chrono::microseconds(us);
+    const core::Session& session = desktop->session;
+    const std::uint64_t until = session.pc_now_us(desktop::now_us()) + us;
     for (;;) {
         desktop::handle_pending_events();
-        if (!desktop->pause.paused() && desktop::pc_now() >= until) return;
-        const auto deadline =
-            desktop->pause.paused()
-                ? std::nullopt
-                : std::optional(desktop::Clock::now() + (until - desktop::pc_now()));
-        desktop::wait_for_event(deadline);
+        const std::optional<std::uint64_t> wait = session.wait_us(until, desktop::now_us());
+        if (wait == 0) return;
+        desktop::wait_for_event(
+            wait ? std::optional(desktop::Clock::now() + std::chrono::microseconds(*wait))
+                 : std::nullopt);
     }
 }
 
 void wait_for_key() {
     desktop::present_if_changed();
     do desktop::wait_for_event(std::nullopt);
-    while (desktop->pause.paused());
+    while (desktop->session.paused());
     desktop::handle_pending_events();
 }
 
 WORD pointer_column() {
-    return desktop->column;
+    return desktop->session.pointer_column();
 }
 
 WORD pointer_row() {
-    return desktop->row;
+    return desktop->session.pointer_row();
 }
 
 void speaker_changed(const Tone& tone) {
@@ -372,7 +352,8 @@ int run(int argc, char** argv, void (*program)()) {
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
     const Settings& settings = the_desktop.settings;
     the_desktop.windowed = settings.window;
-    the_desktop.pause = core::PauseState(settings.pause_when_inactive);
+    the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
+    the_desktop.session.set_muted(settings.mute);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);
@@ -383,8 +364,8 @@ int run(int argc, char** argv, void (*program)()) {
     ::setenv("SDL_IM_MODULE", "none", 0);
     std::string error;
     if (!start_sdl_video(error) ||
-        !the_desktop.view.open(title(), settings.window, settings.fullscreen, settings.scale,
-                               error)) {
+        !the_desktop.view.open(the_desktop.session.title(), settings.window, settings.fullscreen,
+                               settings.scale, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();

@@ -40,10 +40,9 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
     return true;
 }
 
-// Only the parts of the screen that differ from the screen shown before are scaled again and
-// handed to the window system: during play most of the picture stays as it was. A part is a
-// run of changed rows, as wide as the changes in them.
-void ScreenView::show(const capture::Frame& frame) {
+// Only the parts of the screen that changed are scaled again and handed to the window system:
+// during play most of the picture stays as it was.
+void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
     const std::optional<Place> where = place();
     const bool same_window =
         where && where->surface->w == drawn_width_ && where->surface->h == drawn_height_;
@@ -53,40 +52,16 @@ void ScreenView::show(const capture::Frame& frame) {
         redraw();
         return;
     }
-    const auto row = [](const capture::Frame& f, int at) {
-        return &f.pixels[std::size_t(at * pc::SCREEN_WIDTH)];
-    };
-    // The changed columns of a row, first and end; first == end when it is unchanged.
-    const auto changed_columns = [&](int y) {
-        const BYTE *now = row(frame, y), *before = row(frame_, y);
-        if (std::equal(now, now + pc::SCREEN_WIDTH, before)) return std::pair{0, 0};
-        int first = 0, end = pc::SCREEN_WIDTH;
-        while (first < end && now[first] == before[first]) ++first;
-        while (end > first && now[end - 1] == before[end - 1]) --end;
-        return std::pair{first, end};
-    };
+    frame_ = frame;
     std::vector<SDL_Rect> changed;
     const SDL_Rect& r = where->rect;
     const Scaler& scaler = scaler_for(r);
-    for (int y = 0; y < pc::SCREEN_HEIGHT;) {
-        auto [left, right] = changed_columns(y);
-        if (left == right) {
-            ++y;
-            continue;
-        }
-        int end = y + 1;
-        for (; end < pc::SCREEN_HEIGHT; ++end) {
-            const auto [l, rr] = changed_columns(end);
-            if (l == rr) break;
-            left = std::min(left, l), right = std::max(right, rr);
-        }
-        const auto [top, bottom] = scaler.rows_showing(y, end);
-        const auto [first, last] = scaler.columns_showing(left, right);
+    for (const core::Box& box : boxes) {
+        const auto [top, bottom] = scaler.rows_showing(box.y, box.y + box.height);
+        const auto [first, last] = scaler.columns_showing(box.x, box.x + box.width);
         if (bottom > top && last > first)
             changed.push_back({r.x + first, r.y + top, last - first, bottom - top});
-        y = end;
     }
-    frame_ = frame;
     if (changed.empty()) return;
     for (const SDL_Rect& box : changed)
         draw_box(*where, box.y - r.y, box.y - r.y + box.h, box.x - r.x, box.x - r.x + box.w);
@@ -96,7 +71,8 @@ void ScreenView::show(const capture::Frame& frame) {
 std::optional<ScreenView::Place> ScreenView::place() const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
     if (!surface) return std::nullopt;
-    const pc::Letterbox box = pc::letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
+    const core::Letterbox box =
+        core::letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
     return Place{surface,
                  {int(std::lround(box.x)), int(std::lround(box.y)),
                   std::max(1, int(std::lround(box.width))),
@@ -164,10 +140,10 @@ void ScreenView::toggle_fullscreen() {
     redraw();
 }
 
-pc::Letterbox ScreenView::window_letterbox() const {
+core::Letterbox ScreenView::window_letterbox() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return pc::letterbox(width, height, scaling_ == Scaling::INTEGER);
+    return core::letterbox(width, height, scaling_ == Scaling::INTEGER);
 }
 
 void ScreenView::set_title(const std::string& title) {

@@ -1,8 +1,9 @@
 #pragma once
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
+#include "hosts/core/changed_boxes.hpp"
+#include "hosts/core/monitor.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/settings.hpp"
-#include "pc/monitor.hpp"
 
 #include <SDL.h>
 #include <optional>
@@ -26,8 +27,8 @@ class ScreenView {
     bool fullscreen() const;
     // The window's size when it is not full screen.
     WindowSize windowed_size() const;
-    // Shows a complete screen.
-    void show(const capture::Frame& frame);
+    // Shows a complete screen, of which the boxes changed since the last.
+    void show(const capture::Frame& frame, const core::Boxes& boxes);
     // Shows the last screen again (the window was exposed or resized).
     void redraw();
     // The screen the window shows (all black before the first).
@@ -36,7 +37,7 @@ class ScreenView {
     const capture::Frame& drawn() const { return dimmed_ ? dimmed_frame_ : frame_; }
     void toggle_fullscreen();
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
-    pc::Letterbox window_letterbox() const;
+    core::Letterbox window_letterbox() const;
 
   private:
     struct Place {

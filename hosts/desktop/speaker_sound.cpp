@@ -1,5 +1,7 @@
 #include "hosts/desktop/speaker_sound.hpp"
 
+#include "hosts/core/sound.hpp"
+
 #include <cstdio>
 
 namespace desktop {
@@ -7,7 +9,7 @@ namespace {
 
 // A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
 // tones in quick succession do not open it each time.
-constexpr auto CLOSE_AFTER = std::chrono::milliseconds(500);
+constexpr auto CLOSE_AFTER = std::chrono::microseconds(core::SOUND_STOPS_AFTER_SILENCE_US);
 // 256 samples at 48 kHz: about 5 ms a buffer, so a switch is heard about 10 ms after it happens.
 constexpr int SAMPLES = 256;
 

@@ -6,7 +6,7 @@
 namespace desktop {
 namespace {
 
-constexpr double FADE_SECONDS = 0.003;
+constexpr double FADE_SECONDS = core::TONE_FADE_SECONDS;
 
 // The correction that takes the step out of a naive square wave's edge (a polynomial
 // band-limited step), t the phase since the edge in periods, dt one sample in periods.

@@ -1,6 +1,8 @@
 #pragma once
 // The speaker's sound: a square wave at the timer's frequency, band-limited so that it does not
 // alias, faded in and out over a few milliseconds so that it does not click.
+#include "hosts/core/sound.hpp"
+
 #include <cstddef>
 
 namespace desktop {
@@ -22,6 +24,6 @@ class ToneGenerator {
     double fade_step_;
 };
 
-inline constexpr float TONE_VOLUME = 0.18f; // a moderate level, well short of full scale
+inline constexpr float TONE_VOLUME = core::TONE_VOLUME;
 
 } // namespace desktop

@@ -8,7 +8,7 @@
 #include "hosts/web/key_names.hpp"
 #include "pc/host.hpp"
 #include "pc/keyboard_table.hpp"
-#include "pc/monitor.hpp"
+#include "hosts/core/monitor.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
@@ -184,9 +184,9 @@ EMSCRIPTEN_KEEPALIVE void web_key_released() {
 
 // The pointer at (x, y) over the picture, which is width x height, all in the page's pixels.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y, double width, double height) {
-    const pc::Letterbox box{0, 0, width, height};
-    web::page.column = pc::pointer_column(x, box);
-    web::page.row = pc::pointer_row(y, box);
+    const core::Letterbox box{0, 0, width, height};
+    web::page.column = core::pointer_column(x, box);
+    web::page.row = core::pointer_row(y, box);
 }
 
 // Shift+F12: starts a recording (1), or ends it (0: the page then takes /recording.gif), or

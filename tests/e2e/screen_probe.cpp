@@ -3,7 +3,7 @@
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
 #include "capture/capture.hpp"
-#include "pc/monitor.hpp"
+#include "hosts/core/monitor.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,7 +49,7 @@ struct ShownWindow {
     Display* display;
     ::Window id;
     XImage* image;
-    pc::Letterbox box;
+    core::Letterbox box;
     unsigned long at_screen(int x, int y) const { // the centre of screen pixel (x, y)
         const int wx = int(box.x + (x + 0.5) * box.width / 320);
         const int wy = int(box.y + (y + 0.5) * box.height / 200);
@@ -63,7 +63,7 @@ ShownWindow grab(Display* display, ::Window id) {
     XImage* image = XGetImage(display, id, 0, 0, unsigned(attributes.width),
                               unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) std::exit(2);
-    return {display, id, image, pc::letterbox(attributes.width, attributes.height)};
+    return {display, id, image, core::letterbox(attributes.width, attributes.height)};
 }
 
 // Most of the screen pixels whose neighbours share their colour show it.

@@ -1,11 +1,11 @@
-#include "pc/monitor.hpp"
+#include "hosts/core/monitor.hpp"
 
 #include "pc/pc.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pc {
+namespace core {
 
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
     const double w = window_width, h = window_height;
@@ -18,18 +18,28 @@ Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
 }
 
 namespace {
-WORD screen_position(int window_pixel, double start, double length, int screen_size) {
-    const double at = std::floor((window_pixel + 0.5 - start) * screen_size / length);
-    return WORD(std::clamp(at, 0.0, double(screen_size - 1)));
+WORD screen_position(double position, double start, double length, int screen_size) {
+    if (!(length > 0)) return 0; // a window of no size
+    const double at = std::floor((position - start) * screen_size / length);
+    if (!(at > 0)) return 0; // before the picture
+    return WORD(std::min(at, double(screen_size - 1)));
 }
 } // namespace
 
+WORD column_at(double x, const Letterbox& box) {
+    return screen_position(x, box.x, box.width, pc::SCREEN_WIDTH);
+}
+
+WORD row_at(double y, const Letterbox& box) {
+    return screen_position(y, box.y, box.height, pc::SCREEN_HEIGHT);
+}
+
 WORD pointer_column(int x, const Letterbox& box) {
-    return screen_position(x, box.x, box.width, SCREEN_WIDTH);
+    return column_at(x + 0.5, box);
 }
 
 WORD pointer_row(int y, const Letterbox& box) {
-    return screen_position(y, box.y, box.height, SCREEN_HEIGHT);
+    return row_at(y + 0.5, box);
 }
 
-} // namespace pc
+} // namespace core

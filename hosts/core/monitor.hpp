@@ -4,7 +4,7 @@
 // black bars on the other sides; and which screen pixel lies under a point of the display.
 #include "machine/words.hpp"
 
-namespace pc {
+namespace core {
 
 struct Letterbox {
     double x, y, width, height; // in the window's coordinates
@@ -14,9 +14,13 @@ struct Letterbox {
 // 1), centred.
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples = false);
 
-// The screen column under the pointer at window pixel x (its centre), clamped to 0..319.
+// The screen column at position x of the window (or page), clamped to 0..319: beyond the
+// picture, the nearest edge's column.
+WORD column_at(double x, const Letterbox& box);
+// The screen row at position y, clamped to 0..199.
+WORD row_at(double y, const Letterbox& box);
+// The same for the pointer at window pixel x or y, taken at the pixel's centre.
 WORD pointer_column(int x, const Letterbox& box);
-// The screen row under the pointer at window pixel y, clamped to 0..199.
 WORD pointer_row(int y, const Letterbox& box);
 
-} // namespace pc
+} // namespace core

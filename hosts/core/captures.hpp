@@ -1,0 +1,16 @@
+#pragma once
+// Screen captures, the same on every host: a PNG of the screen at 960 x 720 (the 4:3 monitor,
+// three screen pixels a column), a GIF at 640 x 480, named after the program and the moment.
+#include <ctime>
+#include <string>
+
+namespace core {
+
+inline constexpr int SCREENSHOT_WIDTH = 960, SCREENSHOT_HEIGHT = 720;
+inline constexpr int RECORDING_WIDTH = 640, RECORDING_HEIGHT = 480;
+
+// "<program>-YYYYMMDD-HHMMSS<extension>" for the local time given.
+std::string capture_name(const std::string& program, const std::tm& local,
+                         const std::string& extension);
+
+} // namespace core

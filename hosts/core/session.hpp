@@ -1,0 +1,98 @@
+#pragma once
+// What a window host knows of the run it shows, whatever its platform: whether the game stands
+// still and since when, the sound switch, a recording, the title, the pointer's place on the
+// screen, the notices over the picture, and what each key the player presses does. A host
+// turns its platform's events into these calls and shows what they say; the rules are here.
+//
+// Times are the host's steady clock in microseconds (any origin, never going back).
+#include "hosts/core/host_keys.hpp"
+#include "hosts/core/monitor.hpp"
+#include "hosts/core/pause.hpp"
+#include "pc/keyboard_table.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace core {
+
+inline constexpr std::uint64_t NOTICE_US = 3'000'000; // how long a notice stays
+
+// What the host must do after a key was pressed.
+enum class KeyAction {
+    NOT_OURS,      // the PC has no such key: leave it to the platform
+    TYPED,         // the PC took it: wake the program's key wait
+    TAKEN,         // the key went nowhere the player can see (while paused, an Alt code digit)
+    PAUSE_CHANGED, // the game stopped or goes on: clocks, sound, picture and title follow
+    MUTE_CHANGED,  // the sound went off or on: the sound and the title follow
+    FULLSCREEN,    // the window goes to full screen or back
+    SCREENSHOT,    // save the screen as a picture
+    RECORDING,     // start or stop recording
+};
+
+class Session {
+  public:
+    // name: the title's own words; pause_when_inactive: the setting of that name.
+    Session(std::string name, bool pause_when_inactive);
+
+    // The pause. Each gives true when the game stopped or went on because of it.
+    bool on_pause_event(PauseEvent event, std::uint64_t now_us);
+    bool set_pause_when_inactive(bool on, std::uint64_t now_us);
+    bool paused() const { return pause_.paused(); }
+    bool paused_by_player() const { return pause_.by_player(); }
+    bool pause_when_inactive() const { return pause_when_inactive_; }
+
+    // The PC's own steady clock: the host's, less all the time the game stood still.
+    std::uint64_t pc_now_us(std::uint64_t now_us) const;
+    // All the time the game has stood still so far.
+    std::uint64_t standing_us(std::uint64_t now_us) const;
+    // The local time of day (microseconds since midnight) as the PC's clock shows it: the real
+    // one less the time it stood still.
+    std::uint64_t pc_time_of_day_us(std::uint64_t real_time_of_day_us, std::uint64_t now_us) const;
+    // How long to wait before the PC's clock reaches pc_until_us: 0 when it has; nothing while
+    // the game stands still (wait for the player instead).
+    std::optional<std::uint64_t> wait_us(std::uint64_t pc_until_us, std::uint64_t now_us) const;
+
+    // Keys, by the PC's names for them. A key the PC types goes into its keyboard buffer here.
+    KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat, std::uint64_t now_us);
+    // A key let go: true when that typed a character (an Alt code), to wake the key wait.
+    bool key_released(pc::KeyName key);
+
+    // The sound switch and the recording, for the title.
+    bool muted() const { return muted_; }
+    void set_muted(bool muted) { muted_ = muted; }
+    bool recording() const { return recording_; }
+    void set_recording(bool recording) { recording_ = recording; }
+    // "[PAUSED] [MUTED] Orchard", with "[REC]" while recording.
+    std::string title() const;
+
+    // The pointer at (x, y) in the window's (or page's) coordinates, where box is the screen's
+    // place in them. Beyond the picture, even beyond the window, it is the nearest edge's
+    // column or row.
+    void pointer_at(double x, double y, const Letterbox& box);
+    WORD pointer_column() const { return column_; }
+    WORD pointer_row() const { return row_; }
+
+    // A short message over the picture, for NOTICE_US; a newer one takes its place.
+    void say(std::string text, std::uint64_t now_us);
+    // The notice shown now, if any.
+    std::optional<std::string> notice(std::uint64_t now_us) const;
+    // When the notice shown now goes (to draw the picture again then).
+    std::optional<std::uint64_t> notice_ends_us(std::uint64_t now_us) const;
+
+  private:
+    bool pause_changed(bool was_paused, std::uint64_t now_us);
+
+    std::string name_;
+    bool pause_when_inactive_;
+    PauseState pause_;
+    std::uint64_t standing_before_us_ = 0; // all stands before the one going on
+    std::uint64_t stopped_at_us_ = 0;      // when the one going on began
+    bool muted_ = false, recording_ = false;
+    pc::AltCode alt_code_;
+    WORD column_ = pc::SCREEN_WIDTH / 2, row_ = pc::SCREEN_HEIGHT / 2;
+    std::string notice_;
+    std::uint64_t notice_since_us_ = 0;
+};
+
+} // namespace core

@@ -1,0 +1,310 @@
+// What every window host decides, on a clock of our own: no window, no browser.
+#include "hosts/core/captures.hpp"
+#include "hosts/core/changed_boxes.hpp"
+#include "hosts/core/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::KeyAction;
+using core::PauseEvent;
+using pc::KeyName;
+
+constexpr pc::KeyState NO_KEYS{};
+constexpr pc::KeyState CTRL{false, true, false, false, false};
+constexpr pc::KeyState SHIFT{true, false, false, false, false};
+constexpr pc::KeyState ALT{false, false, true, false, false};
+
+// The events a pause hears, the setting's change among them.
+enum class Event { PAUSE, HIDE, SHOW, FOCUS_LOST, FOCUS_BACK, SETTING_OFF, SETTING_ON };
+
+bool apply(core::Session& session, Event event, std::uint64_t now) {
+    switch (event) {
+    case Event::PAUSE:
+        return session.key_pressed(KeyName::PAUSE, NO_KEYS, false, now) == KeyAction::PAUSE_CHANGED;
+    case Event::HIDE:
+        return session.on_pause_event(PauseEvent::HIDDEN, now);
+    case Event::SHOW:
+        return session.on_pause_event(PauseEvent::SHOWN, now);
+    case Event::FOCUS_LOST:
+        return session.on_pause_event(PauseEvent::FOCUS_LOST, now);
+    case Event::FOCUS_BACK:
+        return session.on_pause_event(PauseEvent::FOCUS_GAINED, now);
+    case Event::SETTING_OFF:
+        return session.set_pause_when_inactive(false, now);
+    case Event::SETTING_ON:
+        return session.set_pause_when_inactive(true, now);
+    }
+    return false;
+}
+
+// Every state the pause can be in, each reached by events from a running game, against every
+// event: whether the game then stands still, and whether it is the player's pause.
+TEST(SessionPause, EveryStateAgainstEveryEvent) {
+    struct State {
+        const char* name;
+        std::vector<Event> reached_by;
+    };
+    const State states[] = {
+        {"running", {}},
+        {"player's pause", {Event::PAUSE}},
+        {"hidden", {Event::HIDE}},
+        {"unfocused", {Event::FOCUS_LOST}},
+        {"unfocused, setting off", {Event::SETTING_OFF, Event::FOCUS_LOST}},
+        {"player's pause, hidden", {Event::PAUSE, Event::HIDE}},
+        {"hidden, then Pause", {Event::HIDE, Event::PAUSE}},
+        {"player's pause, unfocused", {Event::PAUSE, Event::FOCUS_LOST}},
+    };
+    struct Expected {
+        bool paused, by_player;
+    };
+    // One row a state, one column an event, in the order of Event.
+    const Expected table[][7] = {
+        // PAUSE           HIDE           SHOW            FOCUS_LOST     FOCUS_BACK     OFF ON
+        {{1, 1}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}}, // running
+        {{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, // player's pause
+        {{1, 1}, {1, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, // hidden
+        {{1, 1}, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}}, // unfocused
+        {{1, 1}, {1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}}, // unfocused, setting off
+        {{1, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, // player's pause, hidden
+        {{1, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, // hidden, then Pause
+        {{1, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, // player's pause, unfocused
+    };
+    const Event events[] = {Event::PAUSE,      Event::HIDE,       Event::SHOW,
+                            Event::FOCUS_LOST, Event::FOCUS_BACK, Event::SETTING_OFF,
+                            Event::SETTING_ON};
+    for (std::size_t s = 0; s < std::size(states); ++s)
+        for (std::size_t e = 0; e < std::size(events); ++e) {
+            core::Session session("Orchard", true);
+            for (Event event : states[s].reached_by) apply(session, event, 0);
+            const bool was_paused = session.paused();
+            const bool changed = apply(session, events[e], 0);
+            EXPECT_EQ(session.paused(), table[s][e].paused) << states[s].name << ", event " << e;
+            EXPECT_EQ(session.paused_by_player(), table[s][e].by_player)
+                << states[s].name << ", event " << e;
+            EXPECT_EQ(changed, was_paused != session.paused()) << states[s].name << ", event " << e;
+        }
+}
+
+// While the game stands still the PC's clock does too, and it goes on from where it stood,
+// with no burst to catch up; the time of day the PC reads lags the real one by as much.
+TEST(SessionPause, ThePcsClockStandsStillWhilePaused) {
+    core::Session session("Orchard", true);
+    EXPECT_EQ(session.pc_now_us(1'000), 1'000u);
+    session.on_pause_event(PauseEvent::HIDDEN, 1'000);
+    EXPECT_EQ(session.pc_now_us(5'000'000), 1'000u);
+    EXPECT_EQ(session.wait_us(2'000, 5'000'000), std::nullopt); // wait for the player
+    session.on_pause_event(PauseEvent::SHOWN, 6'000'000);
+    EXPECT_EQ(session.pc_now_us(6'000'500), 1'500u);
+    EXPECT_EQ(session.wait_us(2'000, 6'000'500), 500u);
+    EXPECT_EQ(session.wait_us(1'200, 6'000'500), 0u);
+    EXPECT_EQ(session.standing_us(7'000'000), 5'999'000u);
+    // 00:00:03 real, less 5.999 s standing: the PC's clock reads 23:59:57.001 of the day before.
+    EXPECT_EQ(session.pc_time_of_day_us(3'000'000, 6'001'000), 86'397'001'000u);
+}
+
+TEST(SessionTitle, SaysEachStateAndBothWhenBoth) {
+    struct Row {
+        bool paused, muted, recording;
+        const char* title;
+    };
+    const Row rows[] = {
+        {false, false, false, "Orchard"},
+        {true, false, false, "[PAUSED] Orchard"},
+        {false, true, false, "[MUTED] Orchard"},
+        {true, true, false, "[PAUSED] [MUTED] Orchard"},
+        {false, false, true, "[REC] Orchard"},
+        {true, true, true, "[PAUSED] [MUTED] [REC] Orchard"},
+    };
+    for (const Row& row : rows) {
+        core::Session session("Orchard", true);
+        if (row.paused) session.on_pause_event(PauseEvent::HIDDEN, 0);
+        session.set_muted(row.muted);
+        session.set_recording(row.recording);
+        EXPECT_EQ(session.title(), row.title);
+    }
+}
+
+// The keys a window keeps, and what each does; each acts once however long it is held.
+TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
+    struct Row {
+        KeyName key;
+        pc::KeyState state;
+        KeyAction action;
+    };
+    const Row rows[] = {
+        {KeyName::F11, NO_KEYS, KeyAction::FULLSCREEN},
+        {KeyName::ENTER, ALT, KeyAction::FULLSCREEN},
+        {KeyName::KEYPAD_ENTER, ALT, KeyAction::FULLSCREEN},
+        {KeyName::PAUSE, NO_KEYS, KeyAction::PAUSE_CHANGED},
+        {KeyName::F11, CTRL, KeyAction::PAUSE_CHANGED},
+        {KeyName::F12, CTRL, KeyAction::MUTE_CHANGED},
+        {KeyName::F12, NO_KEYS, KeyAction::SCREENSHOT},
+        {KeyName::F12, ALT, KeyAction::SCREENSHOT},
+        {KeyName::F12, SHIFT, KeyAction::RECORDING},
+        {KeyName::P, NO_KEYS, KeyAction::TYPED},
+        {KeyName::F5, CTRL, KeyAction::TYPED},
+        {KeyName::ENTER, NO_KEYS, KeyAction::TYPED},
+        {KeyName::LEFT_ALT, ALT, KeyAction::NOT_OURS},
+    };
+    for (const Row& row : rows) {
+        pc::power_on();
+        core::Session session("Orchard", true);
+        EXPECT_EQ(session.key_pressed(row.key, row.state, false, 0), row.action) << int(row.key);
+        const bool typed = pc::the_pc().keyboard.count > 0;
+        EXPECT_EQ(typed, row.action == KeyAction::TYPED) << int(row.key);
+        if (row.action != KeyAction::TYPED && row.action != KeyAction::NOT_OURS) {
+            EXPECT_EQ(session.key_pressed(row.key, row.state, true, 0), KeyAction::TAKEN);
+        }
+    }
+    core::Session session("Orchard", true);
+    session.key_pressed(KeyName::F12, CTRL, false, 0);
+    EXPECT_TRUE(session.muted());
+    session.key_pressed(KeyName::F12, CTRL, false, 0);
+    EXPECT_FALSE(session.muted());
+}
+
+// Keys typed while the game stands still go nowhere, an Alt code too; after the pause they
+// are typed again, and the Alt code's character wakes the key wait as it is let go.
+TEST(SessionKeys, NothingIsTypedWhilePausedAndAnAltCodeTypesOnRelease) {
+    pc::power_on();
+    core::Session session("Orchard", true);
+    session.on_pause_event(PauseEvent::HIDDEN, 0);
+    EXPECT_EQ(session.key_pressed(KeyName::P, NO_KEYS, false, 0), KeyAction::TAKEN);
+    EXPECT_EQ(session.key_pressed(KeyName::KEYPAD_1, ALT, false, 0), KeyAction::TAKEN);
+    EXPECT_FALSE(session.key_released(KeyName::LEFT_ALT));
+    EXPECT_EQ(pc::the_pc().keyboard.count, 0);
+    session.on_pause_event(PauseEvent::SHOWN, 0);
+    for (KeyName digit : {KeyName::KEYPAD_1, KeyName::KEYPAD_1, KeyName::KEYPAD_2})
+        EXPECT_EQ(session.key_pressed(digit, ALT, false, 0), KeyAction::TAKEN);
+    EXPECT_EQ(pc::the_pc().keyboard.count, 0);
+    EXPECT_TRUE(session.key_released(KeyName::LEFT_ALT));
+    ASSERT_EQ(pc::the_pc().keyboard.count, 1);
+    const pc::KeyBuffer& buffer = pc::the_pc().keyboard;
+    EXPECT_EQ(buffer.keys[std::size_t(buffer.first)].character, 'p');
+}
+
+// The pointer beyond the picture, on any side and however far, is at the nearest edge.
+TEST(SessionPointer, BeyondThePictureItIsAtTheNearestEdge) {
+    const core::Letterbox box = core::letterbox(1280, 800); // bars left and right
+    ASSERT_DOUBLE_EQ(box.x, (1280 - 800 * 4.0 / 3) / 2);
+    struct Row {
+        double x, y;
+        WORD column, row;
+    };
+    const Row rows[] = {
+        {box.x + box.width / 2, 400, 160, 100}, // the middle
+        {box.x - 1, 400, 0, 100},               // in the bar on the left
+        {-5000, 400, 0, 100},                   // far beyond the window
+        {box.x + box.width + 1, 400, 319, 100}, // in the bar on the right
+        {1e9, 400, 319, 100},
+        {box.x + box.width / 2, -3, 160, 0},    // above the window
+        {box.x + box.width / 2, 900, 160, 199}, // below it, where the buttons are on a page
+        {box.x + 0.4 * box.width / 320, 400, 0, 100},
+        {box.x + 1.01 * box.width / 320, 400, 1, 100},
+    };
+    core::Session session("Orchard", true);
+    for (const Row& row : rows) {
+        session.pointer_at(row.x, row.y, box);
+        EXPECT_EQ(session.pointer_column(), row.column) << row.x;
+        EXPECT_EQ(session.pointer_row(), row.row) << row.y;
+    }
+    session.pointer_at(10, 10, core::Letterbox{0, 0, 0, 0}); // a window of no size
+    EXPECT_EQ(session.pointer_column(), 0);
+}
+
+TEST(SessionNotices, ANoticeStaysThreeSecondsAndANewerOneTakesItsPlace) {
+    core::Session session("Orchard", true);
+    EXPECT_EQ(session.notice(0), std::nullopt);
+    session.say("saved", 1'000'000);
+    EXPECT_EQ(session.notice(3'999'999), "saved");
+    EXPECT_EQ(session.notice_ends_us(2'000'000), 4'000'000u);
+    EXPECT_EQ(session.notice(4'000'000), std::nullopt);
+    session.say("first", 5'000'000);
+    session.say("second", 6'000'000);
+    EXPECT_EQ(session.notice(8'500'000), "second");
+}
+
+// The boxes found against every pixel compared: every changed pixel lies in a box, no box
+// reaches past the changes of its rows, and boxes never overlap.
+TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        core::ScreenPixels before{}, now{};
+        for (BYTE& p : before) p = BYTE(random() % 4);
+        now = before;
+        const int spots = int(random() % 40);
+        for (int i = 0; i < spots; ++i) { // rectangles of change, as moving objects make
+            const int x = int(random() % 320), y = int(random() % 200);
+            const int w = 1 + int(random() % 12), h = 1 + int(random() % 12);
+            for (int yy = y; yy < std::min(200, y + h); ++yy)
+                for (int xx = x; xx < std::min(320, x + w); ++xx)
+                    now[std::size_t(yy * 320 + xx)] ^= 1;
+        }
+        const core::Boxes boxes = core::changed_boxes(before, now);
+        std::vector<int> covering(pc::SCREEN_BYTES, 0);
+        for (const core::Box& box : boxes)
+            for (int y = box.y; y < box.y + box.height; ++y)
+                for (int x = box.x; x < box.x + box.width; ++x)
+                    ++covering[std::size_t(y * 320 + x)];
+        bool any_change = false;
+        for (std::size_t i = 0; i < pc::SCREEN_BYTES; ++i) {
+            ASSERT_LE(covering[i], 1) << "boxes overlap, trial " << trial;
+            if (before[i] != now[i]) {
+                any_change = true;
+                ASSERT_EQ(covering[i], 1) << "pixel " << i << " left out, trial " << trial;
+            }
+        }
+        EXPECT_EQ(boxes.count == 0, !any_change);
+        for (const core::Box& box : boxes) { // tight: each edge holds a change
+            bool top = false, bottom = false, left = false, right = false;
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                top |= before[std::size_t(box.y * 320 + x)] != now[std::size_t(box.y * 320 + x)];
+                const std::size_t b = std::size_t((box.y + box.height - 1) * 320 + x);
+                bottom |= before[b] != now[b];
+            }
+            for (int y = box.y; y < box.y + box.height; ++y) {
+                left |= before[std::size_t(y * 320 + box.x)] != now[std::size_t(y * 320 + box.x)];
+                const std::size_t r = std::size_t(y * 320 + box.x + box.width - 1);
+                right |= before[r] != now[r];
+            }
+            if (boxes.count < core::MOST_BOXES) {
+                EXPECT_TRUE(top && bottom && left && right);
+            }
+        }
+    }
+}
+
+TEST(ChangedBoxes, TheFirstScreenAndANewColourTableAreDrawnWhole) {
+    pc::power_on();
+    core::ShownScreen shown;
+    const auto first = shown.take(pc::the_pc());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->count, 1);
+    EXPECT_EQ(first->box[0], (core::Box{0, 0, 320, 200}));
+    EXPECT_EQ(shown.take(pc::the_pc()), std::nullopt); // nothing changed since
+    pc::the_pc().video[321] = 5;
+    pc::the_pc().screen_changed = true;
+    const auto one = shown.take(pc::the_pc());
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->count, 1);
+    EXPECT_EQ(one->box[0], (core::Box{1, 1, 1, 1}));
+    pc::the_pc().colours[3].red = 9;
+    pc::the_pc().screen_changed = true;
+    EXPECT_EQ(shown.take(pc::the_pc())->box[0], (core::Box{0, 0, 320, 200}));
+}
+
+TEST(CaptureNames, ProgramDateAndTime) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900, local.tm_mon = 11, local.tm_mday = 30;
+    local.tm_hour = 9, local.tm_min = 5, local.tm_sec = 7;
+    EXPECT_EQ(core::capture_name("orchard-lower", local, ".png"),
+              "orchard-lower-20261230-090507.png");
+}
+
+} // namespace
