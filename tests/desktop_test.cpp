@@ -1,11 +1,12 @@
 // The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
+#include "hosts/core/monitor.hpp"
+#include "hosts/core/pause.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
-#include "hosts/core/pause.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
-#include "hosts/core/monitor.hpp"
+#include "picture/photo.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <cmath>
@@ -297,12 +298,14 @@ TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
     for (const auto& folder : {empty, installed, build}) std::filesystem::create_directory(folder);
     std::ofstream(build / "start.bmp") << "x";
     std::ofstream(installed / "WALLGM.BMP") << "x"; // found as DOS finds a name
-    EXPECT_FALSE(desktop::holds_a_picture(empty));
-    EXPECT_TRUE(desktop::holds_a_picture(installed));
-    EXPECT_EQ(desktop::pictures_folder("", {empty, installed, build}), installed);
-    EXPECT_EQ(desktop::pictures_folder("", {empty, build}), build);
-    EXPECT_EQ(desktop::pictures_folder(empty.string(), {installed}), empty);
-    EXPECT_EQ(desktop::pictures_folder("", {empty}), ".");
+    const std::vector<std::string> names{WALLPAPERSTART, WALLPAPERINSTRUCTIONS, WALLPAPERCREDITS,
+                                         WALLPAPERGAME, WALLPAPEREND};
+    EXPECT_FALSE(desktop::holds_a_picture(empty, names));
+    EXPECT_TRUE(desktop::holds_a_picture(installed, names));
+    EXPECT_EQ(desktop::pictures_folder("", {empty, installed, build}, names), installed);
+    EXPECT_EQ(desktop::pictures_folder("", {empty, build}, names), build);
+    EXPECT_EQ(desktop::pictures_folder(empty.string(), {installed}, names), empty);
+    EXPECT_EQ(desktop::pictures_folder("", {empty}, names), ".");
 }
 
 TEST(Letterbox, IntegerScalingTakesWholeMultiplesOf320x240Centred) {

@@ -266,9 +266,10 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
 }
 
 // The PC's current folder: where the program finds its pictures.
-void enter_pictures_folder(Desktop& the_desktop, const char* argv0) {
+void enter_pictures_folder(Desktop& the_desktop, const char* argv0,
+                           const std::vector<std::string>& names) {
     the_desktop.pictures =
-        pictures_folder(the_desktop.settings.pictures, picture_folder_candidates(argv0));
+        pictures_folder(the_desktop.settings.pictures, picture_folder_candidates(argv0), names);
     std::error_code error;
     std::filesystem::current_path(the_desktop.pictures, error);
     if (error)
@@ -343,13 +344,13 @@ void terminate(BYTE exit_code) {
 
 namespace desktop {
 
-int run(int argc, char** argv, void (*program)()) {
+int run(int argc, char** argv, const Program& program) {
     desktop = new Desktop;
     Desktop& the_desktop = *desktop;
     the_desktop.program = base_name(argc > 0 ? argv[0] : "orchard");
     int exit_code = 0;
     if (!settle_settings(argc, argv, the_desktop, exit_code)) return exit_code;
-    enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
+    enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard", program.pictures);
     const Settings& settings = the_desktop.settings;
     the_desktop.windowed = settings.window;
     the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
@@ -373,7 +374,7 @@ int run(int argc, char** argv, void (*program)()) {
     }
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
     pc::power_on();
-    program();
+    program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off
 }
 

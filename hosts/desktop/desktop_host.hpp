@@ -2,11 +2,21 @@
 // The desktop host: the PC in a window, its speaker on the sound device, the desktop's keyboard
 // and mouse as the PC's, with the options and settings of a desktop program.
 
+#include <string>
+#include <vector>
+
 namespace desktop {
 
+// The program a desktop main hands over: its entry, which never returns, and the names of the
+// pictures it reads, by which the host finds their folder.
+struct Program {
+    void (*entry)();
+    std::vector<std::string> pictures;
+};
+
 // Reads the command line and the settings file, opens the window, powers the PC on and runs
-// program, which never returns. Gives the exit code when the program does not run: the help or
-// the version was asked for (0), an option was bad (2), there is no window to run in (1).
-int run(int argc, char** argv, void (*program)());
+// the program. Gives the exit code when the program does not run: the help or the version was
+// asked for (0), an option was bad (2), there is no window to run in (1).
+int run(int argc, char** argv, const Program& program);
 
 } // namespace desktop

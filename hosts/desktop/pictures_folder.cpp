@@ -1,7 +1,6 @@
 #include "hosts/desktop/pictures_folder.hpp"
 
 #include "pc/files.hpp"
-#include "picture/photo.hpp"
 
 #include <system_error>
 
@@ -14,22 +13,22 @@
 
 namespace desktop {
 
-bool holds_a_picture(const std::filesystem::path& folder) {
-    for (const char* name :
-         {WALLPAPERSTART, WALLPAPERINSTRUCTIONS, WALLPAPERCREDITS, WALLPAPERGAME, WALLPAPEREND}) {
+bool holds_a_picture(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
         std::error_code error;
         if (std::filesystem::is_regular_file(folder / name, error) ||
-            !pc::case_insensitive_match(folder.c_str(), name).empty())
+            !pc::case_insensitive_match(folder.c_str(), name.c_str()).empty())
             return true;
     }
     return false;
 }
 
 std::filesystem::path pictures_folder(const std::string& given,
-                                      const std::vector<std::filesystem::path>& candidates) {
+                                      const std::vector<std::filesystem::path>& candidates,
+                                      const std::vector<std::string>& names) {
     if (!given.empty()) return given;
     for (const std::filesystem::path& folder : candidates)
-        if (holds_a_picture(folder)) return folder;
+        if (holds_a_picture(folder, names)) return folder;
     return ".";
 }
 

@@ -9,13 +9,14 @@
 
 namespace desktop {
 
-// Any of the five names, matched as the PC's DOS matches a name.
-bool holds_a_picture(const std::filesystem::path& folder);
+// Any of the names (the program's pictures), matched as the PC's DOS matches a name.
+bool holds_a_picture(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 // The first of the candidates that holds a picture, else the first that is a folder, else the
 // current folder. given (from --pictures or the settings) wins whenever it is not empty.
 std::filesystem::path pictures_folder(const std::string& given,
-                                      const std::vector<std::filesystem::path>& candidates);
+                                      const std::vector<std::filesystem::path>& candidates,
+                                      const std::vector<std::string>& names);
 
 // The candidates for this program, found from its own path: the current folder, the installed
 // folders and the build tree's.

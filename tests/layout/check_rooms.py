@@ -6,7 +6,12 @@
   one unit).
 - The emulated PC (pc/) includes only machine/ and pc/ headers: it knows no host and nothing
   of the program but the header it implements.
-- capture/ includes only capture/, pc/ and machine/.
+- capture/ includes only capture/, pc/, machine/ and the host core.
+- The host core (hosts/core/) includes only itself, pc/ and machine/: no host's platform.
+- A host (hosts/<name>/) includes the PC, capture, the core, the icon and its own folder, never
+  the program, the tools or another host: the program reaches a host through what the
+  programs' mains (programs/) link.
+- The icon (icon/) includes only itself.
 Prints each breach and exits 1 when there is one.
 """
 import pathlib
@@ -15,10 +20,15 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
+HOST_SHARES = ("machine", "pc", "capture", "hosts/core", "icon")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
     "pc": ("machine", "pc"),
-    "capture": ("capture", "pc", "machine"),
+    "capture": ("capture", "pc", "machine", "hosts/core"),
+    "hosts/core": ("hosts/core", "pc", "machine"),
+    "icon": ("icon",),
+    **{f"hosts/{host.name}": HOST_SHARES + (f"hosts/{host.name}",)
+       for host in sorted((ROOT / "hosts").iterdir()) if host.is_dir() and host.name != "core"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -34,7 +44,7 @@ for room, allowed in ALLOWED.items():
                 if room in PROGRAM and "." in name:
                     breaches.append(f"{relative}: includes <{name}>, not of the standard library")
                 continue
-            if name.split("/", 1)[0] not in allowed:
+            if not any(name == room or name.startswith(room + "/") for room in allowed):
                 breaches.append(f"{relative}: includes \"{name}\", outside {', '.join(allowed)}")
             elif room in PROGRAM:
                 target = name.rsplit(".", 1)[0]
