@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace pc {
 
@@ -82,6 +83,12 @@ inline Hardware& the_pc() {
 
 // Power on: video memory and colour table cleared, no key typed, speaker off, no file open.
 void power_on();
+
+// The screen changed since the host last took it (video memory or the colour table was
+// written): true once for each change, so that a host shows only complete new screens.
+inline bool take_screen_change(Hardware& pc) {
+    return std::exchange(pc.screen_changed, false);
+}
 
 // The host types a key; false when the type-ahead buffer is full and the key is dropped.
 bool type_key(Key key);

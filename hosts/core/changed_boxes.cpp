@@ -59,8 +59,7 @@ Boxes whole_screen() {
 }
 
 std::optional<Boxes> ShownScreen::take(pc::Hardware& pc) {
-    if (!pc.screen_changed) return std::nullopt;
-    pc.screen_changed = false;
+    if (!pc::take_screen_change(pc)) return std::nullopt;
     const Boxes boxes =
         have_ && pc.colours == colours_ ? changed_boxes(pixels_, pc.video) : whole_screen();
     pixels_ = pc.video;

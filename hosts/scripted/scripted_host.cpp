@@ -29,8 +29,7 @@ Run current;
 
 void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
-    if (!pc.screen_changed) return;
-    pc.screen_changed = false;
+    if (!pc::take_screen_change(pc)) return;
     ++current.presents;
     if (current.script->on_present) current.script->on_present(pc, current.elapsed_us);
     if (current.presents >= current.script->stop_after_presents)
