@@ -5,10 +5,11 @@
 // stands still, its clocks too.
 #include "flow/keys.hpp"
 #include "flow/start.hpp"
+#include "hosts/core/host_keys.hpp"
+#include "hosts/core/monitor.hpp"
 #include "hosts/web/key_names.hpp"
 #include "pc/host.hpp"
 #include "pc/keyboard_table.hpp"
-#include "hosts/core/monitor.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
