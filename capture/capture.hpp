@@ -62,6 +62,7 @@ class GifRecorder {
     bool close();
 
   private:
+    void begin(std::FILE* file, const std::string& path, int open_error);
     bool put(const Frame& frame, int delay_cs);
     struct File;
     std::unique_ptr<File> file_;

@@ -85,11 +85,18 @@ struct GifRecorder::File {
 };
 
 GifRecorder::GifRecorder(const std::string& path, int width, int height)
-    : GifRecorder(std::fopen(path.c_str(), "wb"), path, width, height) {}
+    : file_(std::make_unique<File>()), width_(width), height_(height) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    begin(file, path, errno);
+}
 
 GifRecorder::GifRecorder(std::FILE* file, const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
-    const int open_error = errno;
+    begin(file, path, 0);
+}
+
+void GifRecorder::begin(std::FILE* file, const std::string& path, int open_error) {
     file_->sink.out = file;
     file_->path = path;
     if (!file) {

@@ -293,6 +293,10 @@ struct Pace {
     bool every_screen;                      // none shorter than a viewer's shortest delay
 };
 
+void PrintTo(const Pace& pace, std::ostream* out) {
+    *out << pace.name;
+}
+
 class GifPacing : public testing::TestWithParam<Pace> {};
 
 TEST_P(GifPacing, DelaysAddUpToTheRecordingsTime) {
@@ -342,6 +346,8 @@ TEST(Png, AFullDiskSaysWhyAndLeavesNoFile) {
     }
     EXPECT_EQ(why, "File too large");
     EXPECT_FALSE(std::filesystem::exists("shot.png"));
+    EXPECT_FALSE(capture::write_png("no/folder/shot.png", image, &why));
+    EXPECT_EQ(why, "No such file or directory");
 }
 
 TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
@@ -365,6 +371,9 @@ TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
         EXPECT_FALSE(recorder.close());
     }
     EXPECT_FALSE(std::filesystem::exists("recording.gif"));
+    const capture::GifRecorder nowhere("no/folder/recording.gif", 320, 200);
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_EQ(nowhere.why(), "No such file or directory");
 }
 
 } // namespace
