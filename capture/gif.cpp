@@ -191,6 +191,10 @@ bool GifRecorder::put(const Frame& frame, int delay_cs) {
 
     // The file's colours serve every frame shown in them; other colours go with their frame.
     ColorMapObject* map = frame.colours == file_->table ? nullptr : colour_map(frame.colours);
+    if (!map && gif->Image.ColorMap) { // giflib forgets, without freeing, the table before
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     const int box_width = box.right - box.left + 1;
     const bool described = file_->check(
         EGifPutImageDesc(gif, box.left, box.top, box_width, box.bottom - box.top + 1, false, map));
