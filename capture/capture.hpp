@@ -1,9 +1,12 @@
 #pragma once
-// Pictures of the PC's screen for people: a screen written as PNG, and animated GIFs whose every
-// frame keeps its own 256-colour table.
+// Pictures of the PC's screen for people: a screen written as PNG, and animated GIFs that keep
+// one colour table for the whole file while the screen's colours stay the same. Every write is
+// checked: a file that cannot be finished is removed, and the failure's cause is kept.
 #include "pc/pc.hpp"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,26 +32,65 @@ struct Image {
     bool alpha = false;    // each pixel is red, green, blue and alpha
 };
 
-bool write_png(const std::string& path, const Image& image);
+// Writes image as a PNG into file, just made at path, and closes it; removes it when it could not
+// be finished. "" when written, else why not, in the system's words ("No space left on device").
+std::string write_png(std::FILE* file, const std::string& path, const Image& image);
+// The same into a file made (or emptied) at path; why, when given, gets the cause of a failure.
+bool write_png(const std::string& path, const Image& image, std::string* why = nullptr);
 
-// An animated GIF at a fixed size; each frame is the screen scaled by whole pixels (nearest)
-// with its own colour table.
+// An animated GIF at a fixed size; each frame is the screen scaled by whole pixels (nearest).
+// The first frame's colours are the file's table; a frame in other colours carries its own.
 class GifRecorder {
   public:
+    // Into a file made (or emptied) at path.
     GifRecorder(const std::string& path, int width, int height);
+    // Into file, just made at path; the recorder closes it.
+    GifRecorder(std::FILE* file, const std::string& path, int width, int height);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
+    // False once a write failed; why() says why.
     bool ok() const;
-    // Adds a frame shown for delay_cs hundredths of a second.
-    void add(const Frame& frame, int delay_cs);
-    // Writes the file; false when it could not be written.
+    const std::string& why() const;
+    // Writes the file's head with colours as its table, out to the disk at once (the first add
+    // does it otherwise, with the frame's colours); false when that could not be written.
+    bool start(const pc::ColourTable& colours);
+    // Adds a frame shown for delay_cs hundredths of a second (a longer one than a frame's delay
+    // can hold, 655.35 s, goes in as several); false when it could not be written.
+    bool add(const Frame& frame, int delay_cs);
+    // Finishes the file; false when it could not be written (the file is then removed).
     bool close();
 
   private:
+    void begin(std::FILE* file, const std::string& path, int open_error);
+    bool put(const Frame& frame, int delay_cs);
     struct File;
     std::unique_ptr<File> file_;
     int width_, height_;
+};
+
+// The screens a window shows, into a recording at the pace they were shown: each goes in for
+// as long as it stayed, in whole hundredths with the rest carried on, so that the delays add up
+// to the recording's time. A screen replaced sooner than a viewer's shortest delay (2 hundredths)
+// gives its place to the next.
+class GifPacer {
+  public:
+    explicit GifPacer(GifRecorder& recorder) : recorder_(recorder) {}
+    // frame is shown from at_us on (microseconds of a steady clock); false when the recording
+    // could not be written.
+    bool show(const Frame& frame, std::int64_t at_us);
+    // The recording ends at at_us: the screens still held go in.
+    bool finish(std::int64_t at_us);
+
+  private:
+    std::int64_t due_cs(std::int64_t at_us) const;
+
+    GifRecorder& recorder_;
+    std::unique_ptr<Frame> pending_; // the screen shown last, its time still running
+    std::unique_ptr<Frame> held_;    // the one before, for held_cs_, kept back one screen so
+    std::int64_t held_cs_ = 0;       // that a last moment too short to show can go to it
+    std::int64_t start_us_ = 0;      // when the first screen was shown
+    std::int64_t given_cs_ = 0;      // the delays given out, held_cs_ with them
 };
 
 } // namespace capture

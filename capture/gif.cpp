@@ -1,21 +1,31 @@
 #include "capture/capture.hpp"
+#include "capture/file.hpp"
 
 #include <algorithm>
 #include <array>
-#include <fcntl.h>
+#include <cerrno>
 #include <gif_lib.h>
-#include <unistd.h>
 
 namespace capture {
+namespace {
 
-struct GifRecorder::File {
-    GifFileType* gif = nullptr;
-    bool first_frame = true;
-    std::vector<GifByteType> shown; // the picture so far, in colour indices
-    pc::ColourTable shown_colours{};
+// The file giflib writes into, keeping the cause of the first write that failed.
+struct Sink {
+    std::FILE* out = nullptr;
+    int error = 0;
 };
 
-namespace {
+int put_bytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* sink = static_cast<Sink*>(gif->UserData);
+    errno = 0;
+    const std::size_t written = std::fwrite(data, 1, std::size_t(length), sink->out);
+    if (written != std::size_t(length) && !sink->error) sink->error = errno ? errno : EIO;
+    return int(written);
+}
+
+// The longest delay a frame holds, in hundredths of a second.
+constexpr int LONGEST_DELAY = 0xFFFF;
+
 struct Box {
     int left, top, right, bottom; // inclusive
 };
@@ -32,19 +42,75 @@ Box changed_box(const std::vector<GifByteType>& before, const std::vector<GifByt
             }
     return box.right < 0 ? Box{0, 0, 0, 0} : box;
 }
+
+ColorMapObject* colour_map(const pc::ColourTable& table) {
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const pc::Colour& c = table[std::size_t(i)];
+        colours[i] = {eight_bits(c.red), eight_bits(c.green), eight_bits(c.blue)};
+    }
+    return GifMakeMapObject(256, colours);
+}
+
 } // namespace
+
+struct GifRecorder::File {
+    Sink sink;
+    std::string path; // removed when the recording cannot be finished
+    GifFileType* gif = nullptr;
+    bool started = false;
+    std::string why;                // what went wrong, empty while all is well
+    pc::ColourTable table{};        // the file's own colours
+    std::vector<GifByteType> shown; // the picture so far, in colour indices
+    pc::ColourTable shown_colours{};
+
+    // Notes a failure: giflib's code, unless a write said more.
+    void fail(int gif_error) {
+        if (!why.empty()) return;
+        why = sink.error ? cause(sink.error) : GifErrorString(gif_error);
+        if (why.empty()) why = cause(EIO);
+    }
+    // What giflib's call returned, checked.
+    bool check(int result) {
+        if (result == GIF_ERROR) fail(gif ? gif->Error : E_GIF_ERR_WRITE_FAILED);
+        return why.empty();
+    }
+    // The bytes so far out of the program's buffer, so that a full disk shows at once.
+    bool flush() {
+        errno = 0;
+        if (std::fflush(sink.out) != 0 && !sink.error) sink.error = errno ? errno : EIO;
+        if (sink.error) fail(E_GIF_ERR_WRITE_FAILED);
+        return why.empty();
+    }
+};
 
 GifRecorder::GifRecorder(const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    begin(file, path, errno);
+}
+
+GifRecorder::GifRecorder(std::FILE* file, const std::string& path, int width, int height)
+    : file_(std::make_unique<File>()), width_(width), height_(height) {
+    begin(file, path, 0);
+}
+
+void GifRecorder::begin(std::FILE* file, const std::string& path, int open_error) {
+    file_->sink.out = file;
+    file_->path = path;
+    if (!file) {
+        file_->why = cause(open_error);
+        return;
+    }
     int error = 0;
-    // Made with the mode a PNG gets (what the umask leaves of 0666), not giflib's own 0600.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    file_->gif = EGifOpenFileHandle(fd, &error);
-    if (!file_->gif) ::close(fd);
-    if (!file_->gif) return;
+    file_->gif = EGifOpen(&file_->sink, put_bytes, &error);
+    if (!file_->gif) {
+        file_->fail(error);
+        close();
+        return;
+    }
     EGifSetGifVersion(file_->gif, true);
-    if (EGifPutScreenDesc(file_->gif, width, height, 8, 0, nullptr) == GIF_ERROR) close();
 }
 
 GifRecorder::~GifRecorder() {
@@ -52,21 +118,42 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::ok() const {
-    return file_->gif != nullptr;
+    return file_->gif && file_->why.empty();
 }
 
-void GifRecorder::add(const Frame& frame, int delay_cs) {
+const std::string& GifRecorder::why() const {
+    return file_->why;
+}
+
+bool GifRecorder::start(const pc::ColourTable& colours) {
+    if (!ok() || file_->started) return ok();
+    file_->started = true;
+    file_->table = colours;
+    ColorMapObject* map = colour_map(colours);
+    const bool described = file_->check(EGifPutScreenDesc(file_->gif, width_, height_, 8, 0, map));
+    GifFreeMapObject(map);
+    if (!described) return false;
+    // loop for ever
+    const GifByteType loop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    const GifByteType forever[] = {1, 0, 0};
     GifFileType* gif = file_->gif;
-    if (!gif) return;
-    if (file_->first_frame) { // loop for ever
-        const GifByteType loop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        const GifByteType forever[] = {1, 0, 0};
-        EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-        EGifPutExtensionBlock(gif, sizeof loop, loop);
-        EGifPutExtensionBlock(gif, sizeof forever, forever);
-        EGifPutExtensionTrailer(gif);
-        file_->first_frame = false;
-    }
+    return file_->check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE)) &&
+           file_->check(EGifPutExtensionBlock(gif, sizeof loop, loop)) &&
+           file_->check(EGifPutExtensionBlock(gif, sizeof forever, forever)) &&
+           file_->check(EGifPutExtensionTrailer(gif)) && file_->flush();
+}
+
+bool GifRecorder::add(const Frame& frame, int delay_cs) {
+    if (!start(frame.colours)) return false;
+    // Held longer than one frame's delay holds: the same picture again, in even parts.
+    const int parts = std::max(1, (delay_cs + LONGEST_DELAY - 1) / LONGEST_DELAY);
+    for (int part = 0; part < parts; ++part)
+        if (!put(frame, delay_cs / parts + (part < delay_cs % parts))) return false;
+    return file_->flush();
+}
+
+bool GifRecorder::put(const Frame& frame, int delay_cs) {
+    GifFileType* gif = file_->gif;
     std::vector<GifByteType> picture(std::size_t(width_) * std::size_t(height_));
     for (int y = 0; y < height_; ++y) {
         const int sy = y * pc::SCREEN_HEIGHT / height_;
@@ -99,27 +186,43 @@ void GifRecorder::add(const Frame& frame, int delay_cs) {
     control.TransparentColor = transparent;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+    if (!file_->check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension)))
+        return false;
 
-    GifColorType colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const pc::Colour& c = frame.colours[std::size_t(i)];
-        colours[i] = {eight_bits(c.red), eight_bits(c.green), eight_bits(c.blue)};
+    // The file's colours serve every frame shown in them; other colours go with their frame.
+    ColorMapObject* map = frame.colours == file_->table ? nullptr : colour_map(frame.colours);
+    if (!map && gif->Image.ColorMap) { // giflib forgets, without freeing, the table before
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
     }
-    ColorMapObject* map = GifMakeMapObject(256, colours);
     const int box_width = box.right - box.left + 1;
-    EGifPutImageDesc(gif, box.left, box.top, box_width, box.bottom - box.top + 1, false, map);
-    GifFreeMapObject(map);
-    for (int y = box.top; y <= box.bottom; ++y)
-        EGifPutLine(gif, stored.data() + std::size_t(y * width_ + box.left), box_width);
+    const bool described = file_->check(
+        EGifPutImageDesc(gif, box.left, box.top, box_width, box.bottom - box.top + 1, false, map));
+    if (map) GifFreeMapObject(map);
+    for (int y = box.top; described && y <= box.bottom; ++y)
+        if (!file_->check(
+                EGifPutLine(gif, stored.data() + std::size_t(y * width_ + box.left), box_width)))
+            return false;
+    return described;
 }
 
 bool GifRecorder::close() {
-    if (!file_ || !file_->gif) return false;
-    int error = 0;
-    const bool closed = EGifCloseFile(file_->gif, &error) == GIF_OK;
-    file_->gif = nullptr;
-    return closed;
+    if (!file_->sink.out) return false;
+    if (file_->gif) {
+        if (file_->why.empty() && !file_->started) start({}); // an empty picture
+        int error = 0;
+        if (EGifCloseFile(file_->gif, &error) == GIF_ERROR) file_->fail(error);
+        file_->gif = nullptr;
+        if (file_->sink.error) file_->fail(E_GIF_ERR_WRITE_FAILED);
+    }
+    errno = 0;
+    if (std::fclose(file_->sink.out) != 0 && !file_->sink.error) {
+        file_->sink.error = errno ? errno : EIO;
+        file_->fail(E_GIF_ERR_CLOSE_FAILED);
+    }
+    file_->sink.out = nullptr;
+    if (!file_->why.empty()) discard(file_->path);
+    return file_->why.empty();
 }
 
 } // namespace capture

@@ -1,18 +1,53 @@
 #include "capture/capture.hpp"
+#include "capture/file.hpp"
 
-#include <cstdio>
+#include <cerrno>
 #include <png.h>
 
 namespace capture {
+namespace {
 
-bool write_png(const std::string& path, const Image& image) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+struct Output {
+    std::FILE* file;
+    int error = 0;       // errno of the write that failed
+    std::string message; // or libpng's words for what went wrong
+};
+
+void put(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Output*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, out->file) != length) {
+        out->error = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void flush(png_structp png) {
+    auto* out = static_cast<Output*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fflush(out->file) != 0) {
+        out->error = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+[[noreturn]] void fail(png_structp png, png_const_charp message) {
+    auto* out = static_cast<Output*>(png_get_error_ptr(png));
+    if (out->message.empty()) out->message = message;
+    png_longjmp(png, 1);
+}
+
+void warn(png_structp, png_const_charp) {}
+
+} // namespace
+
+std::string write_png(std::FILE* file, const std::string& path, const Image& image) {
+    Output out{file, 0, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, fail, warn);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &out, put, flush);
         png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                      image.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -21,10 +56,27 @@ bool write_png(const std::string& path, const Image& image) {
         for (int y = 0; y < image.height; ++y)
             png_write_row(png, image.rgb.data() + std::size_t(y) * row);
         png_write_end(png, nullptr);
+        png_write_flush(png);
         written = true;
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && written;
+    errno = 0;
+    if (std::fclose(file) != 0 && written) {
+        out.error = errno ? errno : EIO;
+        written = false;
+    }
+    if (written) return {};
+    discard(path);
+    if (out.error) return cause(out.error);
+    return out.message.empty() ? cause(ENOMEM) : out.message;
+}
+
+bool write_png(const std::string& path, const Image& image, std::string* why) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string failure = file ? write_png(file, path, image) : cause(errno);
+    if (why) *why = failure;
+    return failure.empty();
 }
 
 } // namespace capture

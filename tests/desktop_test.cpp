@@ -8,11 +8,18 @@
 #include "hosts/desktop/tone.hpp"
 #include "picture/photo.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_size_limit.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <latch>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -195,6 +202,185 @@ TEST(Captures, NamesCarryTheProgramAndTimeAndNeverOverwrite) {
     const auto second = desktop::capture_path(directory.path(), "orchard", when, ".png");
     EXPECT_NE(second, first);
     EXPECT_EQ(second.extension(), ".png");
+}
+
+// Captures into a folder of the test's own, keeping what they say.
+struct SaidCaptures {
+    std::vector<std::string> said;
+    desktop::Captures captures;
+    explicit SaidCaptures(const std::filesystem::path& folder)
+        : captures(
+              "orchard", [this](const std::string& message) { said.push_back(message); }, folder) {}
+};
+
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A whole PNG: its signature, and its last chunk ended.
+bool whole_png(const std::filesystem::path& path) {
+    const std::string bytes = bytes_of(path);
+    const std::string end("IEND\xAE\x42\x60\x82", 8);
+    return bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0 && bytes.size() > 8 + end.size() &&
+           bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+}
+
+capture::Frame test_screen(int seed) {
+    capture::Frame frame;
+    std::uint32_t state = std::uint32_t(seed) * 7919u + 1u;
+    for (BYTE& pixel : frame.pixels) { // noise, which no compression makes small
+        state = state * 1103515245u + 12345u;
+        pixel = BYTE(state >> 24);
+    }
+    for (int i = 0; i < 256; ++i)
+        frame.colours[std::size_t(i)] = {BYTE(i % 64), BYTE(i * 7 % 64), BYTE(i * 13 % 64)};
+    return frame;
+}
+
+// Long enough for the recording to take the screen shown before (2 hundredths at least).
+void a_moment() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+TEST(Captures, SayWhatTheyWroteAndWhere) {
+    fixture::ScratchDirectory directory;
+    SaidCaptures captures(directory.path());
+    captures.captures.screenshot(test_screen(1));
+    captures.captures.toggle_recording(test_screen(2));
+    a_moment();
+    captures.captures.showing(test_screen(3));
+    a_moment();
+    captures.captures.toggle_recording(test_screen(3));
+    const auto files = files_in(directory.path());
+    ASSERT_EQ(files.size(), 2u);
+    const auto& gif = files[0].extension() == ".gif" ? files[0] : files[1];
+    const auto& png = files[0].extension() == ".png" ? files[0] : files[1];
+    EXPECT_EQ(captures.said,
+              (std::vector<std::string>{"screen saved to " + png.string(),
+                                        "recording to " + gif.string() + " (Shift+F12 stops)",
+                                        "recording saved to " + gif.string()}));
+    EXPECT_TRUE(whole_png(png));
+    const std::string recorded = bytes_of(gif);
+    EXPECT_EQ(recorded.rfind("GIF89a", 0), 0u);
+    EXPECT_EQ(recorded.back(), ';'); // the file's end
+
+    // Told nothing else, they say it on standard error after the program's name.
+    desktop::Captures quiet("orchard", {}, directory.path());
+    testing::internal::CaptureStderr();
+    quiet.screenshot(test_screen(4));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("orchard: screen saved to " + directory.path().string(), 0), 0u)
+        << printed;
+}
+
+// Programs capturing at the same moment into the same folder each get a file of their own.
+TEST(Captures, AtTheSameMomentEachGetsAFileOfItsOwn) {
+    fixture::ScratchDirectory directory;
+    constexpr int PROGRAMS = 8;
+    std::vector<std::unique_ptr<SaidCaptures>> programs;
+    for (int i = 0; i < PROGRAMS; ++i)
+        programs.push_back(std::make_unique<SaidCaptures>(directory.path()));
+    std::latch ready(PROGRAMS);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < PROGRAMS; ++i)
+        threads.emplace_back([&, i] {
+            const capture::Frame screen = test_screen(i);
+            ready.arrive_and_wait();
+            programs[std::size_t(i)]->captures.screenshot(screen);
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::string> said;
+    for (const auto& program : programs) {
+        ASSERT_EQ(program->said.size(), 1u);
+        said.insert(program->said[0]);
+    }
+    const auto files = files_in(directory.path());
+    EXPECT_EQ(files.size(), std::size_t(PROGRAMS));
+    EXPECT_EQ(said.size(), std::size_t(PROGRAMS));
+    for (const auto& file : files) {
+        EXPECT_TRUE(whole_png(file)) << file;
+        EXPECT_EQ(said.count("screen saved to " + file.string()), 1u) << file;
+    }
+}
+
+TEST(Captures, ANameTakenIsPassedByNotEmptied) {
+    fixture::ScratchDirectory directory;
+    const std::time_t when = 1'800'000'000;
+    const auto taken = desktop::capture_path(directory.path(), "orchard", when, ".png");
+    std::ofstream(taken) << "someone else's";
+    const desktop::CaptureFile made =
+        desktop::create_capture(directory.path(), "orchard", when, ".png");
+    ASSERT_NE(made.file, nullptr) << made.why;
+    std::fclose(made.file);
+    EXPECT_EQ(made.path.string(),
+              taken.parent_path() / (taken.stem().string() + "-2" + taken.extension().string()));
+    EXPECT_EQ(bytes_of(taken), "someone else's");
+}
+
+// A disk that fills up: the capture says why at once, a recording stops, and no broken file
+// stays behind.
+TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
+    fixture::ScratchDirectory directory;
+    const auto said_cannot_write = [](const std::string& message, const std::string& ending) {
+        return message.rfind("cannot write ", 0) == 0 && message.size() > ending.size() &&
+               message.compare(message.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    {
+        SaidCaptures captures(directory.path());
+        const fixture::FileSizeLimit limit(10'000);
+        captures.captures.screenshot(test_screen(1));
+        ASSERT_EQ(captures.said.size(), 1u);
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: File too large"))
+            << captures.said[0];
+        EXPECT_TRUE(files_in(directory.path()).empty());
+    }
+    { // no room even for the file's head: no "recording to"
+        SaidCaptures captures(directory.path());
+        const fixture::FileSizeLimit limit(100);
+        captures.captures.toggle_recording(test_screen(1));
+        ASSERT_EQ(captures.said.size(), 1u);
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".gif: File too large"))
+            << captures.said[0];
+        EXPECT_FALSE(captures.captures.recording());
+        EXPECT_TRUE(files_in(directory.path()).empty());
+    }
+    { // full half-way
+        SaidCaptures captures(directory.path());
+        const fixture::FileSizeLimit limit(10'000);
+        captures.captures.toggle_recording(test_screen(1));
+        ASSERT_EQ(captures.said.size(), 1u);
+        EXPECT_EQ(captures.said[0].rfind("recording to ", 0), 0u);
+        a_moment();
+        captures.captures.showing(test_screen(2));
+        a_moment();
+        captures.captures.showing(test_screen(3)); // the first screen goes in, and does not fit
+        ASSERT_EQ(captures.said.size(), 2u);
+        EXPECT_TRUE(said_cannot_write(captures.said[1], ".gif: File too large; recording stopped"))
+            << captures.said[1];
+        EXPECT_FALSE(captures.captures.recording());
+        EXPECT_TRUE(files_in(directory.path()).empty());
+        a_moment();
+        captures.captures.showing(test_screen(4));
+        captures.captures.finish();
+        EXPECT_EQ(captures.said.size(), 2u); // said once
+    }
+    { // a folder that cannot be: the cause is the system's
+        std::ofstream(directory.path() / "file") << "not a folder";
+        SaidCaptures captures(directory.path() / "file" / "Pictures");
+        captures.captures.screenshot(test_screen(1));
+        ASSERT_EQ(captures.said.size(), 1u);
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: Not a directory"))
+            << captures.said[0];
+    }
 }
 
 // The pictures folder is the desktop's own: user-dirs.dirs, then the environment, then ~/Pictures.

@@ -2,8 +2,10 @@
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/settings.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -45,32 +47,71 @@ std::filesystem::path captures_folder() {
     return home / "Pictures";
 }
 
-std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
-                                   std::time_t when, const std::string& extension) {
+namespace {
+
+std::string capture_name(const std::string& program, std::time_t when, int n,
+                         const std::string& extension) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = program + "-" + stamp;
-    std::filesystem::path path = folder / (base + extension);
+    return program + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+}
+
+std::int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
+                                   std::time_t when, const std::string& extension) {
+    std::filesystem::path path = folder / capture_name(program, when, 1, extension);
     for (int n = 2; std::filesystem::exists(path); ++n)
-        path = folder / (base + "-" + std::to_string(n) + extension);
+        path = folder / capture_name(program, when, n, extension);
     return path;
 }
 
-std::filesystem::path Captures::new_path(const std::string& extension) const {
-    const std::filesystem::path folder = captures_folder();
+CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
+                           std::time_t when, const std::string& extension) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    return capture_path(folder, program_, std::time(nullptr), extension);
+    // Made only where no file is ("x"): a name taken meanwhile is passed by, not emptied.
+    constexpr int MOST_TRIES = 10'000;
+    CaptureFile made;
+    for (int n = 1; n <= MOST_TRIES; ++n) {
+        made.path = folder / capture_name(program, when, n, extension);
+        errno = 0;
+        made.file = std::fopen(made.path.c_str(), "wbx");
+        if (made.file) return made;
+        if (errno != EEXIST) break;
+    }
+    made.why = std::strerror(errno ? errno : EEXIST);
+    return made;
+}
+
+Captures::Captures(std::string program, Say say, std::filesystem::path folder)
+    : program_(std::move(program)), say_(std::move(say)), folder_(std::move(folder)) {
+    if (!say_)
+        say_ = [program = program_](const std::string& message) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+        };
+}
+
+CaptureFile Captures::new_file(const std::string& extension) const {
+    return create_capture(folder_.empty() ? captures_folder() : folder_, program_,
+                          std::time(nullptr), extension);
 }
 
 void Captures::screenshot(const capture::Frame& shown) {
-    const std::filesystem::path path = new_path(".png");
-    if (capture::write_png(path.string(), scaled(shown, PNG_WIDTH, PNG_HEIGHT)))
-        std::fprintf(stderr, "%s: screen saved to %s\n", program_.c_str(), path.c_str());
-    else
-        std::fprintf(stderr, "%s: cannot write %s\n", program_.c_str(), path.c_str());
+    const CaptureFile made = new_file(".png");
+    const std::string why = made.file ? capture::write_png(made.file, made.path.string(),
+                                                           scaled(shown, PNG_WIDTH, PNG_HEIGHT))
+                                      : made.why;
+    say_(why.empty() ? "screen saved to " + made.path.string()
+                     : "cannot write " + made.path.string() + ": " + why);
 }
 
 void Captures::toggle_recording(const capture::Frame& shown) {
@@ -78,41 +119,49 @@ void Captures::toggle_recording(const capture::Frame& shown) {
         finish();
         return;
     }
-    recording_path_ = new_path(".gif");
-    recording_ =
-        std::make_unique<capture::GifRecorder>(recording_path_.string(), GIF_WIDTH, GIF_HEIGHT);
-    if (!recording_->ok()) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program_.c_str(), recording_path_.c_str());
+    const CaptureFile made = new_file(".gif");
+    if (!made.file) {
+        say_("cannot write " + made.path.string() + ": " + made.why);
+        return;
+    }
+    recording_path_ = made.path;
+    recording_ = std::make_unique<capture::GifRecorder>(made.file, made.path.string(), GIF_WIDTH,
+                                                        GIF_HEIGHT);
+    pacer_ = std::make_unique<capture::GifPacer>(*recording_);
+    // The file's head goes out now: a disk that cannot take it is said at once.
+    if (!recording_->start(shown.colours) || !pacer_->show(shown, now_us())) {
+        recording_->close();
+        say_("cannot write " + recording_path_.string() + ": " + recording_->why());
+        pacer_.reset();
         recording_.reset();
         return;
     }
-    std::fprintf(stderr, "%s: recording to %s (Shift+F12 stops)\n", program_.c_str(),
-                 recording_path_.c_str());
-    pending_ = shown;
-    pending_since_ = Clock::now();
-}
-
-void Captures::add_pending(Clock::time_point now) {
-    const auto shown_for =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - pending_since_);
-    recording_->add(pending_, std::max(2, int(shown_for.count() / 10)));
+    say_("recording to " + recording_path_.string() + " (Shift+F12 stops)");
 }
 
 void Captures::showing(const capture::Frame& frame) {
-    if (!recording_) return;
-    const Clock::time_point now = Clock::now();
-    add_pending(now);
-    pending_ = frame;
-    pending_since_ = now;
+    if (recording_ && !pacer_->show(frame, now_us())) give_up();
+}
+
+void Captures::give_up() {
+    recording_->close();
+    say_("cannot write " + recording_path_.string() + ": " + recording_->why() +
+         "; recording stopped");
+    pacer_.reset();
+    recording_.reset();
 }
 
 void Captures::finish() {
     if (!recording_) return;
-    add_pending(Clock::now());
-    const bool written = recording_->close();
+    if (!pacer_->finish(now_us())) {
+        give_up();
+        return;
+    }
+    say_(recording_->close()
+             ? "recording saved to " + recording_path_.string()
+             : "cannot write " + recording_path_.string() + ": " + recording_->why());
+    pacer_.reset();
     recording_.reset();
-    std::fprintf(stderr, written ? "%s: recording saved to %s\n" : "%s: cannot write %s\n",
-                 program_.c_str(), recording_path_.c_str());
 }
 
 } // namespace desktop

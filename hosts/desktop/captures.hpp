@@ -4,7 +4,10 @@
 #include "capture/capture.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,26 +20,44 @@ std::filesystem::path captures_folder();
 std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
                                    std::time_t when, const std::string& extension);
 
+// A capture's file, made new: never one that was there, even if made by another program at the
+// same moment. file is null when none could be made, and why says why.
+struct CaptureFile {
+    std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::string why;
+};
+// In folder, named as capture_path names it, "-2", "-3"... when a name is taken.
+CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
+                           std::time_t when, const std::string& extension);
+
 class Captures {
   public:
-    explicit Captures(std::string program) : program_(std::move(program)) {}
+    // Each message for the player ("screen saved to ...", "cannot write ...: why").
+    using Say = std::function<void(const std::string&)>;
+    // Messages go to say, by default "<program>: <message>" on standard error. The files go
+    // into folder, or when it is empty into captures_folder() as it is at each capture.
+    explicit Captures(std::string program, Say say = {}, std::filesystem::path folder = {});
     void screenshot(const capture::Frame& shown);
     void toggle_recording(const capture::Frame& shown);
     // Each complete screen the window shows.
     void showing(const capture::Frame& frame);
     // Ends a recording in progress, writing its file.
     void finish();
+    bool recording() const { return recording_ != nullptr; }
 
   private:
     using Clock = std::chrono::steady_clock;
-    std::filesystem::path new_path(const std::string& extension) const;
-    void add_pending(Clock::time_point now);
+    CaptureFile new_file(const std::string& extension) const;
+    // A recording that could not be written: said, stopped, its file removed.
+    void give_up();
 
     std::string program_;
+    Say say_;
+    std::filesystem::path folder_;
     std::unique_ptr<capture::GifRecorder> recording_;
+    std::unique_ptr<capture::GifPacer> pacer_;
     std::filesystem::path recording_path_;
-    capture::Frame pending_{}; // shown since pending_since_; its length is known at the next one
-    Clock::time_point pending_since_{};
 };
 
 } // namespace desktop

@@ -1,0 +1,17 @@
+#include "capture/file.hpp"
+
+#include <cstring>
+#include <filesystem>
+
+namespace capture {
+
+std::string cause(int error) {
+    return std::strerror(error ? error : EIO);
+}
+
+void discard(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+}
+
+} // namespace capture
