@@ -1,5 +1,6 @@
 #include "capture/capture.hpp"
 #include "capture/file.hpp"
+#include "hosts/core/changed_boxes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,20 +28,29 @@ int put_bytes(GifFileType* gif, const GifByteType* data, int length) {
 constexpr int LONGEST_DELAY = 0xFFFF;
 
 struct Box {
-    int left, top, right, bottom; // inclusive
+    int left, top, right, bottom; // inclusive, in the frame's pixels
 };
 
-// The smallest box holding every pixel that differs; a single pixel when none does.
-Box changed_box(const std::vector<GifByteType>& before, const std::vector<GifByteType>& after,
-                int width, int height) {
-    Box box{width, height, -1, -1};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (before[std::size_t(y * width + x)] != after[std::size_t(y * width + x)]) {
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
-                       std::max(box.bottom, y)};
-            }
-    return box.right < 0 ? Box{0, 0, 0, 0} : box;
+// The first of the frame's size pixels whose screen pixel (nearest) is at or after screen.
+int first_scaled(int screen, int scaled_size, int screen_size) {
+    return (screen * scaled_size + screen_size - 1) / screen_size;
+}
+
+// The smallest box of the frame holding every screen pixel that changed, as the windows find
+// them; a single pixel when none did.
+Box changed_box(const core::ScreenPixels& before, const core::ScreenPixels& after, int width,
+                int height) {
+    const core::Boxes changes = core::changed_boxes(before, after);
+    if (changes.count == 0) return {0, 0, 0, 0};
+    int left = pc::SCREEN_WIDTH, top = pc::SCREEN_HEIGHT, right = 0, bottom = 0;
+    for (const core::Box& box : changes) {
+        left = std::min(left, box.x), top = std::min(top, box.y);
+        right = std::max(right, box.x + box.width), bottom = std::max(bottom, box.y + box.height);
+    }
+    return {first_scaled(left, width, pc::SCREEN_WIDTH),
+            first_scaled(top, height, pc::SCREEN_HEIGHT),
+            first_scaled(right, width, pc::SCREEN_WIDTH) - 1,
+            first_scaled(bottom, height, pc::SCREEN_HEIGHT) - 1};
 }
 
 ColorMapObject* colour_map(const pc::ColourTable& table) {
@@ -59,9 +69,10 @@ struct GifRecorder::File {
     std::string path; // removed when the recording cannot be finished
     GifFileType* gif = nullptr;
     bool started = false;
-    std::string why;                // what went wrong, empty while all is well
-    pc::ColourTable table{};        // the file's own colours
-    std::vector<GifByteType> shown; // the picture so far, in colour indices
+    std::string why;                   // what went wrong, empty while all is well
+    pc::ColourTable table{};           // the file's own colours
+    std::vector<GifByteType> shown;    // the picture so far, in colour indices
+    core::ScreenPixels shown_screen{}; // and the screen it shows
     pc::ColourTable shown_colours{};
 
     // Notes a failure: giflib's code, unless a write said more.
@@ -163,7 +174,7 @@ bool GifRecorder::put(const Frame& frame, int delay_cs) {
     }
     // Only what changed is stored, over the frame before, unless the colours changed too.
     const bool same_colours = !file_->shown.empty() && frame.colours == file_->shown_colours;
-    const Box box = same_colours ? changed_box(file_->shown, picture, width_, height_)
+    const Box box = same_colours ? changed_box(file_->shown_screen, frame.pixels, width_, height_)
                                  : Box{0, 0, width_ - 1, height_ - 1};
     // Unchanged pixels inside the box become transparent where an index is free for it, which
     // leaves long runs for the compression.
@@ -178,6 +189,7 @@ bool GifRecorder::put(const Frame& frame, int delay_cs) {
         for (std::size_t i = 0; i < stored.size(); ++i)
             if (stored[i] == file_->shown[i]) stored[i] = GifByteType(transparent);
     file_->shown = picture;
+    file_->shown_screen = frame.pixels;
     file_->shown_colours = frame.colours;
 
     GraphicsControlBlock control{};
