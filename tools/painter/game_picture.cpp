@@ -17,7 +17,8 @@ Canvas draw_game() {
     draw_trunk(c, p.bark, 0, 20, 178, 12);
     draw_trunk(c, p.bark, 306, 20, 178, 14);
     for (int x = -8; x < Canvas::W + 16; x += 15) {
-        const int r = random.between(16, 22), cy = random.between(4, 16); // in this order
+        // Drawn one after the other: a call's arguments are drawn in an order each compiler picks.
+        const int r = random.between(16, 22), cy = random.between(4, 16);
         draw_canopy(c, p, random, x, cy, r, false);
     }
     draw_grass(c, p, random, 172, true);

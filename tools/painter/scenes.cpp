@@ -94,7 +94,8 @@ void draw_grass(Canvas& c, const Palette& p, Random& random, int top, bool flowe
         const int x = random.between(0, Canvas::W - 1), y = random.between(top + 2, Canvas::H - 1);
         const int shade = std::clamp(c.get(x, y) - p.leaves.first + (random.next() % 2 ? 3 : -3), 0,
                                      p.leaves.count - 1);
-        const int height = random.between(1, 3), lean = random.between(-1, 1); // in this order
+        // Drawn one after the other: a call's arguments are drawn in an order each compiler picks.
+        const int height = random.between(1, 3), lean = random.between(-1, 1);
         c.line(x, y, x + lean, y - height, BYTE(p.leaves.first + shade));
     }
     if (!flowers) return;
