@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build-essential cmake emscripten node-acorn python3 dpkg-dev
-# The GIF recorder needs giflib built for the browser, from Debian's own source package: a
-# deb-src entry for the same mirror is added when none serves it.
+# The GIF recorder needs giflib built for the browser, from Debian's own source package: when no
+# apt source serves it, a deb-src entry for the same mirror is added (as
+# /etc/apt/sources.list.d/orchard-deb-src.sources) and apt-get update run, saying so first.
 giflib=build-web/giflib
 if [ ! -f "$giflib/source/egif_lib.c" ]; then
   sudo=""
@@ -15,8 +16,16 @@ if [ ! -f "$giflib/source/egif_lib.c" ]; then
   if ! (cd "$giflib" && apt-get source --download-only -qq giflib >/dev/null 2>&1); then
     mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    source_list=/etc/apt/sources.list.d/orchard-deb-src.sources
+    if [ -n "$sudo" ] && ! command -v sudo >/dev/null; then
+      echo "web.sh: giflib's source is needed and no apt source serves it; adding one ($source_list)" \
+        "takes root, and this account has no sudo: run this once as root" >&2
+      exit 1
+    fi
+    echo "web.sh: giflib's source is needed and no apt source serves it: adding $source_list" \
+      "(deb-src ${mirror:-http://deb.debian.org/debian} $suite main) and running apt-get update"
     printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "${mirror:-http://deb.debian.org/debian}" "$suite" | $sudo tee /etc/apt/sources.list.d/orchard-deb-src.sources >/dev/null
+      "${mirror:-http://deb.debian.org/debian}" "$suite" | $sudo tee "$source_list" >/dev/null
     $sudo apt-get update -qq
     (cd "$giflib" && apt-get source --download-only -qq giflib >/dev/null 2>&1)
   fi

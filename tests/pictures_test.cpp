@@ -8,11 +8,14 @@
 #include "tools/painter/palette.hpp"
 #include "tools/painter/pictures.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <string_view>
 
 namespace painter {
 void PrintTo(const PictureFile& file, std::ostream* out) {
@@ -49,6 +52,34 @@ TEST_P(PictureFile, HasTheFixedLayoutOfAnEightBitBmp) {
     EXPECT_EQ(le16(bytes, 28), 8);
     EXPECT_EQ(le32(bytes, 30), 0u); // uncompressed
     EXPECT_EQ(le32(bytes, 34), 64000u);
+}
+
+// The bytes of each picture as every build draws them, desktop or web, whatever the compiler
+// (FNV-1a, 64 bits, over the whole file). tests/web/web_test.py reads this table to check the
+// site's pictures. A change to the painter that is meant to change a picture changes its line.
+struct PictureChecksum {
+    const char* name;
+    std::uint64_t fnv1a;
+};
+constexpr PictureChecksum PICTURE_CHECKSUMS[] = {{"start.bmp", 0xf4e752909cd88394},
+                                                 {"Instru.bmp", 0x7111d992dd5c12cf},
+                                                 {"Credits.bmp", 0xa27c0a52fe09eba7},
+                                                 {"wallgm.bmp", 0x904fb42ae22b9f6a},
+                                                 {"TheEnd.bmp", 0xb1da6d8c043fd7c8}};
+
+std::uint64_t fnv1a(const std::vector<BYTE>& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (BYTE b : bytes) hash = (hash ^ b) * 0x100000001b3;
+    return hash;
+}
+
+TEST_P(PictureFile, IsTheSameByteForByteOnEveryBuild) {
+    const auto known = std::find_if(
+        std::begin(PICTURE_CHECKSUMS), std::end(PICTURE_CHECKSUMS),
+        [](const PictureChecksum& c) { return std::string_view(c.name) == GetParam().name; });
+    ASSERT_NE(known, std::end(PICTURE_CHECKSUMS));
+    EXPECT_EQ(fnv1a(painter::bmp_bytes(GetParam().draw())), known->fnv1a)
+        << std::hex << "0x" << fnv1a(painter::bmp_bytes(GetParam().draw()));
 }
 
 TEST_P(PictureFile, ReadsBackAsDrawnWithBlackAndWhiteForTheConsole) {

@@ -15,6 +15,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -24,6 +25,7 @@ from selenium.webdriver.common.keys import Keys
 
 SITE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build-web/site").resolve()
 FONT_SOURCE = pathlib.Path(__file__).resolve().parents[2] / "pc" / "font.cpp"
+PICTURES_TEST = pathlib.Path(__file__).resolve().parents[1] / "pictures_test.cpp"
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 
@@ -50,6 +52,19 @@ def glyphs():
 
 
 DIGITS = glyphs()
+
+
+def picture_checksums():
+    """The five pictures' checksums, from the table every desktop build is tested against."""
+    table = re.findall(r'\{"(\w+\.bmp)", 0x([0-9a-f]{16})\}', PICTURES_TEST.read_text())
+    return {name: int(value, 16) for name, value in table}
+
+
+def fnv1a(data):
+    value = 0xcbf29ce484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return value
 
 
 class Page:
@@ -261,6 +276,19 @@ class WebPage(unittest.TestCase):
         icon = page.script("return document.querySelector('link[rel=icon]').href")
         data = (SITE / pathlib.Path(icon).name).read_bytes()
         self.assertEqual(struct.unpack("<HHH", data[:6]), (0, 1, 3))  # an icon of 3 sizes
+
+
+class SitePictures(unittest.TestCase):
+    def test_the_site_serves_the_five_pictures_of_the_desktop_build_byte_for_byte(self):
+        checksums = picture_checksums()
+        self.assertEqual(sorted(checksums),
+                         sorted(["start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp",
+                                 "TheEnd.bmp"]))
+        for name, expected in checksums.items():
+            with urllib.request.urlopen(URL + name) as response:
+                data = response.read()
+            self.assertEqual(len(data), 65078, name)
+            self.assertEqual("%016x" % fnv1a(data), "%016x" % expected, name)
 
 
 if __name__ == "__main__":

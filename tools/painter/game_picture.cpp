@@ -16,8 +16,11 @@ Canvas draw_game() {
     draw_hills(c, p.hills, 163, 6, 2.4);
     draw_trunk(c, p.bark, 0, 20, 178, 12);
     draw_trunk(c, p.bark, 306, 20, 178, 14);
-    for (int x = -8; x < Canvas::W + 16; x += 15)
-        draw_canopy(c, p, random, x, random.between(4, 16), random.between(16, 22), false);
+    for (int x = -8; x < Canvas::W + 16; x += 15) {
+        // Drawn one after the other: a call's arguments are drawn in an order each compiler picks.
+        const int r = random.between(16, 22), cy = random.between(4, 16);
+        draw_canopy(c, p, random, x, cy, r, false);
+    }
     draw_grass(c, p, random, 172, true);
     // The count is written in row 0 in white on black: a dark board sits behind it.
     draw_board(c, p, 0, 0, 78, 10);

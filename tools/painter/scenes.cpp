@@ -1,5 +1,7 @@
 #include "tools/painter/scenes.hpp"
 
+#include "tools/painter/trig.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +30,8 @@ void draw_clouds(Canvas& c, const Palette& p, Random& random, int count, int top
 
 void draw_hills(Canvas& c, Ramp shades, int base_y, double amplitude, double phase) {
     for (int x = 0; x < Canvas::W; ++x) {
-        const double crest = base_y - amplitude * (0.6 * std::sin(x * 0.021 + phase) +
-                                                   0.4 * std::sin(x * 0.057 + 2 * phase));
+        const double crest = base_y - amplitude * (0.6 * sine(x * 0.021 + phase) +
+                                                   0.4 * sine(x * 0.057 + 2 * phase));
         for (int y = int(crest); y < Canvas::H; ++y) {
             const double depth = std::clamp((y - crest) / 40.0, 0.0, 1.0);
             const double level = (1.0 - depth) * (shades.count - 1) * 0.8;
@@ -60,7 +62,7 @@ void draw_canopy(Canvas& c, const Palette& p, Random& random, double cx, double 
     const int clusters = int(r * 1.4);
     for (int i = 0; i < clusters; ++i) {
         const double angle = random.unit() * 6.2832, reach = std::sqrt(random.unit()) * r * 0.8;
-        const double bx = cx + std::cos(angle) * reach, by = cy + std::sin(angle) * reach * 0.85;
+        const double bx = cx + cosine(angle) * reach, by = cy + sine(angle) * reach * 0.85;
         const double height = std::clamp(0.5 - (by - cy) / (2 * r), 0.0, 1.0); // lighter on top
         const int offset = int(4 + height * 10);
         c.ball(bx, by, r * (0.28 + random.unit() * 0.18),
@@ -69,7 +71,7 @@ void draw_canopy(Canvas& c, const Palette& p, Random& random, double cx, double 
     if (!with_apples) return;
     for (int i = 0; i < int(r / 3); ++i) {
         const double angle = random.unit() * 6.2832, reach = std::sqrt(random.unit()) * r * 0.75;
-        c.ball(cx + std::cos(angle) * reach, cy + std::sin(angle) * reach * 0.8, 2.2, p.apple);
+        c.ball(cx + cosine(angle) * reach, cy + sine(angle) * reach * 0.8, 2.2, p.apple);
     }
 }
 
@@ -92,8 +94,9 @@ void draw_grass(Canvas& c, const Palette& p, Random& random, int top, bool flowe
         const int x = random.between(0, Canvas::W - 1), y = random.between(top + 2, Canvas::H - 1);
         const int shade = std::clamp(c.get(x, y) - p.leaves.first + (random.next() % 2 ? 3 : -3), 0,
                                      p.leaves.count - 1);
-        c.line(x, y, x + random.between(-1, 1), y - random.between(1, 3),
-               BYTE(p.leaves.first + shade));
+        // Drawn one after the other: a call's arguments are drawn in an order each compiler picks.
+        const int height = random.between(1, 3), lean = random.between(-1, 1);
+        c.line(x, y, x + lean, y - height, BYTE(p.leaves.first + shade));
     }
     if (!flowers) return;
     for (int i = 0; i < 24; ++i) {
@@ -108,8 +111,7 @@ void draw_board(Canvas& c, const Palette& p, int x, int y, int width, int height
     for (int row = y; row < y + height; ++row) {
         const int plank = (row - y) / 12;
         for (int column = x; column < x + width; ++column) {
-            double light =
-                0.55 + 0.12 * std::sin(column * 0.09 + plank * 2.1 + std::sin(row * 0.5));
+            double light = 0.55 + 0.12 * sine(column * 0.09 + plank * 2.1 + sine(row * 0.5));
             if ((row - y) % 12 == 11) light = 0.15; // the gap between planks
             const double level = light * (p.bark.count - 1);
             const int base = int(level);
