@@ -45,8 +45,8 @@ summary() {
     [ -f "$logs/$name.result" ] || echo "$name|not run|-" >"$logs/$name.result"
     IFS='|' read -r _ result seconds <"$logs/$name.result"
     if [ "$result" = FAILED ]; then
-      echo "==== $name failed; the end of $logs/$name.log:"
-      tail -n 60 "$logs/$name.log"
+      echo "==== $name failed; the end of $logs/$name.log (less the tests that passed):"
+      grep -v -E '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$logs/$name.log" | tail -n 60
       code=1
     fi
   done
@@ -69,7 +69,7 @@ seconds_since() { # EPOCHREALTIME
 }
 # Runs a stage (a function of this script or a command) in a shell of its own, so that the
 # first failing command ends it, with its output in its log; false when it fails. A builder
-# (niceness=5) yields the processor to the fuzzers, whose time is fixed.
+# (niceness=15) yields the processor to the fuzzers, whose time is fixed, and to the tests.
 stage() { # name, command...
   local name=$1 start=$EPOCHREALTIME result=passed; shift
   echo "$(date +%T) $name"
@@ -100,8 +100,9 @@ fuzz() { # fuzzer, regressions folder, options...
   mkdir "$corpus"
   find "$kept" -type f ! -name README.md -exec cp {} "$corpus" \;
   "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$fuzzer-" "$@" "$corpus"
-  echo "$fuzzer: no failing input in ${fuzz_seconds} s"
+    -artifact_prefix="build-fuzz/$fuzzer-" "$@" "$corpus" 2>&1 | tee "$corpus.out"
+  echo "$fuzzer: no failing input in ${fuzz_seconds} s," \
+    "$(sed -n 's/^stat::number_of_executed_units: *//p' "$corpus.out") inputs tried"
 }
 sanitizer_build() {
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
@@ -126,12 +127,12 @@ plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer sani
 # Four tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
-  niceness=5 stage fuzz-build fuzz_build || exit 0
+  niceness=15 stage fuzz-build fuzz_build || exit 0
   stage picture-fuzzer fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000 &
   stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
   wait
 ) &
-(niceness=5 stage build build_normal && stage quick-tests quick_tests && stage long-tests long_tests) &
-(niceness=5 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
-(niceness=5 stage web-build web_build && stage browser-test browser_test) &
+(niceness=15 stage build build_normal && stage quick-tests quick_tests && stage long-tests long_tests) &
+(niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
+(niceness=15 stage web-build web_build && stage browser-test browser_test) &
 wait
