@@ -1,47 +1,138 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, warnings as errors:
-#   1. a normal build and its quick tests: units, whole games, pictures, the rooms' layout;
-#   2. the picture fuzzer (clang's libFuzzer) for a bounded time;
-#   3. the long tests of the normal build: a day-long soak on the scripted host and the real
-#      programs in an X server (Xvfb, xdotool);
-#   4. all of it again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer;
-#   5. the browser build (Emscripten) and its page in headless Chromium.
+#   bash scripts/test.sh         everything (about four minutes on four cores):
+#     - a normal build, its quick tests (units, whole games, pictures, the rooms' layout) and
+#       its long ones: a million-frame soak on the scripted host and the real programs in X
+#       servers of their own (Xvfb, xdotool), side by side;
+#     - the picture and settings fuzzers (clang's libFuzzer), a minute each, at the same time;
+#     - all the tests again under AddressSanitizer (with LeakSanitizer) and
+#       UndefinedBehaviorSanitizer, the soak shortened to three hours of play past midnight;
+#     - the browser build (Emscripten) and its page in headless Chromium.
+#   bash scripts/test.sh quick   the normal build and its quick tests only (under a minute)
+# These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
+# the end a table gives each stage's time and result, with the end of a failed stage's log;
+# the exit code is 0 only if every stage passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-all}
+case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
 bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
   libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool \
-  x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream emscripten \
-  node-acorn chromium chromium-driver python3-selenium
+  x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream file lintian \
+  emscripten node-acorn chromium chromium-driver python3-selenium
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
-long_tests='Soak|_e2e$'
+long_pattern='Soak|_e2e$'
+logs=build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+scratch=$(mktemp -d) # the fuzzers' working corpora
+began=$EPOCHREALTIME
+stages=()
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARD_WERROR=ON -DORCHARD_BENCH=ON
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs" -E "$long_tests")
+# Each stage's result is a line in $logs/STAGE.result: its name, "passed", "FAILED" or
+# "not run" (what it needed failed), and its seconds.
+summary() {
+  local code=$? name result seconds
+  trap - EXIT INT TERM
+  # Whatever still runs (after an interrupt) is stopped: each track's process group, by the
+  # process id this script holds.
+  for pid in $(jobs -p); do kill -- "-$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+  echo
+  for name in "${stages[@]}"; do
+    [ -f "$logs/$name.result" ] || echo "$name|not run|-" >"$logs/$name.result"
+    IFS='|' read -r _ result seconds <"$logs/$name.result"
+    if [ "$result" = FAILED ]; then
+      echo "==== $name failed; the end of $logs/$name.log (less the tests that passed):"
+      grep -v -E '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$logs/$name.log" | tail -n 60
+      code=1
+    fi
+  done
+  echo
+  printf '%-20s %8s  %s\n' stage seconds result
+  for name in "${stages[@]}"; do
+    IFS='|' read -r _ result seconds <"$logs/$name.result"
+    printf '%-20s %8s  %s\n' "$name" "$seconds" "$result"
+    [ "$result" = passed ] || code=1
+  done
+  printf '%-20s %8s  %s\n' total "$(seconds_since "$began")" "$([ "$code" = 0 ] && echo passed || echo FAILED)"
+  exit "$code"
+}
+trap summary EXIT
+trap 'exit 130' INT TERM
 
+seconds_since() { # EPOCHREALTIME
+  local now=${EPOCHREALTIME/./} then=${1/./}
+  printf '%d.%d' $(((now - then) / 1000000)) $(((now - then) / 100000 % 10))
+}
+# Runs a stage (a function of this script or a command) in a shell of its own, so that the
+# first failing command ends it, with its output in its log; false when it fails. A builder
+# (niceness=15) yields the processor to the fuzzers, whose time is fixed, and to the tests.
+stage() { # name, command...
+  local name=$1 start=$EPOCHREALTIME result=passed; shift
+  echo "$(date +%T) $name"
+  nice -n "${niceness:-0}" bash -euo pipefail -c '"$@"' "$name" "$@" >"$logs/$name.log" 2>&1 &
+  wait $! || result=FAILED
+  echo "$name|$result|$(seconds_since "$start")" >"$logs/$name.result"
+  echo "$(date +%T) $name: $result"
+  [ "$result" = passed ]
+}
+# Names the stages in the order of the table; the ones never reached show "not run".
+plan() { stages+=("$@"); }
+
+build_normal() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARD_WERROR=ON -DORCHARD_BENCH=ON
+  cmake --build build -j "$jobs"
+}
+quick_tests() { cd build && ctest --output-on-failure -j "$jobs" -E "$long_pattern"; }
+long_tests() { cd build && ctest --output-on-failure -j "$jobs" -R "$long_pattern"; }
+fuzz_build() {
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build-fuzz -j "$jobs"
+}
 # A failing input is left as build-fuzz/<fuzzer>-crash-*: keep it in the fuzzer's regressions
 # folder under tests/fuzz/.
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-fuzz -j "$jobs"
 fuzz() { # fuzzer, regressions folder, options...
-  local fuzzer=$1 kept=$2 corpus; shift 2
-  corpus=$(mktemp -d)
+  local fuzzer=$1 kept=$2 corpus="$scratch/$1"; shift 2
+  mkdir "$corpus"
   find "$kept" -type f ! -name README.md -exec cp {} "$corpus" \;
   "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$fuzzer-" "$@" "$corpus" 2>&1 | tail -n 12
-  rm -rf "$corpus"
-  echo "$fuzzer: no failing input in ${fuzz_seconds} s"
+    -artifact_prefix="build-fuzz/$fuzzer-" "$@" "$corpus" 2>&1 | tee "$corpus.out"
+  echo "$fuzzer: no failing input in ${fuzz_seconds} s," \
+    "$(sed -n 's/^stat::number_of_executed_units: *//p' "$corpus.out") inputs tried"
 }
-fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000
-fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096
+sanitizer_build() {
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
+  cmake --build build-sanitize -j "$jobs"
+}
+sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
+web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
+browser_test() { /usr/bin/python3 tests/web/web_test.py build-web/site; }
 
-(cd build && ctest --output-on-failure -j "$jobs" -R "$long_tests")
+export jobs fuzz_seconds long_pattern scratch
+export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
+  web_build browser_test
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
-cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs")
+if [ "$mode" = quick ]; then
+  plan build quick-tests
+  stage build build_normal && stage quick-tests quick_tests
+  exit 0 # the table and the verdict come from summary
+fi
 
-ORCHARD_WERROR=ON bash scripts/web.sh --build
-/usr/bin/python3 tests/web/web_test.py build-web/site
+plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer sanitizer-build \
+  sanitizer-tests web-build browser-test
+# Four tracks at once, each in a process group of its own (set -m), which an interrupt stops.
+set -m
+(
+  niceness=15 stage fuzz-build fuzz_build || exit 0
+  stage picture-fuzzer fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000 &
+  stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
+  wait
+) &
+(niceness=15 stage build build_normal && stage quick-tests quick_tests && stage long-tests long_tests) &
+(niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
+(niceness=15 stage web-build web_build && stage browser-test browser_test) &
+wait

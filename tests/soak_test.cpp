@@ -1,17 +1,33 @@
-// A day of play without a break: many games in a row, a steering hand that catches a different
+// Hours of play without a break: many games in a row, a steering hand that catches a different
 // number of apples in each game and then lets one go. Files, memory and stack stay as they were
-// after the first game, and every end screen shows the right count.
+// after the first game, and every end screen shows the right count. The play starts a quarter of
+// an hour before midnight and goes on past the tick count's 16-bit wraps on either side of it and
+// past midnight, where the count goes back to 0.
+//
+// A million frames (about thirty hours) unless SOAK_FRAMES says otherwise: the sanitizer build
+// sets fewer, still past every wrap. ORCHARD_SOAK_FRAMES in the environment overrides both.
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
 #include "tools/steering.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <memory>
 
+#ifndef SOAK_FRAMES
+#define SOAK_FRAMES 1'000'000
+#endif
+
 namespace {
+
+constexpr std::uint64_t START_US = scripted::time_of_day(23, 45, 0);
+// The low word of the tick count wraps at 23:59:50, midnight sets the count back to 0, and
+// the low word wraps next just before 01:00.
+static_assert(START_US < pc::tick_boundary_us(0x180000));
+constexpr std::uint64_t PAST_EVERY_WRAP_US = pc::DAY_US + pc::tick_boundary_us(0x10000);
 
 int open_files() {
     const std::unique_ptr<DIR, int (*)(DIR*)> fds(::opendir("/proc/self/fd"), ::closedir);
@@ -24,10 +40,10 @@ constexpr int catches_in_game(int game) {
     return (game * 7) % 40;
 }
 
-TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
+TEST(Soak, GamesAcrossMidnightKeepFilesMemoryStackAndCountsSteady) {
     const char* frames_setting = std::getenv("ORCHARD_SOAK_FRAMES");
     const std::uint64_t frames =
-        frames_setting ? std::strtoull(frames_setting, nullptr, 10) : 1'000'000;
+        frames_setting ? std::strtoull(frames_setting, nullptr, 10) : SOAK_FRAMES;
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
 
@@ -40,6 +56,7 @@ TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
     scripted::Script script;
     for (int i = 0; i < 100'000; ++i) script.keys += "ph";
     script.record_tones = false;
+    script.start_time_of_day_us = START_US;
     script.stop_after_presents = frames;
     script.pointer_column = [&](const pc::Hardware& pc, std::uint64_t) {
         return steering_column(pc, catches_in_game(games_ended));
@@ -65,6 +82,8 @@ TEST(Soak, AMillionFramesOfPlayKeepFilesMemoryStackAndCountsSteady) {
     const scripted::Outcome outcome = orchard_test::run_orchard(script);
     EXPECT_EQ(outcome.ending, scripted::Ending::TIME_RAN_OUT);
     EXPECT_EQ(outcome.presents, frames);
+    EXPECT_GT(START_US + outcome.elapsed_us, PAST_EVERY_WRAP_US)
+        << "too few frames to cross every wrap";
     EXPECT_GT(games_ended, int(frames / 2000));
     EXPECT_EQ(wrong_counts, 0);
     EXPECT_EQ(files_changed, 0);

@@ -10,22 +10,18 @@ type_key b; check "b returns home" shows "$window" start.bmp
 type_key c; check "c shows the credits" shows "$window" Credits.bmp
 type_key b; check "b returns home again" shows "$window" start.bmp
 type_key p; check "p starts a game" shows "$window" wallgm.bmp
-sleep 1.3
 xdotool mousemove --window "$window" 126 360 # screen column 42: the bucket's left edge
-sleep 0.4
-check "the bucket follows the mouse to the left" "$probe" pixel "$window" "$pictures/wallgm.bmp" 47 195 198
+check "the bucket follows the mouse to the left" soon "$probe" pixel "$window" "$pictures/wallgm.bmp" 47 195 198
 xdotool mousemove --window "$window" 840 360 # column 280: the bucket stops at 270
-sleep 0.4
-check "the bucket follows the mouse to the right" "$probe" pixel "$window" "$pictures/wallgm.bmp" 300 195 198
-check "the game ends on the end screen" shows "$window" TheEnd.bmp
-sleep 0.3
+check "the bucket follows the mouse to the right" soon "$probe" pixel "$window" "$pictures/wallgm.bmp" 300 195 198
+check "the game ends on the end screen" shows "$window" TheEnd.bmp 120
 type_key h; check "h returns home from the end screen" shows "$window" start.bmp
 type_key e; ended
 check "e ends orchard with exit code 0" test "$code" = 0
 
 start orchard-lower
 check "orchard-lower shows the home picture" shows "$window" start.bmp
-type_key P; sleep 0.5
+type_key P; sleep 0.5 # time for P to start a game, were it taken
 check "orchard-lower ignores P" shows "$window" start.bmp
 type_key e; ended
 check "e ends orchard-lower with exit code 0" test "$code" = 0

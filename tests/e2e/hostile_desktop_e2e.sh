@@ -9,10 +9,9 @@ source "$(dirname "$0")/lib.sh"
 start orchard
 shows "$window" start.bmp
 type_key p
-sleep 1.2
+shows "$window" wallgm.bmp
 xdotool type --window "$window" --delay 1 "$(printf 'x%.0s' $(seq 1000))"
 check "the game goes on to its end screen after a thousand keys" shows "$window" TheEnd.bmp 120
-sleep 0.3
 type_key h
 check "h still leads home" shows "$window" start.bmp
 type_key e; ended
@@ -22,20 +21,20 @@ check "and e ends it with exit code 0" test "$code" = 0
 start orchard
 shows "$window" start.bmp
 type_key p
-sleep 1.2
+shows "$window" wallgm.bmp
 xdotool windowsize --sync "$window" 700 400 # wider than 4:3: bars left and right
 check "the game shows letterboxed in a wider window" shows "$window" wallgm.bmp
 xdotool windowsize --sync "$window" 400 700 # taller: bars above and below
 check "and in a taller one" shows "$window" wallgm.bmp
 xdotool windowunmap --sync "$window"
-sleep 0.5
+soon title_is "$window" "[PAUSED] Orchard" # the program has seen itself hidden
 xdotool windowmap --sync "$window"
 xdotool windowfocus --sync "$window" 2>/dev/null || true # the game pauses while it lacks the keyboard
 check "shown again after being hidden, it shows the game" shows "$window" wallgm.bmp
 (cd "$pictures" && exec "$build/orchard-lower") & other=$!
-other_window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$other" | head -n 1)
+other_window=$(window_of "$other")
 xdotool windowfocus --sync "$other_window" 2>/dev/null || true
-sleep 0.3
+soon title_is "$window" "[PAUSED] Orchard" # the game has seen the keyboard go
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 kill "$other" 2>/dev/null || true
 check "after losing and regaining the focus the game ends as usual" shows "$window" TheEnd.bmp 120
@@ -49,7 +48,8 @@ check "e ends it with exit code 0" test "$code" = 0
 start orchard
 shows "$window" start.bmp
 type_key p
-sleep 2
+xdotool mousemove --window "$window" 126 360 # the bucket follows once the game is in play
+soon "$probe" pixel "$window" "$pictures/wallgm.bmp" 47 195 198
 "$probe" close "$window"; ended
 check "closing during play ends with exit code 0" test "$code" = 0
 

@@ -4,8 +4,6 @@
 # in an X server, its menu entry, metadata and manual checked by the desktop's own validators.
 #   package_e2e.sh BUILD_DIR PROBE
 source "$(dirname "$0")/lib.sh"
-scratch=$(mktemp -d)
-trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME" "$scratch"' EXIT
 
 (cd "$build" && cpack -B "$scratch/packages" >/dev/null)
 deb=$(ls "$scratch"/packages/*.deb)

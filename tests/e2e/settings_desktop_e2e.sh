@@ -5,21 +5,22 @@
 #   settings_desktop_e2e.sh BUILD_DIR PROBE
 source "$(dirname "$0")/lib.sh"
 ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; sleep 0.3; }
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
 # Pause: the title says so, the picture dims, keys typed go nowhere, the game stands still.
 start orchard
 check "the first run makes a settings file with comments" grep -q '^;window = 960x720' "$ini"
 shows "$window" start.bmp
 type_key Pause
-check "Pause: the title says so" title_is "$window" "[PAUSED] Orchard"
+check "Pause: the title says so" soon title_is "$window" "[PAUSED] Orchard"
 check "Pause: the picture is dimmed" not shows "$window" start.bmp 5
 type_key i; type_key Pause
+soon title_is "$window" "Orchard" # both keys have been taken
 check "a key typed while paused went nowhere" shows "$window" start.bmp
-check "the title is back" title_is "$window" "Orchard"
-type_key p; sleep 1.5
+check "the title is back" soon title_is "$window" "Orchard"
+type_key p; shows "$window" wallgm.bmp
 type_key ctrl+F11 # the second pause key, for keyboards without Pause
-check "Ctrl+F11 pauses too" title_is "$window" "[PAUSED] Orchard"
+check "Ctrl+F11 pauses too" soon title_is "$window" "[PAUSED] Orchard"
 sleep 8 # longer than a game with no catch lasts
 type_key ctrl+F11
 check "after the pause the game goes on where it stood" shows "$window" wallgm.bmp 10
@@ -27,36 +28,36 @@ check "and ends as usual" shows "$window" TheEnd.bmp 120
 
 # The window in the background.
 type_key h; shows "$window" start.bmp
-xdotool windowunmap --sync "$window"; sleep 0.3
-check "hidden, the game pauses" title_is "$window" "[PAUSED] Orchard"
+xdotool windowunmap --sync "$window"
+check "hidden, the game pauses" soon title_is "$window" "[PAUSED] Orchard"
 xdotool windowmap --sync "$window"; focus "$window"
-check "shown and given the keyboard again, it goes on" title_is "$window" "Orchard"
+check "shown and given the keyboard again, it goes on" soon title_is "$window" "Orchard"
 first=$window first_pid=$pid
 start orchard-lower --pause-when-inactive false; other=$window
 focus "$other"
-check "without the keyboard, the game pauses" title_is "$first" "[PAUSED] Orchard"
+check "without the keyboard, the game pauses" soon title_is "$first" "[PAUSED] Orchard"
 check "unless pause-when-inactive is off" title_is "$other" "Orchard"
 focus "$first"
-check "with the keyboard back, it goes on" title_is "$first" "Orchard"
+check "with the keyboard back, it goes on" soon title_is "$first" "Orchard"
 check "and the other one did not pause" title_is "$other" "Orchard"
 type_key e; ended
 window=$first pid=$first_pid
 
 # The sound switch.
 type_key ctrl+F12
-check "Ctrl+F12: the title says the sound is off" title_is "$window" "[MUTED] Orchard"
+check "Ctrl+F12: the title says the sound is off" soon title_is "$window" "[MUTED] Orchard"
 type_key ctrl+F12
-check "Ctrl+F12 again: on" title_is "$window" "Orchard"
+check "Ctrl+F12 again: on" soon title_is "$window" "Orchard"
 
 # The window's size and full screen, remembered at exit.
-xdotool windowsize --sync "$window" 800 600; sleep 0.3
+xdotool windowsize --sync "$window" 800 600
 type_key e; ended
 check "the size is written into the settings file" grep -q '^window = 800x600$' "$ini"
 check "its comments stay" grep -q '^;window = 960x720' "$ini"
 start orchard
 check "and comes back next time" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 800x600
-xdotool windowsize --sync "$window" 720 540; sleep 0.3
-type_key F11; sleep 0.5
+xdotool windowsize --sync "$window" 720 540
+type_key F11
 type_key e; ended
 check "full screen is remembered" grep -q '^fullscreen = true$' "$ini"
 check "and the size the window had before it" grep -q '^window = 720x540$' "$ini"
@@ -80,15 +81,15 @@ bad=$("$build/orchard" --volume 200 2>&1 >/dev/null) && code=0 || code=$?
 check "a bad value: exit code 2" test "$code" = 2
 check "and one line naming the option" test "$(printf '%s\n' "$bad" | grep -c -- --volume)" = 1
 check "--help says the host keys" sh -c "'$build/orchard' --help | grep -q 'Ctrl+F12'"
-empty=$(mktemp -d)
+empty="$scratch/empty"
+mkdir "$empty"
 (cd "$empty" && exec "$build/orchard") & pid=$!; find_window
 check "started in an empty folder, it finds its pictures" shows "$window" start.bmp
 type_key e; ended
 (cd "$empty" && exec "$build/orchard" --pictures "$empty" 2>"$empty/said") & pid=$!; find_window
-type_key i; type_key b; sleep 0.3
+type_key i; type_key b
 type_key e; ended
 check "a picture that cannot be opened is named once, with its folder" \
   test "$(grep -c "cannot open the picture start.bmp in $empty" "$empty/said")" = 1
-rm -rf "$empty"
 
 finish
