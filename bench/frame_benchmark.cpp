@@ -3,6 +3,7 @@
 //   orchard_bench [benchmark options]
 #include "flow/game.hpp"
 #include "hosts/desktop/screen_view.hpp"
+#include "platform/platform.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
 #include "tools/painter/bmp.hpp"
@@ -15,11 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -62,9 +61,10 @@ void FloorReadAndCopy(benchmark::State& state) {
     static std::array<BYTE, 65078> file;
     static std::array<BYTE, 64000> screen;
     for (auto _ : state) {
-        const int fd = ::open("wallgm.bmp", O_RDONLY);
-        const ssize_t got = ::read(fd, file.data(), file.size());
-        ::close(fd);
+        platform::OpenFault fault{};
+        const platform::Handle handle = platform::open_for_reading("wallgm.bmp", fault);
+        const long got = platform::read(handle, file.data(), file.size());
+        platform::close(handle);
         std::memcpy(screen.data(), file.data() + 1078, screen.size());
         benchmark::DoNotOptimize(got);
         benchmark::DoNotOptimize(screen.data());

@@ -6,7 +6,11 @@
   one unit).
 - The emulated PC (pc/) includes only machine/ and pc/ headers: it knows no host and nothing
   of the program but the header it implements.
-- capture/ includes only capture/, pc/ and machine/.
+- capture/ includes only capture/, pc/, machine/ and platform/.
+- platform/ is where the operating system is called: it includes only its own headers, and no
+  file of the product outside it (pc/, hosts/, capture/, tools/, icon/, bench/, the program)
+  includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...). A file still
+  waiting to move its calls there is named in WAITING, and must leave that list once it has.
 Prints each breach and exits 1 when there is one.
 """
 import pathlib
@@ -17,8 +21,19 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
-    "pc": ("machine", "pc"),
-    "capture": ("capture", "pc", "machine"),
+    "pc": ("machine", "pc", "platform"),
+    "capture": ("capture", "pc", "machine", "platform"),
+    "platform": ("platform",),
+}
+# The rooms of the product, in which only platform/ may call the operating system.
+PRODUCT = PROGRAM + ("pc", "capture", "hosts", "tools", "icon", "bench")
+SYSTEM_HEADER = re.compile(
+    r"^(unistd|fcntl|dirent|pwd|grp|strings|termios|poll|dlfcn|libgen|glob|fnmatch|spawn"
+    r"|sys/.*|arpa/.*|netinet/.*|windows|io|direct)\.h$")
+# Files whose system calls are still to move into platform/, with what they call.
+WAITING = {
+    "hosts/desktop/desktop_host.cpp": "the clock and signals",
+    "capture/gif.cpp": "open() for a GIF of the umask's mode",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -40,6 +55,20 @@ for room, allowed in ALLOWED.items():
                 target = name.rsplit(".", 1)[0]
                 if target != unit:
                     graph.setdefault(unit, set()).add(target)
+
+# The operating system is called in platform/ only.
+for room in PRODUCT:
+    for path in sorted((ROOT / room).rglob("*.[ch]pp")):
+        relative = path.relative_to(ROOT).as_posix()
+        system = [name for kind, name in INCLUDE.findall(path.read_text())
+                  if kind == "<" and SYSTEM_HEADER.match(name)]
+        if system and relative not in WAITING:
+            breaches.append(f"{relative}: includes <{'>, <'.join(system)}>, the system's own: "
+                            "its calls belong in platform/")
+        if not system and relative in WAITING:
+            breaches.append(f"{relative}: calls the system no more: take it out of WAITING")
+for relative, what in sorted(WAITING.items()):
+    print(f"waiting to move into platform/: {relative} ({what})")
 
 # A loop among the program's units, found by depth-first search.
 state = {}
