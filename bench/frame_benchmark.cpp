@@ -75,7 +75,7 @@ void FloorReadAndCopy(benchmark::State& state) {
 // offscreen video driver stands in for the display).
 void PresentOneScreen(benchmark::State& state) {
     enter_picture_folder();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::set_environment_default("SDL_VIDEODRIVER", "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -101,7 +101,7 @@ void PresentOneScreen(benchmark::State& state) {
 // the device asks for, the delay a tone's start gets beyond the device's own latency. SDL's dummy
 // driver stands in where there is no sound card.
 void ReopenSoundDevice(benchmark::State& state) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::set_environment_default("SDL_AUDIODRIVER", "dummy");
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;

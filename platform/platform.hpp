@@ -1,9 +1,11 @@
 #pragma once
 // What differs from one operating system to the next, in one place: the PC's files, the
-// player's folders, the program's own file, and a file replaced in one step. One implementation
+// player's folders, the program's own file, the local time, the environment, and a file
+// replaced in one step. One implementation
 // per system (posix.cpp: Linux and the browser's build alike); nothing outside this folder calls
 // the system directly.
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +41,13 @@ std::filesystem::path settings_folder();
 std::filesystem::path pictures_folder();
 // The running program's own file, every link resolved; empty when the system does not say.
 std::filesystem::path program_file();
+
+// --- The time and the environment ---
+
+// A moment as the clock on the wall shows it, in the player's time zone.
+std::tm local_time(std::time_t when);
+// Gives an environment variable the value unless it has one already.
+void set_environment_default(const char* name, const char* value);
 
 // --- Writing a file ---
 

@@ -146,6 +146,16 @@ std::filesystem::path program_file() {
     return error ? std::filesystem::path() : file;
 }
 
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    return local;
+}
+
+void set_environment_default(const char* name, const char* value) {
+    ::setenv(name, value, 0);
+}
+
 std::string why_not_replaceable(const std::filesystem::path& file) {
     const std::filesystem::path target = link_target(file);
     struct stat status {};

@@ -9,7 +9,8 @@
 - capture/ includes only capture/, pc/, machine/ and platform/.
 - platform/ is where the operating system is called: it includes only its own headers, and no
   file of the product outside it (pc/, hosts/, capture/, tools/, icon/, bench/, the program)
-  includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...). A file still
+  includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls the
+  system's own functions that standard headers declare too (localtime_r, setenv...). A file still
   waiting to move its calls there is named in WAITING, and must leave that list once it has.
 Prints each breach and exits 1 when there is one.
 """
@@ -30,9 +31,15 @@ PRODUCT = PROGRAM + ("pc", "capture", "hosts", "tools", "icon", "bench")
 SYSTEM_HEADER = re.compile(
     r"^(unistd|fcntl|dirent|pwd|grp|strings|termios|poll|dlfcn|libgen|glob|fnmatch|spawn"
     r"|sys/.*|arpa/.*|netinet/.*|windows|io|direct)\.h$")
+# The system's own functions that the standard headers declare too.
+SYSTEM_CALL = re.compile(
+    r"\b(localtime_r|gmtime_r|clock_gettime|nanosleep|setenv|unsetenv|putenv|strcasecmp"
+    r"|mkstemp|realpath|getpwuid|getuid|geteuid|readlink|fsync|umask|chmod|fchmod|isatty"
+    r"|fileno|sigaction)\s*\(")
 # Files whose system calls are still to move into platform/, with what they call.
 WAITING = {
-    "hosts/desktop/desktop_host.cpp": "the clock and signals",
+    "hosts/desktop/desktop_host.cpp": "the clock, the local time, signals, the environment",
+    "hosts/desktop/captures.cpp": "the local time in a capture's name",
     "capture/gif.cpp": "open() for a GIF of the umask's mode",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
@@ -60,11 +67,13 @@ for room, allowed in ALLOWED.items():
 for room in PRODUCT:
     for path in sorted((ROOT / room).rglob("*.[ch]pp")):
         relative = path.relative_to(ROOT).as_posix()
-        system = [name for kind, name in INCLUDE.findall(path.read_text())
+        text = path.read_text()
+        system = [f"<{name}>" for kind, name in INCLUDE.findall(text)
                   if kind == "<" and SYSTEM_HEADER.match(name)]
+        system += sorted({f"{call}()" for call in SYSTEM_CALL.findall(text)})
         if system and relative not in WAITING:
-            breaches.append(f"{relative}: includes <{'>, <'.join(system)}>, the system's own: "
-                            "its calls belong in platform/")
+            breaches.append(f"{relative}: calls on the system ({', '.join(system)}): "
+                            "they belong in platform/")
         if not system and relative in WAITING:
             breaches.append(f"{relative}: calls the system no more: take it out of WAITING")
 for relative, what in sorted(WAITING.items()):
