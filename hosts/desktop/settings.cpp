@@ -36,16 +36,6 @@ std::string_view first_line_of(std::string_view text) {
     return text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
 }
 
-// The lines of a text, each with its line ending.
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        lines.push_back(first_line_of(text));
-        text.remove_prefix(lines.back().size());
-    }
-    return lines;
-}
-
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
 // What a line is: inih is given each line without its indentation, so that it skips comments
@@ -192,19 +182,18 @@ std::vector<SettingsWarning> read_settings(std::string_view text, Settings& sett
 
 std::string rewrite_settings(std::string_view text,
                              const std::map<std::string, std::string>& changes) {
-    const std::vector<std::string_view> lines = lines_of(text);
-    // The part before any section, where settings are.
-    std::vector<Line> kinds;
+    // The part before any section, where settings are: where each is set, or commented out.
+    std::size_t first_section = 0;
     std::map<std::string, std::size_t> last_line_of, commented_line_of;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line kind = classify(lines[i], i == 0);
+    for (std::string_view rest = text; !rest.empty(); ++first_section) {
+        const std::string_view line = first_line_of(rest);
+        rest.remove_prefix(line.size());
+        const Line kind = classify(line, first_section == 0);
         if (kind.kind == LineKind::SECTION) break;
-        if (kind.kind == LineKind::SETTING) last_line_of[lower(kind.name)] = i;
+        if (kind.kind == LineKind::SETTING) last_line_of[lower(kind.name)] = first_section;
         if (kind.kind == LineKind::NOTHING && !kind.name.empty())
-            commented_line_of.try_emplace(lower(kind.name), i);
-        kinds.push_back(kind);
+            commented_line_of.try_emplace(lower(kind.name), first_section);
     }
-    const std::size_t first_section = kinds.size();
     const std::string ending = line_ending_of(text);
     // A setting no line sets goes after its commented line, else at the end of that part.
     std::string added;
@@ -218,18 +207,25 @@ std::string rewrite_settings(std::string_view text,
     const bool bom = text.substr(0, BOM.size()) == BOM;
 
     std::string out;
-    for (std::size_t i = 0; i <= lines.size(); ++i) {
-        if (i == first_section && !added.empty()) {
-            if (i == 0 && bom) out += BOM;
-            if (!out.empty() && out.back() != '\n') out += ending;
-            out += added;
+    const auto add = [&](const std::string& lines) {
+        if (lines.empty()) return;
+        if (!out.empty() && out.back() != '\n') out += ending;
+        out += lines;
+    };
+    std::size_t i = 0;
+    for (std::string_view rest = text; !rest.empty(); ++i) {
+        std::string_view line = first_line_of(rest);
+        rest.remove_prefix(line.size());
+        if (i == first_section) {
+            if (!added.empty() && i == 0 && bom) {
+                out += BOM;
+                line.remove_prefix(BOM.size());
+            }
+            add(added);
         }
-        if (i == lines.size()) break;
-        std::string_view line = lines[i];
-        if (i == first_section && !added.empty() && i == 0 && bom) line.remove_prefix(BOM.size());
-        const auto change = i < first_section && kinds[i].kind == LineKind::SETTING
-                                ? changes.find(lower(kinds[i].name))
-                                : changes.end();
+        const Line kind = i < first_section ? classify(line, i == 0) : Line{LineKind::NOTHING};
+        const auto change =
+            kind.kind == LineKind::SETTING ? changes.find(lower(kind.name)) : changes.end();
         if (change == changes.end() || last_line_of.find(change->first)->second != i) {
             out += line;
         } else {
@@ -241,11 +237,9 @@ std::string rewrite_settings(std::string_view text,
             out += change->first + " = " + change->second;
             out += kept_ending;
         }
-        if (const auto after = added_after.find(i); after != added_after.end()) {
-            if (out.back() != '\n') out += ending;
-            out += after->second;
-        }
+        if (const auto after = added_after.find(i); after != added_after.end()) add(after->second);
     }
+    if (i == first_section) add(added); // no section: at the end
     return out;
 }
 
@@ -274,7 +268,8 @@ std::filesystem::path settings_path() {
 
 SettingsFile load_settings_file(const std::filesystem::path& path, Settings& settings,
                                 std::vector<std::string>& messages) {
-    SettingsFile file{path, false, {}, {}, {}};
+    SettingsFile file{path, false, {}, {}};
+    std::string text; // only while it is read: the save reads the file again
     settings = Settings{};
     if (path.empty()) {
         messages.push_back("no home folder: the settings are not kept");
@@ -289,9 +284,8 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
                                "; the settings are not kept");
             return file;
         }
-        file.text = commented_settings();
         std::string why = platform::why_not_replaceable(path);
-        file.readable = why.empty() && platform::replace_file(path, file.text, why);
+        file.readable = why.empty() && platform::replace_file(path, commented_settings(), why);
         if (!file.readable)
             messages.push_back("cannot create " + path.string() + ": " + why +
                                "; the settings are not kept");
@@ -302,14 +296,13 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
         return file;
     }
     std::string why;
-    if (!read_whole(path, file.text, why)) {
+    if (!read_whole(path, text, why)) {
         messages.push_back("cannot read " + path.string() + ": " + why);
         return file;
     }
     file.readable = true;
     std::size_t left_out = 0;
-    for (const SettingsWarning& warning :
-         read_settings(file.text, settings, WARNINGS_SAID, &left_out))
+    for (const SettingsWarning& warning : read_settings(text, settings, WARNINGS_SAID, &left_out))
         messages.push_back(path.string() + ":" + std::to_string(warning.line) + ": " +
                            warning.reason);
     if (left_out > 0)

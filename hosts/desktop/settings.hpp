@@ -64,7 +64,6 @@ std::filesystem::path settings_path();
 struct SettingsFile {
     std::filesystem::path path;
     bool readable = false; // it was read (or made) as a file: the changes may be saved into it
-    std::string text;      // as read
     Settings read{};       // what it said, over the defaults
     std::string read_only; // why it cannot be replaced, when it could not at start (said then)
 };
