@@ -150,6 +150,14 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
         << output;
     desktop::Options none;
     EXPECT_EQ(desktop::settings_file_for(none), desktop::settings_path());
+    // One in the home folder is written as a player would.
+    const std::string home = desktop::home_folder().string();
+    const std::string in_home = "--config=" + home + "/games/orchard.ini";
+    const char* at_home[] = {"orchard", in_home.c_str(), "--help"};
+    EXPECT_EQ(desktop::parse_options(3, at_home, "orchard", options, output, to_stderr), 0);
+    EXPECT_NE(output.find("The settings file of this run: ~/games/orchard.ini\n"),
+              std::string::npos)
+        << output;
 }
 
 // --- One table of settings ------------------------------------------------------------------

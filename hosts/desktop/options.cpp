@@ -1,5 +1,7 @@
 #include "hosts/desktop/options.hpp"
 
+#include "platform/platform.hpp"
+
 #include <CLI/CLI.hpp>
 
 #include <sstream>
@@ -29,10 +31,17 @@ CLI::Validator taking(const core::SettingRow& row) {
         "");
 }
 
+// A path in the home folder as "~/...", as a player would write it.
+std::string as_written(const std::filesystem::path& file) {
+    const std::string home = platform::home_folder().string(), path = file.string();
+    if (home.empty() || home == "/" || path.rfind(home + "/", 0) != 0) return path;
+    return "~" + path.substr(home.size());
+}
+
 std::string settings_footer(const std::filesystem::path& file) {
     return std::string("\n") + HOST_KEYS_HELP + "\nThe settings file of this run: " +
-           (file.empty() ? std::string("none (no home folder)") : file.string()) +
-           "\nIt is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, else "
+           (file.empty() ? std::string("none (no home folder)") : as_written(file)) +
+           "\n\nIt is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, else "
            "~/.config/orchard/orchard.ini, and holds the settings under the options' names; an "
            "option given here counts for this run only.";
 }
