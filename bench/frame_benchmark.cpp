@@ -4,6 +4,7 @@
 #include "flow/game.hpp"
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/desktop/screen_view.hpp"
+#include "platform/platform.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
 #include "tools/painter/bmp.hpp"
@@ -16,11 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -63,9 +62,10 @@ void FloorReadAndCopy(benchmark::State& state) {
     static std::array<BYTE, 65078> file;
     static std::array<BYTE, 64000> screen;
     for (auto _ : state) {
-        const int fd = ::open("wallgm.bmp", O_RDONLY);
-        const ssize_t got = ::read(fd, file.data(), file.size());
-        ::close(fd);
+        platform::OpenFault fault{};
+        const platform::Handle handle = platform::open_for_reading("wallgm.bmp", fault);
+        const long got = platform::read(handle, file.data(), file.size());
+        platform::close(handle);
         std::memcpy(screen.data(), file.data() + 1078, screen.size());
         benchmark::DoNotOptimize(got);
         benchmark::DoNotOptimize(screen.data());
@@ -76,7 +76,7 @@ void FloorReadAndCopy(benchmark::State& state) {
 // offscreen video driver stands in for the display).
 void PresentOneScreen(benchmark::State& state) {
     enter_picture_folder();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::set_environment_default("SDL_VIDEODRIVER", "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -103,7 +103,7 @@ void PresentOneScreen(benchmark::State& state) {
 // the device asks for, the delay a tone's start gets beyond the device's own latency. SDL's dummy
 // driver stands in where there is no sound card.
 void ReopenSoundDevice(benchmark::State& state) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::set_environment_default("SDL_AUDIODRIVER", "dummy");
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state.SkipWithError(SDL_GetError());
         return;

@@ -3,20 +3,18 @@
 #include "pc/files.hpp"
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
 #include <string>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <type_traits>
 
 namespace pc {
+static_assert(std::is_same_v<decltype(Hardware::files)::value_type, platform::Handle> &&
+              no_files()[0] == platform::NO_FILE);
+
 namespace {
 
 constexpr WORD DOS_FILE_NOT_FOUND = 2;
@@ -25,43 +23,43 @@ constexpr WORD DOS_ACCESS_DENIED = 5;
 
 } // namespace
 
+namespace {
+
+// The same letters, whatever their case (DOS knew no others).
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+} // namespace
+
 std::string case_insensitive_match(const char* folder, const char* name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder), ::closedir);
     std::string found;
-    if (!directory) return found;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        if (::strcasecmp(entry->d_name, name) == 0 && (found.empty() || entry->d_name < found))
-            found = entry->d_name;
-    }
+    for (const std::string& entry : platform::names_in(folder))
+        if (same_ignoring_case(entry, name) && (found.empty() || entry < found)) found = entry;
     return found;
 }
 
 namespace {
 
-// A descriptor for a regular file, or -1 with the DOS error code.
-int open_regular_file(const char* name, WORD& error) {
-    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+// A handle of the host's for a regular file, or NO_FILE with the DOS error code.
+platform::Handle open_regular_file(const char* name, WORD& error) {
+    platform::OpenFault fault = platform::OpenFault::NONE;
+    platform::Handle file = platform::open_for_reading(name, fault);
+    if (file == platform::NO_FILE && fault == platform::OpenFault::NOT_FOUND) {
         const std::string other_case = case_insensitive_match(".", name);
-        if (!other_case.empty())
-            fd = ::open(other_case.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (!other_case.empty()) file = platform::open_for_reading(other_case.c_str(), fault);
     }
-    if (fd < 0) {
-        error = (errno == EACCES || errno == EISDIR) ? DOS_ACCESS_DENIED : DOS_FILE_NOT_FOUND;
-        return -1;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        error = DOS_ACCESS_DENIED;
-        return -1;
-    }
-    return fd;
+    if (file == platform::NO_FILE)
+        error = fault == platform::OpenFault::DENIED ? DOS_ACCESS_DENIED : DOS_FILE_NOT_FOUND;
+    return file;
 }
 
-int descriptor_of(WORD handle) {
+platform::Handle file_of(WORD handle) {
     const Hardware& pc = the_pc();
-    return handle < FIRST_FILE_HANDLE || handle >= DOS_HANDLES ? -1 : pc.files[handle];
+    return handle < FIRST_FILE_HANDLE || handle >= DOS_HANDLES ? platform::NO_FILE
+                                                               : pc.files[handle];
 }
 
 // DOS reads a file through its buffers, not a disk access for every small read: a picture's 200
@@ -74,16 +72,13 @@ struct ReadAhead {
 std::array<ReadAhead, DOS_HANDLES> read_ahead;
 
 // Fills the handle's buffer from its file; false at the end of the file.
-bool refill(int fd, ReadAhead& buffer) {
+bool refill(platform::Handle file, ReadAhead& buffer) {
     if (buffer.at_end) return false;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.bytes.data(), buffer.bytes.size());
-        if (got < 0 && errno == EINTR) continue;
-        buffer.start = 0;
-        buffer.end = got > 0 ? std::size_t(got) : 0;
-        buffer.at_end = buffer.end < buffer.bytes.size(); // regular files read whole until the end
-        return got > 0;
-    }
+    const long got = platform::read(file, buffer.bytes.data(), buffer.bytes.size());
+    buffer.start = 0;
+    buffer.end = got > 0 ? std::size_t(got) : 0;
+    buffer.at_end = buffer.end < buffer.bytes.size(); // regular files read whole until the end
+    return got > 0;
 }
 
 } // namespace
@@ -94,27 +89,27 @@ namespace machine {
 DosOpenResult dos_open_file(const char* name, BYTE /*access_mode: files open read-only*/) {
     pc::Hardware& pc = pc::the_pc();
     WORD handle = pc::FIRST_FILE_HANDLE;
-    while (handle < pc::DOS_HANDLES && pc.files[handle] >= 0) ++handle;
+    while (handle < pc::DOS_HANDLES && pc.files[handle] != platform::NO_FILE) ++handle;
     if (handle == pc::DOS_HANDLES) return {true, pc::DOS_TOO_MANY_OPEN_FILES};
     WORD error = 0;
-    const int fd = pc::open_regular_file(name, error);
-    if (fd < 0) {
+    const platform::Handle file = pc::open_regular_file(name, error);
+    if (file == platform::NO_FILE) {
         host::open_failed(name);
         return {true, error};
     }
-    pc.files[handle] = fd;
+    pc.files[handle] = file;
     pc::read_ahead[handle].start = pc::read_ahead[handle].end = 0;
     pc::read_ahead[handle].at_end = false;
     return {false, handle};
 }
 
 WORD dos_read_file(WORD handle, WORD count, BYTE* buffer) {
-    const int fd = pc::descriptor_of(handle);
-    if (fd < 0) return 0;
+    const platform::Handle file = pc::file_of(handle);
+    if (file == platform::NO_FILE) return 0;
     pc::ReadAhead& ahead = pc::read_ahead[handle];
     WORD delivered = 0;
     while (delivered < count) {
-        if (ahead.start == ahead.end && !pc::refill(fd, ahead)) break;
+        if (ahead.start == ahead.end && !pc::refill(file, ahead)) break;
         const std::size_t part = std::min<std::size_t>(count - delivered, ahead.end - ahead.start);
         std::memcpy(buffer + delivered, ahead.bytes.data() + ahead.start, part);
         ahead.start += part;
@@ -124,10 +119,10 @@ WORD dos_read_file(WORD handle, WORD count, BYTE* buffer) {
 }
 
 void dos_close_file(WORD handle) {
-    const int fd = pc::descriptor_of(handle);
-    if (fd < 0) return;
-    ::close(fd);
-    pc::the_pc().files[handle] = -1;
+    const platform::Handle file = pc::file_of(handle);
+    if (file == platform::NO_FILE) return;
+    platform::close(file);
+    pc::the_pc().files[handle] = platform::NO_FILE;
 }
 
 } // namespace machine

@@ -1,6 +1,5 @@
 #include "pc/pc.hpp"
-
-#include <unistd.h>
+#include "platform/platform.hpp"
 
 namespace pc {
 
@@ -8,10 +7,8 @@ constinit Hardware THE_PC{};
 
 void power_on() {
     Hardware& pc = the_pc();
-    for (int fd : pc.files)
-        if (fd >= 0) ::close(fd);
+    for (const platform::Handle file : pc.files) platform::close(file);
     pc = Hardware{};
-    pc.files.fill(-1);
 }
 
 } // namespace pc

@@ -57,6 +57,13 @@ struct TimerChannel2 {
     bool count_loaded = false;
 };
 
+// Every DOS handle with no file behind it.
+constexpr std::array<int, DOS_HANDLES> no_files() {
+    std::array<int, DOS_HANDLES> files{};
+    files.fill(-1);
+    return files;
+}
+
 struct Hardware {
     std::array<BYTE, SCREEN_BYTES> video{};
     ColourTable colours{};
@@ -67,7 +74,8 @@ struct Hardware {
     TimerChannel2 timer2{};
     BYTE port61 = 0;
     Tone tone{};
-    std::array<int, DOS_HANDLES> files{}; // host file descriptors; -1 where no file is open
+    // The host's file behind each handle (a platform::Handle); -1 where no file is open.
+    std::array<int, DOS_HANDLES> files = no_files();
     std::uint32_t last_tick_read = UINT32_MAX;
     std::uint32_t last_hundredth_read = UINT32_MAX;
     // Set by every change to video memory or the colour table; a host clears it when it

@@ -2,6 +2,7 @@
 // and the byte after it are one extended key) and the clock is virtual.
 #include "flow/orchard.hpp"
 #include "hosts/scripted/scripted_host.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdio>
 #include <ctime>
@@ -13,9 +14,7 @@ namespace {
 constexpr int EXIT_INPUT_ENDED = 3;
 
 std::uint64_t local_time_of_day_us() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time(std::time(nullptr));
     return scripted::time_of_day(local.tm_hour, local.tm_min, local.tm_sec);
 }
 } // namespace

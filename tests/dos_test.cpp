@@ -3,6 +3,7 @@
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +59,22 @@ TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {
             EXPECT_EQ(machine::dos_read_file(bad, 8, buffer), 0) << bad;
         EXPECT_TRUE(machine::dos_open_file("absent.bin", 0).carry);
     });
+}
+
+// Powering on closes the files the PC had open, and no file of the host's it never opened: the
+// first power-on of a process leaves standard input open, and the first picture gets a handle
+// of its own.
+TEST(DosFiles, ThePcStartsWithEveryHandleClosed) {
+    ASSERT_TRUE(std::filesystem::exists("/proc/self/fd/0")) << "standard input is open";
+    EXPECT_EQ(pc::the_pc().files, pc::no_files());
+    fixture::ScratchDirectory directory;
+    directory.write("data.bin", {1});
+    scripted::run({}, [] {
+        const auto opened = machine::dos_open_file("data.bin", machine::DOS_ACCESS_READ_ONLY);
+        ASSERT_FALSE(opened.carry);
+        EXPECT_NE(pc::the_pc().files[opened.ax], 0);
+    });
+    EXPECT_TRUE(std::filesystem::exists("/proc/self/fd/0"));
 }
 
 // DOS ignores case in names. Where several names differ from the one asked for only in case, the

@@ -5,6 +5,7 @@
 #include "hosts/desktop/settings.hpp"
 #include "support/bmp_fixture.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -67,7 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
             "PicturesMissing", {"--pictures", "/no/such/folder"}, 2, "--pictures: takes a folder"},
         OptionsCase{"PauseSettingBad", {"--pause-when-inactive", "maybe"}, 2, "true or false"},
         OptionsCase{"UnknownOption", {"--fullscreenx"}, 2, "--fullscreenx"},
-        OptionsCase{"ValueMissing", {"--volume"}, 2, "--volume"}),
+        OptionsCase{"ValueMissing", {"--volume"}, 2, "--volume needs a value: 0-100"},
+        OptionsCase{"ValueMissingBeforeAnother",
+                    {"--window", "--mute"},
+                    2,
+                    "--window needs a value: WIDTHxHEIGHT"},
+        OptionsCase{"WindowTooLarge", {"--window", "99999x99999"}, 2, "to 16384x16384"},
+        OptionsCase{"VolumeFull", {"--volume", "100"}, -1, ""},
+        OptionsCase{"SwitchNotASwitch", {"--mute=loud"}, 2, "--mute: takes true or false"},
+        OptionsCase{"HelpSaysTheDefaults", {"--help"}, 0, "(default 960x720)"},
+        OptionsCase{"ConfigMissing", {"--config"}, 2, "--config needs a FILE"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, GivenOptionsOverrideTheFileAndOthersKeepIt) {
@@ -85,6 +95,147 @@ TEST(CommandLine, GivenOptionsOverrideTheFileAndOthersKeepIt) {
     EXPECT_EQ(settings.window, (desktop::WindowSize{640, 480}));
     EXPECT_TRUE(settings.mute);
     EXPECT_EQ(settings.scale, Scaling::INTEGER);
+}
+
+// Every switch is true alone, takes a value after "=" or a space, and overrides the file both
+// ways.
+struct SwitchCase {
+    std::vector<const char*> arguments;
+    bool from_file, expected;
+};
+
+TEST(CommandLine, SwitchesOverrideTheFileBothWays) {
+    const std::vector<SwitchCase> cases{{{"--fullscreen=false"}, true, false},
+                                        {{"--fullscreen"}, false, true},
+                                        {{"--fullscreen=true"}, false, true},
+                                        {{"--fullscreen", "false"}, true, false},
+                                        {{"--fullscreen=off"}, true, false},
+                                        {{}, true, true},
+                                        {{"--fullscreen", "--fullscreen=false"}, true, false}};
+    for (const SwitchCase& c : cases) {
+        for (const core::SettingRow& row : core::setting_rows()) {
+            if (row.kind != core::SettingKind::SWITCH) continue;
+            std::vector<std::string> words{"orchard"};
+            for (std::string word : c.arguments)
+                words.push_back(word.rfind("--fullscreen", 0) == 0
+                                    ? word.replace(2, std::string("fullscreen").size(), row.name)
+                                    : word);
+            std::vector<const char*> argv;
+            for (const std::string& word : words) argv.push_back(word.c_str());
+            desktop::Options options;
+            std::string output;
+            bool to_stderr = false;
+            ASSERT_EQ(desktop::parse_options(int(argv.size()), argv.data(), "orchard", options,
+                                             output, to_stderr),
+                      -1)
+                << output;
+            Settings from_file;
+            row.read(desktop::switch_text(c.from_file), from_file);
+            const Settings settings = desktop::with_options(from_file, options);
+            EXPECT_EQ(row.text(settings), desktop::switch_text(c.expected))
+                << words.back() << " over " << row.name << " = " << c.from_file;
+        }
+    }
+}
+
+TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
+    const char* argv[] = {"orchard", "--config", "/somewhere/else.ini", "--help"};
+    desktop::Options options;
+    std::string output;
+    bool to_stderr = false;
+    EXPECT_EQ(desktop::parse_options(2 + 1, argv, "orchard", options, output, to_stderr), -1);
+    EXPECT_EQ(desktop::settings_file_for(options), "/somewhere/else.ini");
+    EXPECT_EQ(desktop::parse_options(4, argv, "orchard", options, output, to_stderr), 0);
+    EXPECT_NE(output.find("The settings file of this run: /somewhere/else.ini"), std::string::npos)
+        << output;
+    desktop::Options none;
+    EXPECT_EQ(desktop::settings_file_for(none), desktop::settings_path());
+    // One in the home folder is written as a player would.
+    const std::string home = desktop::home_folder().string();
+    const std::string in_home = "--config=" + home + "/games/orchard.ini";
+    const char* at_home[] = {"orchard", in_home.c_str(), "--help"};
+    EXPECT_EQ(desktop::parse_options(3, at_home, "orchard", options, output, to_stderr), 0);
+    EXPECT_NE(output.find("The settings file of this run: ~/games/orchard.ini\n"),
+              std::string::npos)
+        << output;
+}
+
+// --- One table of settings ------------------------------------------------------------------
+
+TEST(SettingsTable, HelpShowsEachSettingWithItsHelpAndDefault) {
+    const char* argv[] = {"orchard", "--help"};
+    desktop::Options options;
+    std::string output;
+    bool to_stderr = false;
+    ASSERT_EQ(desktop::parse_options(2, argv, "orchard", options, output, to_stderr), 0);
+    for (const core::SettingRow& row : core::setting_rows()) {
+        EXPECT_NE(output.find(std::string("--") + row.name), std::string::npos) << row.name;
+        EXPECT_NE(
+            output.find(std::string(row.help + 1) + " (default " + core::default_words(row) + ")"),
+            std::string::npos)
+            << row.name;
+    }
+}
+
+// The file made on the first run, each line taken out of its comment, says the defaults.
+TEST(SettingsTable, TheFirstRunsFileHoldsEverySettingAtItsDefault) {
+    const std::string commented = desktop::commented_settings();
+    std::string uncommented;
+    for (const core::SettingRow& row : core::setting_rows()) {
+        const std::string line = std::string("\n;") + row.name + " = ";
+        const auto at = commented.find(line);
+        ASSERT_NE(at, std::string::npos) << row.name;
+        const std::string value = row.text(Settings{});
+        if (!value.empty()) {
+            EXPECT_EQ(commented.substr(at + line.size(), value.size() + 1), value + "\n");
+        }
+        uncommented += std::string(row.name) + " = " + (value.empty() ? "/" : value) + "\n";
+        EXPECT_NE(commented.find(std::string(row.help + 1)), std::string::npos) << row.name;
+    }
+    Settings settings;
+    EXPECT_TRUE(desktop::read_settings(uncommented, settings).empty());
+    Settings expected;
+    expected.pictures = "/";
+    EXPECT_TRUE(settings == expected);
+}
+
+// The README's table of options and settings: one row for each setting, in the table's order,
+// saying what the table says.
+TEST(SettingsTable, TheReadmeSaysWhatTheTableSays) {
+    const auto cell = [](std::string text) { // "|" in a cell is written "\\|"
+        for (auto at = text.find('|'); at != std::string::npos; at = text.find('|', at + 2))
+            text.insert(at, "\\");
+        return text;
+    };
+    std::ifstream in(README_FILE);
+    ASSERT_TRUE(in);
+    std::vector<std::string> rows;
+    bool in_section = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) in_section = line == "## Options and settings";
+        if (in_section && line.rfind("| `--", 0) == 0 && line.find("--config") == std::string::npos)
+            rows.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const core::SettingRow& row : core::setting_rows()) {
+        const std::string name = row.name;
+        const bool is_switch = row.kind == core::SettingKind::SWITCH;
+        const std::string value = row.text(Settings{});
+        expected.push_back("| `--" + name +
+                           (is_switch ? "`, `--" + name + "=false`"
+                                      : std::string(" ") + cell(row.value_name) + "`") +
+                           " | `" + name + "` | " +
+                           (value.empty() ? row.no_default : "`" + value + "`") + " | " +
+                           cell(row.help) + " |");
+    }
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(SettingsTable, TheWebPageHasVolumeMuteAndPause) {
+    std::vector<std::string> on_the_web;
+    for (const core::SettingRow& row : core::setting_rows())
+        if (row.on_the_web) on_the_web.push_back(row.name);
+    EXPECT_EQ(on_the_web, (std::vector<std::string>{"volume", "mute", "pause-when-inactive"}));
 }
 
 // --- Reading the settings file --------------------------------------------------------------
@@ -167,7 +318,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"InASectionWithNoName", "[]\nvolume = 5\n", {2}, {}},
         ReadCase{
             "BrokenSection", "[video\nvolume = 5\n", {1}, with([](Settings& s) { s.volume = 5; })},
-        ReadCase{"IndentedLineContinuesTheValue", "mute = false\n  volume = 5\n", {2}, {}},
+        ReadCase{"IndentedLineIsASettingOfItsOwn",
+                 "mute = false\n  volume = 5\n\tmute = on\n",
+                 {},
+                 with([](Settings& s) { s.volume = 5, s.mute = true; })},
+        ReadCase{
+            "NamesInAnyCase",
+            "Volume = 40\nMUTE = true\nPause-When-Inactive = NO\n",
+            {},
+            with([](Settings& s) { s.volume = 40, s.mute = true, s.pause_when_inactive = false; })},
+        ReadCase{"HashComment",
+                 "# my settings\n  # indented too\nvolume = 60\n",
+                 {},
+                 with([](Settings& s) { s.volume = 60; })},
+        ReadCase{"LargestValues", "volume = 100\nwindow = 16384x16384\n", {}, with([](Settings& s) {
+                     s.window = {16384, 16384};
+                 })},
+        ReadCase{"ASmallWindow", "window = 400x300\n", {}, with([](Settings& s) {
+                     s.window = {400, 300};
+                 })},
+        ReadCase{"WindowTooLarge", "window = 16385x600\n", {1}, {}},
         ReadCase{
             "NulByte", std::string("volume = 5\0\nmute = true\n", 24), {1}, with([](Settings& s) {
                 s.mute = true;
@@ -209,8 +379,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "mute = true\nwindow = 800x600\n[other]\nwindow = 9x9\n"},
         RewriteCase{"ByteOrderMarkStaysFirst", "\xEF\xBB\xBFwindow = 1x1\n",
                     "\xEF\xBB\xBFwindow = 800x600\n"},
-        RewriteCase{"ContinuationOfTheOldValueGoes", "window = 1x1\n  2x2\nmute = true\n",
+        RewriteCase{"IndentedLinesAfterTheValueStay",
+                    "window = 800x600\n    volume = 50\n    mute = true\n  2x2\n",
+                    "window = 800x600\n    volume = 50\n    mute = true\n  2x2\n"},
+        RewriteCase{"IndentedSettingIsRewrittenInPlace", "mute = true\n  window = 1x1\n",
+                    "mute = true\nwindow = 800x600\n"},
+        RewriteCase{"NameInAnyCase", "WINDOW = 1x1\nmute = true\n",
                     "window = 800x600\nmute = true\n"},
+        RewriteCase{"GoesWhereItsCommentedLineIs", "; a\n;window = 960x720\n; b\nmute = true\n",
+                    "; a\n;window = 960x720\nwindow = 800x600\n; b\nmute = true\n"},
+        RewriteCase{"CommentedLineWithoutANewline", "mute = true\n# Window: 960x720",
+                    "mute = true\n# Window: 960x720\nwindow = 800x600\n"},
         RewriteCase{"CommentedDefaultStays", ";window = 960x720\n",
                     ";window = 960x720\nwindow = 800x600\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -345,6 +524,193 @@ TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
         ::chmod(directory.path().c_str(), 0700);
     }
     EXPECT_EQ(contents(path), "mute = true\n");
+}
+
+struct Loaded {
+    desktop::SettingsFile file;
+    Settings settings;
+    std::vector<std::string> messages;
+};
+Loaded load(const std::filesystem::path& path) {
+    Loaded loaded;
+    loaded.file = desktop::load_settings_file(path, loaded.settings, loaded.messages);
+    return loaded;
+}
+
+// A player edits the file while the game runs: the save at exit goes into the file as it is then.
+TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    const Loaded loaded = load(path); // made with comments
+    std::ofstream(path, std::ios::app) << "volume = 20\n";
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.message, "");
+    Settings now;
+    EXPECT_TRUE(desktop::read_settings(contents(path), now).empty());
+    EXPECT_EQ(now.volume, 20);
+    EXPECT_EQ(now.window, (desktop::WindowSize{700, 500}));
+}
+
+// ...and where the player set the same setting, the player's value stays, and that is said.
+TEST(SettingsFile, ASettingThePlayerChangedWhileTheGameRanKeepsThePlayersValue) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "window = 800x600\n";
+    const Loaded loaded = load(path);
+    std::ofstream(path) << "window = 1024x768\nmute = true\n";
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}, {"fullscreen", "true"}});
+    EXPECT_EQ(contents(path), "window = 1024x768\nmute = true\nfullscreen = true\n");
+    EXPECT_NE(outcome.message.find("window changed in the file while the game ran"),
+              std::string::npos)
+        << outcome.message;
+}
+
+TEST(SettingsFile, AFileRemovedWhileTheGameRanIsNotMadeAgain) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    const Loaded loaded = load(path);
+    std::filesystem::remove(path);
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_NE(outcome.message.find("was removed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A file whose mode says read-only is left alone, whoever runs the game (root too), and that is
+// said once, at start.
+TEST(SettingsFile, AReadOnlyFileIsLeftAsItIsAndThatIsSaid) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    const Loaded loaded = load(path);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("the file is read-only"), std::string::npos)
+        << loaded.messages[0];
+    EXPECT_TRUE(loaded.settings.mute);
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.message, ""); // said already
+    EXPECT_EQ(contents(path), "mute = true\n");
+    // Made read-only while the game ran: said at exit.
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    const Loaded writable = load(path);
+    EXPECT_TRUE(writable.messages.empty());
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    const desktop::SaveOutcome later =
+        desktop::save_settings(writable.file, {{"window", "700x500"}});
+    EXPECT_FALSE(later.saved);
+    EXPECT_NE(later.message.find("the file is read-only"), std::string::npos) << later.message;
+    EXPECT_EQ(contents(path), "mute = true\n");
+}
+
+TEST(SettingsFile, AReadOnlyFolderIsLeftAsItIsAndThatIsSaid) {
+    fixture::ScratchDirectory directory;
+    const auto folder = directory.path() / "orchard", path = folder / "orchard.ini";
+    std::filesystem::create_directory(folder);
+    std::ofstream(path) << "mute = true\n";
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    const Loaded loaded = load(path);
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    const auto fresh = directory.path() / "fresh";
+    std::filesystem::create_directory(fresh);
+    std::filesystem::permissions(fresh, std::filesystem::perms(0555));
+    const Loaded none = load(fresh / "orchard.ini");
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(fresh, std::filesystem::perms(0755));
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("the folder cannot be written"), std::string::npos)
+        << loaded.messages[0];
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(contents(path), "mute = true\n");
+    ASSERT_EQ(none.messages.size(), 1u);
+    EXPECT_NE(none.messages[0].find("the folder cannot be written"), std::string::npos)
+        << none.messages[0];
+    EXPECT_EQ(files_in(fresh), std::vector<std::string>{});
+}
+
+TEST(SettingsFile, AFolderThatCannotBeMadeSaysWhy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root makes folders anywhere";
+    fixture::ScratchDirectory directory;
+    const auto config = directory.path() / ".config";
+    std::filesystem::create_directory(config);
+    std::filesystem::permissions(config, std::filesystem::perms(0555));
+    const Loaded loaded = load(config / "orchard" / "orchard.ini");
+    std::filesystem::permissions(config, std::filesystem::perms(0755));
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("orchard: permission denied"), std::string::npos)
+        << loaded.messages[0];
+}
+
+// A process killed between writing and renaming left its temporary file; the next save removes
+// it, but not one a save going on now may be writing.
+TEST(SettingsFile, AStaleTemporaryFileIsRemovedAtTheNextSave) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    for (const char* name : {".orchard.ini.AbC123", ".orchard.ini.XyZ789", ".other.ini.AbC123"})
+        std::ofstream(directory.path() / name) << "window = 1x1\n";
+    const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".orchard.ini.AbC123", ".other.ini.AbC123"})
+        std::filesystem::last_write_time(directory.path() / name, an_hour_ago);
+    const Loaded loaded = load(path);
+    ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
+    EXPECT_EQ(
+        files_in(directory.path()),
+        (std::vector<std::string>{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"}));
+}
+
+// A new file gets what the umask leaves, as the captures do; an old one keeps its mode.
+TEST(SettingsFile, ANewFileHonoursTheUmask) {
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        fixture::ScratchDirectory directory;
+        const mode_t old = ::umask(mask);
+        const Loaded loaded = load(directory.path() / "orchard.ini");
+        ::umask(old);
+        struct stat status {};
+        ASSERT_EQ(::stat((directory.path() / "orchard.ini").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        EXPECT_TRUE(loaded.messages.empty());
+    }
+}
+
+// A file of a great many bad lines: the first few are said, and how many more there are.
+TEST(SettingsFile, ManyBadLinesAreSaidAsAFewAndACount) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "no good\n";
+    std::ofstream(path) << text << "volume = 30\n";
+    const Loaded loaded = load(path);
+    ASSERT_EQ(loaded.messages.size(), 11u);
+    EXPECT_EQ(loaded.messages[9].rfind(path.string() + ":10: not a setting", 0), 0u);
+    EXPECT_EQ(loaded.messages[10], path.string() + ": 4990 more lines could not be used");
+    EXPECT_EQ(loaded.settings.volume, 30);
+}
+
+TEST(SettingsPath, ARelativeXdgConfigHomeIsIgnored) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = xdg ? xdg : "";
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(desktop::settings_path(), "/home/player/.config/orchard/orchard.ini");
+    ::setenv("XDG_CONFIG_HOME", "/elsewhere", 1);
+    EXPECT_EQ(desktop::settings_path(), "/elsewhere/orchard/orchard.ini");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(desktop::settings_path(), "/home/player/.config/orchard/orchard.ini");
+    ::setenv("HOME", home.c_str(), 1);
+    if (xdg)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/scaler.hpp"
-#include "hosts/desktop/settings.hpp"
+#include "platform/platform.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,35 +16,8 @@ constexpr int PNG_WIDTH = 960, PNG_HEIGHT = 720;
 constexpr int GIF_WIDTH = 640, GIF_HEIGHT = 480;
 } // namespace
 
-namespace {
-
-// The folder user-dirs.dirs names, as xdg-user-dir reads it: XDG_PICTURES_DIR="$HOME/..." or
-// an absolute path, in double quotes.
-std::optional<std::filesystem::path> user_dirs_pictures(const std::filesystem::path& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path file =
-        (config && *config ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
-    std::ifstream in(file);
-    std::optional<std::filesystem::path> found;
-    for (std::string line; std::getline(in, line);) {
-        const std::string key = "XDG_PICTURES_DIR=\"";
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0)
-            found = home.string() + value.substr(5);
-        else if (!value.empty() && value[0] == '/')
-            found = value;
-    }
-    return found;
-}
-
-} // namespace
-
 std::filesystem::path captures_folder() {
-    const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
-    if (auto folder = user_dirs_pictures(home)) return *folder;
-    if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;
-    return home / "Pictures";
+    return platform::pictures_folder();
 }
 
 namespace {

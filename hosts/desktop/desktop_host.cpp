@@ -72,11 +72,9 @@ std::map<std::string, std::string> changes_to_remember() {
 
 void remember_settings() {
     const auto changes = changes_to_remember();
-    if (changes.empty() || !desktop->settings_file.readable) return;
-    std::string error;
-    if (!save_settings_changes(desktop->settings_file, changes, error))
-        std::fprintf(stderr, "%s: cannot save the settings in %s: %s\n", desktop->program.c_str(),
-                     desktop->settings_file.path.c_str(), error.c_str());
+    const SaveOutcome outcome = save_settings(desktop->settings_file, changes);
+    if (!outcome.message.empty())
+        std::fprintf(stderr, "%s: %s\n", desktop->program.c_str(), outcome.message.c_str());
 }
 
 // The window system takes the window down as the process ends. SDL_Quit is not called: the
@@ -258,7 +256,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
     }
     std::vector<std::string> messages;
     Settings from_file;
-    the_desktop.settings_file = load_settings_file(settings_path(), from_file, messages);
+    the_desktop.settings_file = load_settings_file(settings_file_for(options), from_file, messages);
     for (const std::string& message : messages)
         std::fprintf(stderr, "%s: %s\n", the_desktop.program.c_str(), message.c_str());
     the_desktop.settings = with_options(from_file, options);

@@ -1,8 +1,9 @@
 #include "hosts/desktop/options.hpp"
 
+#include "platform/platform.hpp"
+
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <sstream>
 
 #ifndef ORCHARD_VERSION
@@ -20,13 +21,29 @@ const char* const HOST_KEYS_HELP = "Keys of the window (the game never sees them
 
 namespace {
 
-// A check of a value as the settings file reads it, with what the option takes.
-template <typename Read> CLI::Validator taking(const char* takes, Read read) {
+// A check of a value as the settings file reads it, with what the setting takes.
+CLI::Validator taking(const core::SettingRow& row) {
     return CLI::Validator(
-        [takes, read](std::string& value) {
-            return read(value) ? std::string() : std::string("takes ") + takes;
+        [&row](std::string& value) {
+            Settings scratch;
+            return row.read(value, scratch) ? std::string() : std::string("takes ") + row.takes;
         },
         "");
+}
+
+// A path in the home folder as "~/...", as a player would write it.
+std::string as_written(const std::filesystem::path& file) {
+    const std::string home = platform::home_folder().string(), path = file.string();
+    if (home.empty() || home == "/" || path.rfind(home + "/", 0) != 0) return path;
+    return "~" + path.substr(home.size());
+}
+
+std::string settings_footer(const std::filesystem::path& file) {
+    return std::string("\n") + HOST_KEYS_HELP + "\nThe settings file of this run: " +
+           (file.empty() ? std::string("none (no home folder)") : as_written(file)) +
+           "\n\nIt is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, else "
+           "~/.config/orchard/orchard.ini, and holds the settings under the options' names; an "
+           "option given here counts for this run only.";
 }
 
 } // namespace
@@ -35,42 +52,34 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
                   std::string& output, bool& to_stderr) {
     CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.", program);
     app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION);
-    app.footer(std::string("\n") + HOST_KEYS_HELP +
-               "\nSettings are read from $XDG_CONFIG_HOME/orchard/orchard.ini (else "
-               "~/.config/orchard/orchard.ini), under the options' names; an option given here "
-               "counts for this run only.");
-    bool fullscreen = false, mute = false;
-    std::string window, scale, volume, pictures, pause_when_inactive;
-    app.add_flag("--fullscreen", fullscreen, "Start in full screen");
-    app.add_option("--window", window, "The window's size, at least 320x240")
-        ->type_name("WIDTHxHEIGHT")
-        ->check(taking("WIDTHxHEIGHT, at least 320x240",
-                       [](const std::string& v) { return window_size_from(v).has_value(); }));
-    app.add_option("--scale", scale,
-                   "sharp: fill the window with crisp pixels; integer: whole multiples only")
-        ->type_name("sharp|integer")
-        ->check(taking("sharp or integer",
-                       [](const std::string& v) { return scaling_from(v).has_value(); }));
-    app.add_option("--volume", volume, "The tone's volume")
-        ->type_name("0-100")
-        ->check(taking("a whole number from 0 to 100",
-                       [](const std::string& v) { return volume_from(v).has_value(); }));
-    app.add_flag("--mute", mute, "Start with the sound off");
-    app.add_option("--pictures", pictures, "The folder of the five pictures")
-        ->type_name("DIR")
-        ->check(taking("a folder that exists", [](const std::string& v) {
-            std::error_code error;
-            return std::filesystem::is_directory(v, error);
-        }));
-    app.add_option("--pause-when-inactive", pause_when_inactive,
-                   "Pause while the window does not have the keyboard (default true)")
-        ->type_name("true|false")
-        ->check(taking("true or false",
-                       [](const std::string& v) { return switch_from(v).has_value(); }));
+    std::vector<std::pair<const core::SettingRow*, CLI::Option*>> given;
+    for (const core::SettingRow& row : core::setting_rows()) {
+        CLI::Option* option = app.add_option(std::string("--") + row.name);
+        const bool is_switch = row.kind == core::SettingKind::SWITCH;
+        std::string help = row.help;
+        help[0] = char(help[0] >= 'a' && help[0] <= 'z' ? help[0] - 32 : help[0]);
+        option->description(help + " (default " + core::default_words(row) + ")")
+            ->type_name(is_switch ? std::string("[=true|false]") : std::string(row.value_name))
+            ->expected(0, 1) // a missing value is said in our words
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->check(taking(row));
+        given.emplace_back(&row, option);
+    }
+    CLI::Option* config = app.add_option("--config")
+                              ->description("Read the settings from FILE and remember them there")
+                              ->type_name("FILE")
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    const auto config_given = [&] {
+        return config->count() > 0 && !config->results().empty()
+                   ? std::filesystem::path(config->results().back())
+                   : std::filesystem::path();
+    };
     std::ostringstream out, err;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        options.config = config_given();
+        app.footer(settings_footer(settings_file_for(options)));
         output = app.help();
         to_stderr = false;
         return 0;
@@ -79,31 +88,40 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
         output = out.str();
         to_stderr = false;
         return 0;
+    } catch (const CLI::ArgumentMismatch& e) {
+        output = program + ": --config needs a FILE (see " + program + " --help)\n";
+        to_stderr = true;
+        return 2;
     } catch (const CLI::ParseError& e) {
         output = program + ": " + e.what() + " (see " + program + " --help)\n";
         to_stderr = true;
         return 2;
     }
-    if (fullscreen) options.fullscreen = true;
-    if (mute) options.mute = true;
-    if (!window.empty()) options.window = window_size_from(window);
-    if (!scale.empty()) options.scale = scaling_from(scale);
-    if (!volume.empty()) options.volume = volume_from(volume);
-    if (!pictures.empty()) options.pictures = pictures;
-    if (!pause_when_inactive.empty())
-        options.pause_when_inactive = switch_from(pause_when_inactive);
+    for (const auto& [row, option] : given) {
+        if (option->count() == 0) continue;
+        const std::vector<std::string>& results = option->results();
+        const std::string value = results.empty() ? std::string() : results.back();
+        if (!value.empty()) {
+            options.given.emplace_back(row, value);
+        } else if (row->kind == core::SettingKind::SWITCH) {
+            options.given.emplace_back(row, "true");
+        } else {
+            output = program + ": --" + row->name + " needs a value: " + row->value_name + ", " +
+                     row->takes + " (see " + program + " --help)\n";
+            to_stderr = true;
+            return 2;
+        }
+    }
+    options.config = config_given();
     return -1;
 }
 
+std::filesystem::path settings_file_for(const Options& options) {
+    return options.config.empty() ? settings_path() : options.config;
+}
+
 Settings with_options(Settings settings, const Options& options) {
-    settings.fullscreen = options.fullscreen.value_or(settings.fullscreen);
-    settings.mute = options.mute.value_or(settings.mute);
-    settings.pause_when_inactive =
-        options.pause_when_inactive.value_or(settings.pause_when_inactive);
-    settings.window = options.window.value_or(settings.window);
-    settings.scale = options.scale.value_or(settings.scale);
-    settings.volume = options.volume.value_or(settings.volume);
-    settings.pictures = options.pictures.value_or(settings.pictures);
+    for (const auto& [row, value] : options.given) row->read(value, settings);
     return settings;
 }
 

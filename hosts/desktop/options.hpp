@@ -1,20 +1,20 @@
 #pragma once
 // The desktop programs' command line (CLI11): the same settings as the settings file, each
-// given only for this run.
+// given only for this run, and the settings file to use.
 #include "hosts/desktop/settings.hpp"
 
-#include <optional>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace desktop {
 
-// The settings the command line gives; an option not given is nullopt.
+// What the command line gives: each setting given, with its value as written (already checked),
+// and the settings file, when --config names one.
 struct Options {
-    std::optional<bool> fullscreen, mute, pause_when_inactive;
-    std::optional<WindowSize> window;
-    std::optional<Scaling> scale;
-    std::optional<int> volume;
-    std::optional<std::string> pictures;
+    std::vector<std::pair<const core::SettingRow*, std::string>> given;
+    std::filesystem::path config;
 };
 
 // The keys the host keeps for itself, for --help and the manual page.
@@ -25,6 +25,9 @@ extern const char* const HOST_KEYS_HELP;
 // naming the bad option and what it takes (exit 2, for standard error).
 int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
                   std::string& output, bool& to_stderr);
+
+// The settings file this run reads and remembers into: --config's, else settings_path().
+std::filesystem::path settings_file_for(const Options& options);
 
 // The settings with the options given laid over them.
 Settings with_options(Settings settings, const Options& options);

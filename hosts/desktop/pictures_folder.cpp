@@ -1,6 +1,7 @@
 #include "hosts/desktop/pictures_folder.hpp"
 
 #include "pc/files.hpp"
+#include "platform/platform.hpp"
 
 #include <system_error>
 
@@ -34,9 +35,9 @@ std::filesystem::path pictures_folder(const std::string& given,
 
 std::vector<std::filesystem::path> picture_folder_candidates(const std::filesystem::path& program) {
     std::error_code error;
-    const std::filesystem::path binary = std::filesystem::canonical("/proc/self/exe", error);
+    const std::filesystem::path binary = platform::program_file();
     const std::filesystem::path beside =
-        (error ? std::filesystem::absolute(program, error) : binary).parent_path();
+        (binary.empty() ? std::filesystem::absolute(program, error) : binary).parent_path();
     std::vector<std::filesystem::path> candidates{".", beside.parent_path() / "share" / "orchard",
                                                   ORCHARD_INSTALLED_PICTURES};
     if (*ORCHARD_BUILD_PICTURES) candidates.emplace_back(ORCHARD_BUILD_PICTURES);

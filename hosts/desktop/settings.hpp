@@ -1,8 +1,11 @@
 #pragma once
 // The desktop host's settings: the defaults, the settings file a player may edit by hand
 // ($XDG_CONFIG_HOME/orchard/orchard.ini) and the command line over both. The file is read with
-// inih; at exit only the lines of settings the player changed are rewritten, everything else
-// is kept byte for byte, and the new file replaces the old in one rename.
+// inih; at exit only the lines of settings the player changed are rewritten, into the file as it
+// is then; everything else is kept byte for byte, and the new file replaces the old in one step.
+#include "hosts/core/settings_table.hpp"
+
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,32 +15,17 @@
 
 namespace desktop {
 
-enum class Scaling { SHARP, INTEGER };
-
-struct WindowSize {
-    int width = 960, height = 720;
-    bool operator==(const WindowSize&) const = default;
-};
-inline constexpr WindowSize SMALLEST_WINDOW{320, 240};
-
-struct Settings {
-    bool fullscreen = false;
-    WindowSize window{};
-    Scaling scale = Scaling::SHARP;
-    int volume = 100; // percent of the tone's own level
-    bool mute = false;
-    std::string pictures; // empty: found as usual
-    bool pause_when_inactive = true;
-    bool operator==(const Settings&) const = default;
-};
-
-// The values as the file and the command line spell them; nullopt for a value that is not one.
-std::optional<WindowSize> window_size_from(std::string_view text); // "960x720", each >= 320x240
-std::optional<bool> switch_from(std::string_view text);     // true/false, yes/no, on/off, 1/0
-std::optional<Scaling> scaling_from(std::string_view text); // sharp, integer
-std::optional<int> volume_from(std::string_view text);      // 0 to 100
-std::string window_size_text(WindowSize size);
-std::string switch_text(bool on);
+using core::LARGEST_WINDOW;
+using core::Scaling;
+using core::scaling_from;
+using core::Settings;
+using core::SMALLEST_WINDOW;
+using core::switch_from;
+using core::switch_text;
+using core::volume_from;
+using core::window_size_from;
+using core::window_size_text;
+using core::WindowSize;
 
 // A line of the file that could not be used: its number (from 1) and why.
 struct SettingsWarning {
@@ -46,12 +34,16 @@ struct SettingsWarning {
 };
 
 // Reads the text of a settings file over the settings given; each line it cannot use leaves
-// its setting as it was and gives a warning.
-std::vector<SettingsWarning> read_settings(std::string_view text, Settings& settings);
+// its setting as it was and gives a warning, the first `most` of them kept and the others
+// counted in left_out. Names are read in any case; an indented line is read as any other.
+std::vector<SettingsWarning> read_settings(std::string_view text, Settings& settings,
+                                           std::size_t most = SIZE_MAX,
+                                           std::size_t* left_out = nullptr);
 
 // The text with each setting named in changes given its new value: the last line that sets it
-// is rewritten (its line ending kept), a setting no line sets is added after the last setting
-// before any [section]; every other byte stays as it was.
+// is rewritten (its line ending kept); a setting no line sets goes after its commented line
+// (";name = ..."), else after the last setting before any [section]; every other byte stays as
+// it was.
 std::string rewrite_settings(std::string_view text,
                              const std::map<std::string, std::string>& changes);
 
@@ -65,21 +57,35 @@ std::filesystem::path home_folder();
 // ~/.config/orchard/orchard.ini; empty when neither can be found.
 std::filesystem::path settings_path();
 
-// The settings file as read at start: the settings over the defaults, and one message for each
-// problem (named by file and line), for standard error. A missing file is created with
-// commented_settings(), its folder too.
+// The settings file as read at start: the settings (the file's over the defaults), and one
+// message for each
+// problem (named by file and line; the first ten lines, then how many more), for standard error
+// and a notice. A missing file is created with commented_settings(), its folder too.
 struct SettingsFile {
     std::filesystem::path path;
     bool readable = false; // it was read (or made) as a file: the changes may be saved into it
-    std::string text;      // as read, for the rewrite
+    Settings read{};       // what it said, over the defaults
+    std::string read_only; // why it cannot be replaced, when it could not at start (said then)
 };
 SettingsFile load_settings_file(const std::filesystem::path& path, Settings& settings,
                                 std::vector<std::string>& messages);
 
-// Writes the changes into the file: a temporary file in the same folder (the folder of the
-// file a symbolic link points to), flushed to disk, given the old file's mode and renamed over
-// it, so that a crash or a full disk leaves the old file whole. False, with the reason, when it
-// could not be written; the old file is then as it was.
+// What became of the changes at exit: saved, or not (all or some), with the one line that
+// says why for standard error and a notice ("" when there is nothing to say).
+struct SaveOutcome {
+    bool saved = false;
+    std::string message;
+};
+
+// Writes the changes into the file as it is now, read again under the same rules, so that what
+// the player wrote into it while the game ran is kept: a setting the player changed there too
+// keeps the player's value. The new text replaces the file in one step (platform::replace_file),
+// so that a crash or a full disk leaves the old file whole. A file that is gone, is no longer a
+// file, cannot be read, or whose mode or folder is read-only is left as it is.
+SaveOutcome save_settings(const SettingsFile& file,
+                          const std::map<std::string, std::string>& changes);
+
+// The same, with only the reason when it was not saved.
 bool save_settings_changes(const SettingsFile& file,
                            const std::map<std::string, std::string>& changes, std::string& error);
 

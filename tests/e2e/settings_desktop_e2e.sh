@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program around the game in a real X server: pause and the window in the background, the
-# sound switch, the window remembered in the settings file, options, pictures found from
-# anywhere.
+# sound switch, the window remembered in the settings file (beside what the player wrote into it
+# meanwhile, and never into a read-only one), options, pictures found from anywhere.
 #   settings_desktop_e2e.sh BUILD_DIR PROBE
 source "$(dirname "$0")/lib.sh"
 ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
@@ -75,6 +75,25 @@ check "the window asks never to be smaller than 320x240" \
   sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size: 320 by 240'"
 check "its title and class name the game" sh -c "xprop -id '$window' WM_CLASS | grep -q '\"orchard\"'"
 type_key e; ended
+
+# What the player writes into the file while the game runs is kept at exit.
+said=$(mktemp)
+start orchard
+printf 'volume = 20\n    mute = false\n' >> "$ini"
+xdotool windowsize --sync "$window" 700 500; sleep 0.3
+type_key e; ended
+check "a line the player wrote while the game ran is kept" grep -q '^volume = 20$' "$ini"
+check "an indented one too" grep -q '^    mute = false$' "$ini"
+check "beside the size remembered" grep -q '^window = 700x500$' "$ini"
+# A read-only file is left as it is, and one line says so.
+chmod 444 "$ini"; cp "$ini" "$said.before"
+(cd "$pictures" && exec "$build/orchard" 2>"$said") & pid=$!; find_window
+xdotool windowsize --sync "$window" 640 480; sleep 0.3
+type_key e; ended
+check "a read-only settings file is left as it is" cmp -s "$ini" "$said.before"
+check "and one line says so" test "$(grep -c 'read-only' "$said")" = 1
+chmod 644 "$ini"
+rm -f "$said" "$said.before"
 
 # Options and pictures.
 bad=$("$build/orchard" --volume 200 2>&1 >/dev/null) && code=0 || code=$?

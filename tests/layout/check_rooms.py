@@ -6,12 +6,18 @@
   one unit).
 - The emulated PC (pc/) includes only machine/ and pc/ headers: it knows no host and nothing
   of the program but the header it implements.
-- capture/ includes only capture/, pc/, machine/ and the host core.
-- The host core (hosts/core/) includes only itself, pc/ and machine/: no host's platform.
-- A host (hosts/<name>/) includes the PC, capture, the core, the icon and its own folder, never
-  the program, the tools or another host: the program reaches a host through what the
-  programs' mains (programs/) link.
+- capture/ includes only capture/, pc/, machine/, the host core and platform/.
+- The host core (hosts/core/) includes only itself, pc/, machine/ and platform/: no host's
+  platform library.
+- A host (hosts/<name>/) includes the PC, capture, the core, the icon, platform/ and its own
+  folder, never the program, the tools or another host: the program reaches a host through what
+  the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
+- platform/ is where the operating system is called: it includes only its own headers, and no
+  file of the product outside it (pc/, hosts/, capture/, tools/, icon/, bench/, the program)
+  includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls the
+  system's own functions that standard headers declare too (localtime_r, setenv...). A file still
+  waiting to move its calls there is named in WAITING, and must leave that list once it has.
 Prints each breach and exits 1 when there is one.
 """
 import pathlib
@@ -20,15 +26,31 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
-HOST_SHARES = ("machine", "pc", "capture", "hosts/core", "icon")
+HOST_SHARES = ("machine", "pc", "capture", "hosts/core", "icon", "platform")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
-    "pc": ("machine", "pc"),
-    "capture": ("capture", "pc", "machine", "hosts/core"),
-    "hosts/core": ("hosts/core", "pc", "machine"),
+    "pc": ("machine", "pc", "platform"),
+    "capture": ("capture", "pc", "machine", "hosts/core", "platform"),
+    "hosts/core": ("hosts/core", "pc", "machine", "platform"),
     "icon": ("icon",),
+    "platform": ("platform",),
     **{f"hosts/{host.name}": HOST_SHARES + (f"hosts/{host.name}",)
        for host in sorted((ROOT / "hosts").iterdir()) if host.is_dir() and host.name != "core"},
+}
+# The rooms of the product, in which only platform/ may call the operating system.
+PRODUCT = PROGRAM + ("pc", "capture", "hosts", "tools", "icon", "bench", "programs")
+SYSTEM_HEADER = re.compile(
+    r"^(unistd|fcntl|dirent|pwd|grp|strings|termios|poll|dlfcn|libgen|glob|fnmatch|spawn"
+    r"|sys/.*|arpa/.*|netinet/.*|windows|io|direct)\.h$")
+# The system's own functions that the standard headers declare too.
+SYSTEM_CALL = re.compile(
+    r"\b(localtime_r|gmtime_r|clock_gettime|nanosleep|setenv|unsetenv|putenv|strcasecmp"
+    r"|mkstemp|realpath|getpwuid|getuid|geteuid|readlink|fsync|umask|chmod|fchmod|isatty"
+    r"|fileno|sigaction)\s*\(")
+# Files whose system calls are still to move into platform/, with what they call.
+WAITING = {
+    "hosts/desktop/desktop_host.cpp": "the clock, the local time, signals, the environment",
+    "hosts/desktop/captures.cpp": "the local time in a capture's name",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -50,6 +72,22 @@ for room, allowed in ALLOWED.items():
                 target = name.rsplit(".", 1)[0]
                 if target != unit:
                     graph.setdefault(unit, set()).add(target)
+
+# The operating system is called in platform/ only.
+for room in PRODUCT:
+    for path in sorted((ROOT / room).rglob("*.[ch]pp")):
+        relative = path.relative_to(ROOT).as_posix()
+        text = path.read_text()
+        system = [f"<{name}>" for kind, name in INCLUDE.findall(text)
+                  if kind == "<" and SYSTEM_HEADER.match(name)]
+        system += sorted({f"{call}()" for call in SYSTEM_CALL.findall(text)})
+        if system and relative not in WAITING:
+            breaches.append(f"{relative}: calls on the system ({', '.join(system)}): "
+                            "they belong in platform/")
+        if not system and relative in WAITING:
+            breaches.append(f"{relative}: calls the system no more: take it out of WAITING")
+for relative, what in sorted(WAITING.items()):
+    print(f"waiting to move into platform/: {relative} ({what})")
 
 # A loop among the program's units, found by depth-first search.
 state = {}

@@ -1,0 +1,162 @@
+#include "hosts/core/settings_table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace core {
+namespace {
+
+constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(WHITESPACE);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+    return out;
+}
+
+// Numbers are read the same in every locale.
+std::optional<int> whole_number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <auto MEMBER> bool read_switch(std::string_view text, Settings& settings) {
+    const std::optional<bool> on = switch_from(text);
+    if (on) settings.*MEMBER = *on;
+    return on.has_value();
+}
+template <auto MEMBER> std::string switch_of(const Settings& settings) {
+    return switch_text(settings.*MEMBER);
+}
+
+bool read_window(std::string_view text, Settings& settings) {
+    const std::optional<WindowSize> size = window_size_from(text);
+    if (size) settings.window = *size;
+    return size.has_value();
+}
+
+bool read_scale(std::string_view text, Settings& settings) {
+    const std::optional<Scaling> scaling = scaling_from(text);
+    if (scaling) settings.scale = *scaling;
+    return scaling.has_value();
+}
+
+bool read_volume(std::string_view text, Settings& settings) {
+    const std::optional<int> volume = volume_from(text);
+    if (volume) settings.volume = *volume;
+    return volume.has_value();
+}
+
+bool read_pictures(std::string_view text, Settings& settings) {
+    const std::string folder(trimmed(text));
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return false;
+    settings.pictures = folder;
+    return true;
+}
+
+const std::array ROWS{
+    SettingRow{"fullscreen", SettingKind::SWITCH, "true|false", "true or false",
+               "start in full screen", "F11 and Alt+Enter switch it; remembered when they do", "",
+               false, read_switch<&Settings::fullscreen>, switch_of<&Settings::fullscreen>},
+    SettingRow{
+        "window", SettingKind::VALUE, "WIDTHxHEIGHT", "WIDTHxHEIGHT, from 320x240 to 16384x16384",
+        "the window's size, from 320x240 to 16384x16384", "remembered when you resize it", "",
+        false, read_window, [](const Settings& s) { return window_size_text(s.window); }},
+    SettingRow{"scale", SettingKind::VALUE, "sharp|integer", "sharp or integer",
+               "sharp: as large as fits, each pixel a crisp block; integer: whole multiples of "
+               "320x240 only, centred",
+               "", "", false, read_scale,
+               [](const Settings& s) {
+                   return std::string(s.scale == Scaling::SHARP ? "sharp" : "integer");
+               }},
+    SettingRow{"volume", SettingKind::VALUE, "0-100", "a whole number from 0 to 100",
+               "the catch tone's volume, from 0 to 100", "", "", true, read_volume,
+               [](const Settings& s) { return std::to_string(s.volume); }},
+    SettingRow{"mute", SettingKind::SWITCH, "true|false", "true or false",
+               "start with the sound off", "Ctrl+F12 switches it while playing", "", true,
+               read_switch<&Settings::mute>, switch_of<&Settings::mute>},
+    SettingRow{"pictures", SettingKind::VALUE, "DIR", "a folder that exists",
+               "the folder of the five pictures, when they are not found by themselves", "",
+               "found by themselves", false, read_pictures,
+               [](const Settings& s) { return s.pictures; }},
+    SettingRow{"pause-when-inactive", SettingKind::SWITCH, "true|false", "true or false",
+               "pause while the window does not have the keyboard", "", "", true,
+               read_switch<&Settings::pause_when_inactive>,
+               switch_of<&Settings::pause_when_inactive>},
+};
+
+} // namespace
+
+std::optional<WindowSize> window_size_from(std::string_view text) {
+    text = trimmed(text);
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = whole_number(text.substr(0, x)),
+                             height = whole_number(text.substr(x + 1));
+    if (!width || !height || *width < SMALLEST_WINDOW.width || *height < SMALLEST_WINDOW.height ||
+        *width > LARGEST_WINDOW.width || *height > LARGEST_WINDOW.height)
+        return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
+std::optional<bool> switch_from(std::string_view text) {
+    const std::string word = lowered(trimmed(text));
+    if (word == "true" || word == "yes" || word == "on" || word == "1") return true;
+    if (word == "false" || word == "no" || word == "off" || word == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<Scaling> scaling_from(std::string_view text) {
+    const std::string word = lowered(trimmed(text));
+    if (word == "sharp") return Scaling::SHARP;
+    if (word == "integer") return Scaling::INTEGER;
+    return std::nullopt;
+}
+
+std::optional<int> volume_from(std::string_view text) {
+    const std::optional<int> volume = whole_number(trimmed(text));
+    if (!volume || *volume < 0 || *volume > 100) return std::nullopt;
+    return volume;
+}
+
+std::string window_size_text(WindowSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string switch_text(bool on) {
+    return on ? "true" : "false";
+}
+
+std::span<const SettingRow> setting_rows() {
+    return ROWS;
+}
+
+const SettingRow* find_setting(std::string_view name) {
+    const std::string wanted = lowered(trimmed(name));
+    for (const SettingRow& row : ROWS)
+        if (wanted == row.name) return &row;
+    return nullptr;
+}
+
+std::string default_words(const SettingRow& row) {
+    const std::string value = row.text(Settings{});
+    return value.empty() ? row.no_default : value;
+}
+
+} // namespace core

@@ -1,0 +1,69 @@
+#pragma once
+// What differs from one operating system to the next, in one place: the PC's files, the
+// player's folders, the program's own file, the local time, the environment, and a file
+// replaced in one step. One implementation
+// per system (posix.cpp: Linux and the browser's build alike); nothing outside this folder calls
+// the system directly.
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// --- Files read by the PC ---
+
+using Handle = int;                   // a file open for reading
+inline constexpr Handle NO_FILE = -1; // no file
+
+enum class OpenFault { NONE, NOT_FOUND, DENIED, OTHER };
+
+// Opens a regular file for reading; a folder, FIFO or device is DENIED at once, never waited
+// for; NOT_FOUND is for no file of that name only.
+Handle open_for_reading(const char* name, OpenFault& fault);
+// Reads up to size bytes: the number read, 0 at the end, -1 on a fault.
+long read(Handle file, void* buffer, std::size_t size);
+void close(Handle file);
+// The names in a folder ("." and ".." left out); empty when it cannot be listed.
+std::vector<std::string> names_in(const char* folder);
+
+// --- The player's folders and the program's ---
+
+// $HOME, else the password database's home; empty when neither says.
+std::filesystem::path home_folder();
+// Where programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path (a relative
+// one is ignored), else ~/.config; empty without a home.
+std::filesystem::path settings_folder();
+// The desktop's pictures folder: XDG_PICTURES_DIR in user-dirs.dirs, else in the environment,
+// else ~/Pictures (/tmp/Pictures without a home).
+std::filesystem::path pictures_folder();
+// The running program's own file, every link resolved; empty when the system does not say.
+std::filesystem::path program_file();
+
+// --- The time and the environment ---
+
+// A moment as the clock on the wall shows it, in the player's time zone.
+std::tm local_time(std::time_t when);
+// Gives an environment variable the value unless it has one already.
+void set_environment_default(const char* name, const char* value);
+
+// --- Writing a file ---
+
+// Why the file (or, when there is none, a new file in its folder) cannot be replaced: its mode
+// or the player's rights say it is read-only, or its folder cannot be written; "" when it can.
+// The mode counts even for a player (root) whom the system would let write.
+std::string why_not_replaceable(const std::filesystem::path& file);
+
+// Replaces the file with the text in one step: a temporary file beside it (".NAME.XXXXXX"), made
+// with the old file's mode (a new one with what the umask leaves of 0666), flushed to the disk,
+// renamed over the file, and the folder flushed too. Temporary files of ours older than a
+// minute, left by a process killed while saving, are removed first. False, with the reason in
+// words, when it could not be done; the old file is then as it was.
+bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error);
+
+// A fault the system reports, in words: "permission denied", "the disk is full".
+std::string fault_words(int code);
+
+} // namespace platform

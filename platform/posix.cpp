@@ -1,0 +1,240 @@
+// The system seam on POSIX: Linux, and the browser's build, whose C library is POSIX too.
+#include "platform/platform.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int OPEN_FOR_READING = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr std::time_t STALE_AFTER = 60; // seconds: no save takes that long
+
+// The file a chain of symbolic links ends at (the path itself when it is none).
+std::filesystem::path link_target(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+        const std::filesystem::path to = std::filesystem::read_symlink(target, error);
+        target = to.is_absolute() ? to : target.parent_path() / to;
+    }
+    return target;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The folder user-dirs.dirs names, as xdg-user-dir reads it: XDG_PICTURES_DIR="$HOME/..." or
+// an absolute path, in double quotes.
+std::filesystem::path user_dirs_pictures(const std::filesystem::path& home) {
+    const std::filesystem::path config = settings_folder();
+    if (config.empty()) return {};
+    std::ifstream in(config / "user-dirs.dirs");
+    std::filesystem::path found;
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        const std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0)
+            found = home.string() + value.substr(5);
+        else if (!value.empty() && value[0] == '/')
+            found = value;
+    }
+    return found;
+}
+
+// Temporary files ".NAME.XXXXXX" beside the file, older than a save could last: a process
+// killed between writing and renaming left them.
+void remove_stale_temporaries(const std::filesystem::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".";
+    const std::filesystem::path folder = folder_of(file);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names_in(folder.c_str())) {
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
+        const std::filesystem::path path = folder / name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && now - status.st_mtime > STALE_AFTER)
+            ::unlink(path.c_str());
+    }
+}
+
+bool write_all(int fd, std::string_view text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+Handle open_for_reading(const char* name, OpenFault& fault) {
+    const int fd = ::open(name, OPEN_FOR_READING);
+    if (fd < 0) {
+        fault = errno == EACCES || errno == EISDIR ? OpenFault::DENIED
+                : errno == ENOENT                  ? OpenFault::NOT_FOUND
+                                                   : OpenFault::OTHER;
+        return NO_FILE;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        fault = OpenFault::DENIED;
+        return NO_FILE;
+    }
+    fault = OpenFault::NONE;
+    return fd;
+}
+
+long read(Handle file, void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return long(got);
+    }
+}
+
+void close(Handle file) {
+    if (file != NO_FILE) ::close(file);
+}
+
+std::vector<std::string> names_in(const char* folder) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder), ::closedir);
+    if (!directory) return names;
+    while (const dirent* entry = ::readdir(directory.get()))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    return names;
+}
+
+std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+    return {};
+}
+
+std::filesystem::path settings_folder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
+    const std::filesystem::path home = home_folder();
+    return home.empty() ? home : home / ".config";
+}
+
+std::filesystem::path pictures_folder() {
+    const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
+    if (std::filesystem::path folder = user_dirs_pictures(home); !folder.empty()) return folder;
+    if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;
+    return home / "Pictures";
+}
+
+std::filesystem::path program_file() {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::canonical("/proc/self/exe", error);
+    return error ? std::filesystem::path() : file;
+}
+
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    return local;
+}
+
+void set_environment_default(const char* name, const char* value) {
+    ::setenv(name, value, 0);
+}
+
+std::string why_not_replaceable(const std::filesystem::path& file) {
+    const std::filesystem::path target = link_target(file);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) {
+        if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) return "the file is read-only";
+        if (::access(target.c_str(), W_OK) != 0) return fault_words(errno);
+    }
+    const std::filesystem::path folder = folder_of(target);
+    if (::stat(folder.c_str(), &status) != 0) return fault_words(errno);
+    if ((status.st_mode & 0222) == 0) return "the folder cannot be written";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return errno == EACCES ? "the folder cannot be written" : fault_words(errno);
+    return {};
+}
+
+bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error) {
+    const std::filesystem::path target = link_target(file);
+    remove_stale_temporaries(target);
+    std::string temporary =
+        (folder_of(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = fault_words(errno);
+        return false;
+    }
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else { // what the umask leaves, as for any new file
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool written = ::fchmod(fd, mode) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
+    const int fault = errno;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = fault_words(written ? errno : fault);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename is kept only when the folder is on the disk too.
+    if (const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+std::string fault_words(int code) {
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the disk is read-only";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case ENOENT:
+        return "no such file or folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EISDIR:
+        return "it is a folder";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case ELOOP:
+        return "too many symbolic links";
+    case EIO:
+        return "the disk could not be read or written";
+    default: {
+        std::string words = std::strerror(code);
+        if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = char(words[0] + 32);
+        return words;
+    }
+    }
+}
+
+} // namespace platform
