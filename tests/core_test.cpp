@@ -147,6 +147,8 @@ TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
         {KeyName::F12, NO_KEYS, KeyAction::SCREENSHOT},
         {KeyName::F12, ALT, KeyAction::SCREENSHOT},
         {KeyName::F12, SHIFT, KeyAction::RECORDING},
+        {KeyName::F10, CTRL, KeyAction::GRAB_CHANGED},
+        {KeyName::F10, NO_KEYS, KeyAction::TYPED},
         {KeyName::P, NO_KEYS, KeyAction::TYPED},
         {KeyName::F5, CTRL, KeyAction::TYPED},
         {KeyName::ENTER, NO_KEYS, KeyAction::TYPED},
@@ -253,6 +255,41 @@ TEST(Letterbox, WholeBlocksOfTheMonitorsShapeTheLargestThatFitsCentred) {
         EXPECT_DOUBLE_EQ(box.width, row.box.width) << row.width << "x" << row.height;
         EXPECT_DOUBLE_EQ(box.height, row.box.height) << row.width << "x" << row.height;
     }
+}
+
+// A grabbed mouse moves the pointer by its motions, from where it was, held within the
+// picture: pushing on past an edge and turning back moves it at once. The grab holds only
+// while the game runs, and Ctrl+F10 lets it go and takes it again.
+TEST(SessionPointer, AGrabbedMouseMovesThePointerWithinThePicture) {
+    const core::Letterbox box = core::letterbox(960, 720); // 3 window pixels a column
+    core::Session session("Orchard", true);
+    session.pointer_moved_by(0, 0, box); // from the middle, where it starts
+    EXPECT_EQ(session.pointer_column(), 160);
+    EXPECT_EQ(session.pointer_row(), 100);
+    session.pointer_at(30.5, 300.5, box);
+    session.pointer_moved_by(30, 0, box);
+    EXPECT_EQ(session.pointer_column(), 20);
+    session.pointer_moved_by(-5000, 0, box);
+    EXPECT_EQ(session.pointer_column(), 0);
+    session.pointer_moved_by(3, 0, box); // back at once: no distance stored beyond the edge
+    EXPECT_EQ(session.pointer_column(), 1);
+    session.pointer_moved_by(1e6, 1e6, box);
+    EXPECT_EQ(session.pointer_column(), 319);
+    EXPECT_EQ(session.pointer_row(), 199);
+    session.pointer_moved_by(-3, 0, box);
+    EXPECT_EQ(session.pointer_column(), 318);
+
+    EXPECT_FALSE(session.grabbing());
+    session.set_grab_wanted(true);
+    EXPECT_TRUE(session.grabbing());
+    session.on_pause_event(PauseEvent::FOCUS_LOST, 0);
+    EXPECT_FALSE(session.grabbing()); // paused: the desktop has its pointer back
+    session.on_pause_event(PauseEvent::FOCUS_GAINED, 0);
+    EXPECT_TRUE(session.grabbing());
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_FALSE(session.grabbing());
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_TRUE(session.grabbing());
 }
 
 TEST(SessionNotices, ANoticeStaysThreeSecondsAndANewerOneTakesItsPlace) {

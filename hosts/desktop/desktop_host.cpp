@@ -13,6 +13,7 @@
 #include "hosts/desktop/screen_view.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/speaker_sound.hpp"
+#include "hosts/desktop/x11_window.hpp"
 #include "pc/host.hpp"
 
 #include <SDL.h>
@@ -44,6 +45,13 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     WindowSize windowed{};          // the window's last size out of full screen
+};
+
+// What the window does beyond the settings table's settings: whether the mouse is grabbed
+// from the start (Ctrl+F10 lets it go), and whether the window opens maximised.
+struct WindowChoices {
+    bool grab_mouse = false;
+    bool maximised = false;
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -94,6 +102,22 @@ void show_title() {
     desktop->view.set_title(desktop->session.title());
 }
 
+bool has_focus() {
+    return SDL_GetWindowFlags(desktop->view.window()) & SDL_WINDOW_INPUT_FOCUS;
+}
+
+// The mouse grab holds while the game runs in the window with the keyboard: the pointer is
+// hidden and held in the window, its motions move the bucket. Let go, the desktop's pointer
+// comes back where the game's was.
+void apply_grab() {
+    const bool grab = desktop->session.grabbing() && has_focus();
+    if (grab == bool(SDL_GetRelativeMouseMode())) return;
+    SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
+    if (!grab)
+        SDL_WarpMouseInWindow(desktop->view.window(), int(desktop->session.pointer_x()),
+                              int(desktop->session.pointer_y()));
+}
+
 // The game stopped or goes on: the sound, the picture and the title follow (the clocks are
 // the session's).
 void pause_changed() {
@@ -101,10 +125,27 @@ void pause_changed() {
     desktop->sound->set_held(paused);
     desktop->view.set_dimmed(paused);
     show_title();
+    apply_grab();
 }
 
 void on_pause_event(core::PauseEvent event) {
     if (desktop->session.on_pause_event(event, now_us())) pause_changed();
+}
+
+// While the window has the keyboard, the pointer steers beyond the window too: out of it the
+// window hears no motion, so the desktop's pointer is read (the nearest edge's column beyond
+// the picture). Read only while it is out, as the program reads the mouse.
+void follow_pointer_outside() {
+    SDL_Window* window = desktop->view.window();
+    if (SDL_GetRelativeMouseMode() || SDL_GetMouseFocus() == window || !has_focus()) return;
+    std::optional<PointerPlace> place = x11_pointer(window);
+    if (!place) { // another window system: as fresh as SDL knows it
+        int x = 0, y = 0, left = 0, top = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window, &left, &top);
+        place = PointerPlace{x - left, y - top};
+    }
+    desktop->session.pointer_at(place->x + 0.5, place->y + 0.5, desktop->view.window_letterbox());
 }
 
 void present_if_changed() {
@@ -134,6 +175,9 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         break;
     case core::KeyAction::RECORDING:
         desktop->captures->toggle_recording(desktop->view.shown());
+        break;
+    case core::KeyAction::GRAB_CHANGED:
+        apply_grab();
         break;
     case core::KeyAction::NOT_OURS:
     case core::KeyAction::TYPED:
@@ -167,9 +211,11 @@ void window_event(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         on_pause_event(core::PauseEvent::FOCUS_LOST);
+        apply_grab();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         on_pause_event(core::PauseEvent::FOCUS_GAINED);
+        apply_grab();
         break;
     default:
         break;
@@ -186,11 +232,14 @@ void handle(const SDL_Event& event) {
     case SDL_KEYUP:
         key_released(event.key);
         break;
-    case SDL_MOUSEMOTION: {
-        desktop->session.pointer_at(event.motion.x + 0.5, event.motion.y + 0.5,
-                                    desktop->view.window_letterbox());
+    case SDL_MOUSEMOTION:
+        if (SDL_GetRelativeMouseMode())
+            desktop->session.pointer_moved_by(event.motion.xrel, event.motion.yrel,
+                                              desktop->view.window_letterbox());
+        else
+            desktop->session.pointer_at(event.motion.x + 0.5, event.motion.y + 0.5,
+                                        desktop->view.window_letterbox());
         break;
-    }
     case SDL_WINDOWEVENT:
         window_event(event.window);
         break;
@@ -318,10 +367,12 @@ void wait_for_key() {
 }
 
 WORD pointer_column() {
+    desktop::follow_pointer_outside();
     return desktop->session.pointer_column();
 }
 
 WORD pointer_row() {
+    desktop::follow_pointer_outside();
     return desktop->session.pointer_row();
 }
 
@@ -354,6 +405,8 @@ int run(int argc, char** argv, void (*program)()) {
     the_desktop.windowed = settings.window;
     the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
     the_desktop.session.set_muted(settings.mute);
+    const WindowChoices choices{};
+    the_desktop.session.set_grab_wanted(choices.grab_mouse);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);

@@ -38,6 +38,7 @@ class ScreenView {
     void toggle_fullscreen();
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
     core::Letterbox window_letterbox() const;
+    SDL_Window* window() const { return window_; }
 
   private:
     struct Place {
