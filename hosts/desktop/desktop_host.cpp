@@ -6,6 +6,7 @@
 
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/session.hpp"
+#include "hosts/core/window_fit.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/options.hpp"
@@ -44,7 +45,8 @@ struct Desktop {
     core::Session session{"Orchard", true};
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
-    WindowSize windowed{};          // the window's last size out of full screen
+    core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
+    bool maximised_at_start = false;
 };
 
 // What the window does beyond the settings table's settings: whether the mouse is grabbed
@@ -72,9 +74,11 @@ std::map<std::string, std::string> changes_to_remember() {
     const ScreenView& view = desktop->view;
     const bool fullscreen = view.fullscreen();
     if (fullscreen != desktop->settings.fullscreen) changes["fullscreen"] = switch_text(fullscreen);
-    if (!fullscreen) desktop->windowed = view.windowed_size();
-    if (desktop->windowed != desktop->settings.window)
-        changes["window"] = window_size_text(desktop->windowed);
+    const core::Size plain = desktop->window.normal();
+    if (WindowSize{plain.width, plain.height} != desktop->settings.window)
+        changes["window"] = window_size_text({plain.width, plain.height});
+    if (desktop->window.maximised() != desktop->maximised_at_start)
+        changes["maximised"] = switch_text(desktop->window.maximised());
     return changes;
 }
 
@@ -155,13 +159,23 @@ void present_if_changed() {
     desktop->captures->showing(desktop->view.shown());
 }
 
+WindowSize plain_size() {
+    const core::Size plain = desktop->window.normal();
+    return {plain.width, plain.height};
+}
+
+void window_state_changed() {
+    desktop->window.state(desktop->view.fullscreen(), desktop->view.maximised(), now_us());
+}
+
 void key_pressed(const SDL_KeyboardEvent& event) {
     const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
     if (!name) return;
     core::Session& session = desktop->session;
     switch (session.key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0, now_us())) {
     case core::KeyAction::FULLSCREEN:
-        desktop->view.toggle_fullscreen();
+        desktop->view.toggle_fullscreen(plain_size());
+        window_state_changed();
         break;
     case core::KeyAction::PAUSE_CHANGED:
         pause_changed();
@@ -196,16 +210,21 @@ void window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
         desktop->view.redraw();
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: // remembered only out of full screen, where it is the
-                                       // player's
-        if (!desktop->view.fullscreen()) desktop->windowed = desktop->view.windowed_size();
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        desktop->window.resized({event.data1, event.data2}, now_us());
         desktop->view.redraw();
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        window_state_changed();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
         on_pause_event(core::PauseEvent::HIDDEN);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        window_state_changed();
+        on_pause_event(core::PauseEvent::SHOWN);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
         on_pause_event(core::PauseEvent::SHOWN);
         break;
@@ -402,10 +421,12 @@ int run(int argc, char** argv, void (*program)()) {
     if (!settle_settings(argc, argv, the_desktop, exit_code)) return exit_code;
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard");
     const Settings& settings = the_desktop.settings;
-    the_desktop.windowed = settings.window;
+    const WindowChoices choices{};
+    the_desktop.window =
+        core::WindowMemory({settings.window.width, settings.window.height}, choices.maximised);
+    the_desktop.maximised_at_start = choices.maximised;
     the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
     the_desktop.session.set_muted(settings.mute);
-    const WindowChoices choices{};
     the_desktop.session.set_grab_wanted(choices.grab_mouse);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
@@ -418,12 +439,14 @@ int run(int argc, char** argv, void (*program)()) {
     std::string error;
     if (!start_sdl_video(error) ||
         !the_desktop.view.open(the_desktop.session.title(), settings.window, settings.fullscreen,
-                               settings.scale, error)) {
+                               settings.scale, error, settings.window != WindowSize{},
+                               choices.maximised)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();
         return 1;
     }
+    window_state_changed(); // full screen or maximised from the start
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
     pc::power_on();
     program();
