@@ -2,6 +2,7 @@
 #include "hosts/core/captures.hpp"
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/session.hpp"
+#include "hosts/core/window_fit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,8 @@ TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
         {KeyName::F12, NO_KEYS, KeyAction::SCREENSHOT},
         {KeyName::F12, ALT, KeyAction::SCREENSHOT},
         {KeyName::F12, SHIFT, KeyAction::RECORDING},
+        {KeyName::F10, CTRL, KeyAction::GRAB_CHANGED},
+        {KeyName::F10, NO_KEYS, KeyAction::TYPED},
         {KeyName::P, NO_KEYS, KeyAction::TYPED},
         {KeyName::F5, CTRL, KeyAction::TYPED},
         {KeyName::ENTER, NO_KEYS, KeyAction::TYPED},
@@ -216,6 +219,78 @@ TEST(SessionPointer, BeyondThePictureItIsAtTheNearestEdge) {
     }
     session.pointer_at(10, 10, core::Letterbox{0, 0, 0, 0}); // a window of no size
     EXPECT_EQ(session.pointer_column(), 0);
+}
+
+// Integer scaling: each width of block with the height nearest 1.2 times it (the monitor's
+// pixel), the largest whose 320 x 200 blocks fit, centred; sharp scaling fills the height or the
+// width at 4:3.
+TEST(Letterbox, WholeBlocksOfTheMonitorsShapeTheLargestThatFitsCentred) {
+    EXPECT_EQ(core::block_of_width(1), (core::Block{1, 1}));
+    EXPECT_EQ(core::block_of_width(2), (core::Block{2, 2}));
+    EXPECT_EQ(core::block_of_width(3), (core::Block{3, 4}));
+    EXPECT_EQ(core::block_of_width(4), (core::Block{4, 5}));
+    EXPECT_EQ(core::block_of_width(5), (core::Block{5, 6}));
+    EXPECT_EQ(core::block_of_width(8), (core::Block{8, 10}));
+    struct Row {
+        int width, height;
+        bool whole;
+        core::Letterbox box;
+    };
+    const Row rows[] = {
+        {960, 720, true, {160, 160, 640, 400}},    // 3x4 needs 800 rows: 2x2
+        {960, 800, true, {0, 0, 960, 800}},        // 3x4 exactly
+        {1280, 1024, true, {0, 12, 1280, 1000}},   // 4x5
+        {1920, 1080, true, {320, 40, 1280, 1000}}, // 5x6 needs 1200 rows
+        {1920, 1200, true, {160, 0, 1600, 1200}},  // 5x6
+        {320, 240, true, {0, 20, 320, 200}},       // 1x1
+        {319, 199, true, {0, 0, 320, 200}},        // never smaller than 1x1
+        {1280, 400, true, {320, 0, 640, 400}},     // a wide window: 2x2, centred
+        {1281, 401, true, {320, 0, 640, 400}},     // centred on whole pixels
+        {1280, 400, false, {(1280 - 400 * 4.0 / 3) / 2, 0, 400 * 4.0 / 3, 400}},
+        {640, 1000, false, {0, 260, 640, 480}},
+    };
+    for (const Row& row : rows) {
+        const core::Letterbox box = core::letterbox(row.width, row.height, row.whole);
+        EXPECT_DOUBLE_EQ(box.x, row.box.x) << row.width << "x" << row.height;
+        EXPECT_DOUBLE_EQ(box.y, row.box.y) << row.width << "x" << row.height;
+        EXPECT_DOUBLE_EQ(box.width, row.box.width) << row.width << "x" << row.height;
+        EXPECT_DOUBLE_EQ(box.height, row.box.height) << row.width << "x" << row.height;
+    }
+}
+
+// A grabbed mouse moves the pointer by its motions, from where it was, held within the
+// picture: pushing on past an edge and turning back moves it at once. The grab holds only
+// while the game runs, and Ctrl+F10 lets it go and takes it again.
+TEST(SessionPointer, AGrabbedMouseMovesThePointerWithinThePicture) {
+    const core::Letterbox box = core::letterbox(960, 720); // 3 window pixels a column
+    core::Session session("Orchard", true);
+    session.pointer_moved_by(0, 0, box); // from the middle, where it starts
+    EXPECT_EQ(session.pointer_column(), 160);
+    EXPECT_EQ(session.pointer_row(), 100);
+    session.pointer_at(30.5, 300.5, box);
+    session.pointer_moved_by(30, 0, box);
+    EXPECT_EQ(session.pointer_column(), 20);
+    session.pointer_moved_by(-5000, 0, box);
+    EXPECT_EQ(session.pointer_column(), 0);
+    session.pointer_moved_by(3, 0, box); // back at once: no distance stored beyond the edge
+    EXPECT_EQ(session.pointer_column(), 1);
+    session.pointer_moved_by(1e6, 1e6, box);
+    EXPECT_EQ(session.pointer_column(), 319);
+    EXPECT_EQ(session.pointer_row(), 199);
+    session.pointer_moved_by(-3, 0, box);
+    EXPECT_EQ(session.pointer_column(), 318);
+
+    EXPECT_FALSE(session.grabbing());
+    session.set_grab_wanted(true);
+    EXPECT_TRUE(session.grabbing());
+    session.on_pause_event(PauseEvent::FOCUS_LOST, 0);
+    EXPECT_FALSE(session.grabbing()); // paused: the desktop has its pointer back
+    session.on_pause_event(PauseEvent::FOCUS_GAINED, 0);
+    EXPECT_TRUE(session.grabbing());
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_FALSE(session.grabbing());
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_TRUE(session.grabbing());
 }
 
 TEST(SessionNotices, ANoticeStaysThreeSecondsAndANewerOneTakesItsPlace) {
@@ -305,6 +380,96 @@ TEST(CaptureNames, ProgramDateAndTime) {
     local.tm_hour = 9, local.tm_min = 5, local.tm_sec = 7;
     EXPECT_EQ(core::capture_name("orchard-lower", local, ".png"),
               "orchard-lower-20261230-090507.png");
+}
+
+} // namespace
+
+namespace {
+
+// The window fits the display's usable area with its frame, whatever the display: the first
+// one as the largest 4:3 up to 960x720, a size given or remembered reduced side by side, and
+// its title bar never out of reach.
+TEST(WindowFit, TheWindowAndItsTitleBarFitTheUsableArea) {
+    const core::Frame frame{30, 2, 2, 2};
+    struct Row {
+        core::Area usable;
+        core::Size first;
+        core::Size wanted, fitted;
+        core::Point place; // of the fitted size
+    };
+    const Row rows[] = {
+        {{0, 0, 1920, 1080}, {960, 720}, {960, 720}, {960, 720}, {480, 194}},
+        {{0, 0, 1280, 720}, {916, 687}, {960, 720}, {960, 688}, {160, 30}},
+        {{0, 0, 1280, 1024}, {960, 720}, {5000, 4000}, {1276, 992}, {2, 30}},
+        {{0, 27, 1366, 741}, {944, 708}, {1920, 1061}, {1362, 709}, {2, 57}}, // a panel above
+        {{1920, 0, 1280, 1024},
+         {960, 720},
+         {800, 600},
+         {800, 600},
+         {2160, 226}},                                                   // a second display
+        {{0, 0, 300, 200}, {320, 240}, {960, 720}, {320, 240}, {2, 30}}, // never below 320x240
+    };
+    for (const Row& row : rows) {
+        const std::string name =
+            std::to_string(row.usable.width) + "x" + std::to_string(row.usable.height);
+        EXPECT_EQ(core::first_window(row.usable, frame), row.first) << name;
+        EXPECT_EQ(row.first.width * 3, row.first.height * 4) << name;
+        const core::Size fitted = core::fitted_window(row.wanted, row.usable, frame);
+        EXPECT_EQ(fitted, row.fitted) << name;
+        const core::Point place = core::window_place(fitted, row.usable, frame);
+        EXPECT_EQ(place, row.place) << name;
+        EXPECT_GE(place.y - frame.top, row.usable.y) << name; // the title bar within reach
+        if (fitted.height + frame.top + frame.bottom <= row.usable.height) {
+            EXPECT_LE(place.y + fitted.height + frame.bottom, row.usable.y + row.usable.height)
+                << name;
+        }
+    }
+}
+
+// What the window remembers: the sizes the player gave it as a plain window, none of those the
+// window system reports for full screen and maximised, nor as the window leaves them.
+TEST(WindowFit, OnlyAPlainWindowsSizeIsRemembered) {
+    using core::Size;
+    core::WindowMemory memory({960, 720}, false);
+    memory.resized({800, 600}, 1'000'000);
+    EXPECT_EQ(memory.normal(), (Size{800, 600}));
+    memory.state(true, false, 2'000'000); // full screen
+    memory.resized({1280, 1024}, 2'000'100);
+    EXPECT_EQ(memory.normal(), (Size{800, 600}));
+    memory.state(false, false, 3'000'000); // back: the full size reported once more, late
+    memory.resized({1280, 1024}, 3'000'100);
+    EXPECT_EQ(memory.normal(), (Size{800, 600}));
+    memory.resized({800, 600}, 3'000'200); // restored: settled
+    memory.resized({700, 500}, 3'100'000); // the player's again at once
+    EXPECT_EQ(memory.normal(), (Size{700, 500}));
+    memory.state(false, false, 5'000'000); // nothing changed: no settling
+    memory.resized({640, 480}, 5'000'100);
+    EXPECT_EQ(memory.normal(), (Size{640, 480}));
+
+    // Maximised: the new size may come just before the state says so.
+    memory.resized({1920, 1061}, 6'000'000);
+    memory.state(false, true, 6'000'050);
+    EXPECT_TRUE(memory.maximised());
+    EXPECT_EQ(memory.normal(), (Size{640, 480}));
+    memory.resized({1920, 1061}, 6'100'000);
+    EXPECT_EQ(memory.normal(), (Size{640, 480}));
+    memory.state(false, false, 7'000'000); // restored
+    EXPECT_FALSE(memory.maximised());
+    memory.resized({640, 480}, 7'000'100);
+    memory.resized({900, 700}, 9'000'000); // a player's size long after
+    EXPECT_EQ(memory.normal(), (Size{900, 700}));
+    memory.state(false, true, 12'000'000); // maximised long after: that size stays
+    EXPECT_EQ(memory.normal(), (Size{900, 700}));
+
+    // A late full size after leaving, with no restoring size at all: after the settling time
+    // the player's sizes count again.
+    core::WindowMemory bare({960, 720}, false);
+    bare.state(true, false, 0);
+    bare.state(false, false, 1'000'000);
+    bare.resized({1280, 1024}, 1'000'100);
+    EXPECT_EQ(bare.normal(), (Size{960, 720}));
+    bare.resized({1000, 750}, 1'000'000 + core::WindowMemory::SETTLING_US);
+    EXPECT_EQ(bare.normal(), (Size{1000, 750}));
 }
 
 } // namespace

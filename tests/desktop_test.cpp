@@ -4,6 +4,7 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
+#include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
 #include "picture/photo.hpp"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <latch>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -494,14 +496,36 @@ TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
     EXPECT_EQ(desktop::pictures_folder("", {empty}, names), ".");
 }
 
-TEST(Letterbox, IntegerScalingTakesWholeMultiplesOf320x240Centred) {
-    const core::Letterbox box = core::letterbox(1000, 800, true);
-    EXPECT_DOUBLE_EQ(box.width, 960);
-    EXPECT_DOUBLE_EQ(box.height, 720);
-    EXPECT_DOUBLE_EQ(box.x, 20);
-    EXPECT_DOUBLE_EQ(box.y, 40);
-    EXPECT_DOUBLE_EQ(core::letterbox(320, 240, true).width, 320);
-    EXPECT_DOUBLE_EQ(core::letterbox(639, 2000, true).width, 320);
+// Integer scaling: every screen pixel is the same block of whole window pixels, with no blended
+// row or column anywhere, and the picture is centred on whole pixels.
+TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
+    capture::Frame frame;
+    std::mt19937 random(11);
+    for (BYTE& p : frame.pixels) p = BYTE(random() % 256);
+    for (std::size_t i = 0; i < frame.colours.size(); ++i)
+        frame.colours[i] = {BYTE(i % 64), BYTE(i / 4 % 64), BYTE((i * 7) % 64)};
+    const auto rgb = [&](BYTE index) {
+        const pc::Colour& c = frame.colours[index];
+        return std::uint32_t(capture::eight_bits(c.red)) << 16 |
+               std::uint32_t(capture::eight_bits(c.green)) << 8 | capture::eight_bits(c.blue);
+    };
+    for (const auto& [width, height] :
+         {std::pair{960, 720}, {1280, 1024}, {1920, 1080}, {1000, 800}, {3840, 2160}, {321, 241}}) {
+        const core::Letterbox box = core::letterbox(width, height, true);
+        const core::Block block = core::whole_block(width, height);
+        ASSERT_EQ(box.width, block.width * 320.0) << width << "x" << height;
+        ASSERT_EQ(box.height, block.height * 200.0) << width << "x" << height;
+        EXPECT_EQ(box.x, std::floor(box.x));
+        EXPECT_EQ(box.y, std::floor(box.y));
+        const int w = int(box.width), h = int(box.height);
+        std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h));
+        desktop::Scaler(w, h).scale(frame, out.data(), w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(out[std::size_t(y * w + x)],
+                          rgb(frame.pixels[std::size_t(y / block.height * 320 + x / block.width)]))
+                    << width << "x" << height << " at " << x << "," << y;
+    }
 }
 
 } // namespace

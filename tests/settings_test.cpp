@@ -180,6 +180,11 @@ TEST(SettingsTable, HelpShowsEachSettingWithItsHelpAndDefault) {
 // The file made on the first run, each line taken out of its comment, says the defaults.
 TEST(SettingsTable, TheFirstRunsFileHoldsEverySettingAtItsDefault) {
     const std::string commented = desktop::commented_settings();
+    std::string unwrapped = commented; // the comments' words, as one line each setting
+    for (auto at = unwrapped.find("\n; "); at != std::string::npos; at = unwrapped.find("\n; ", at))
+        unwrapped.replace(at, 3, " ");
+    std::istringstream lines(commented);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
     std::string uncommented;
     for (const core::SettingRow& row : core::setting_rows()) {
         const std::string line = std::string("\n;") + row.name + " = ";
@@ -190,7 +195,7 @@ TEST(SettingsTable, TheFirstRunsFileHoldsEverySettingAtItsDefault) {
             EXPECT_EQ(commented.substr(at + line.size(), value.size() + 1), value + "\n");
         }
         uncommented += std::string(row.name) + " = " + (value.empty() ? "/" : value) + "\n";
-        EXPECT_NE(commented.find(std::string(row.help + 1)), std::string::npos) << row.name;
+        EXPECT_NE(unwrapped.find(std::string(row.help + 1)), std::string::npos) << row.name;
     }
     Settings settings;
     EXPECT_TRUE(desktop::read_settings(uncommented, settings).empty());
@@ -279,10 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CommentsOnly", desktop::commented_settings(), {}, {}},
         ReadCase{"EverySetting",
                  "fullscreen = yes\nwindow = 640x480\nscale = integer\nvolume = 40\nmute = on\n"
-                 "pictures = /\npause-when-inactive = false\n",
+                 "pictures = /\npause-when-inactive = false\nmaximised = true\ngrab-mouse = on\n",
                  {},
                  with([](Settings& s) {
-                     s = {true, {640, 480}, Scaling::INTEGER, 40, true, "/", false};
+                     s = {true, {640, 480}, true, Scaling::INTEGER, 40, true, "/", false, true};
                  })},
         ReadCase{"ColonAndNoSpaces", "volume:40\nmute=true\n", {}, with([](Settings& s) {
                      s.volume = 40, s.mute = true;

@@ -10,6 +10,7 @@ HostKey host_key(KeyName key, pc::KeyState s) {
     if ((key == KeyName::ENTER || key == KeyName::KEYPAD_ENTER) && s.alt)
         return HostKey::FULLSCREEN;
     if (key == KeyName::F12 && s.ctrl) return HostKey::MUTE;
+    if (key == KeyName::F10 && s.ctrl) return HostKey::GRAB;
     if (key == KeyName::F12) return s.shift ? HostKey::RECORDING : HostKey::SCREENSHOT;
     return HostKey::NONE;
 }

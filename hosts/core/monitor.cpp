@@ -7,11 +7,28 @@
 
 namespace core {
 
+Block block_of_width(int width) {
+    return {width, (width * 12 + 5) / 10}; // 1.2 times, to the nearest (never a half)
+}
+
+Block whole_block(int window_width, int window_height) {
+    Block block{1, 1};
+    for (int width = 2; width * pc::SCREEN_WIDTH <= window_width; ++width) {
+        const Block larger = block_of_width(width);
+        if (larger.height * pc::SCREEN_HEIGHT > window_height) break;
+        block = larger;
+    }
+    return block;
+}
+
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
     const double w = window_width, h = window_height;
     if (whole_multiples) {
-        const int times = std::max(1, std::min(window_width / 320, window_height / 240));
-        return {(w - 320.0 * times) / 2, (h - 240.0 * times) / 2, 320.0 * times, 240.0 * times};
+        const Block block = whole_block(window_width, window_height);
+        const int width = block.width * pc::SCREEN_WIDTH, height = block.height * pc::SCREEN_HEIGHT;
+        // on whole pixels, so that every block's edges fall between pixels
+        return {double((window_width - width) / 2), double((window_height - height) / 2),
+                double(width), double(height)};
     }
     if (w * 3 > h * 4) return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h}; // bars left and right
     return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};                    // bars above and below

@@ -1,7 +1,8 @@
 #pragma once
 // The PC's monitor: where its 320 x 200 screen lies on a display of any size, in the 4:3
-// shape a VGA monitor gave it, as large as fits (or whole multiples of its size), centred, with
-// black bars on the other sides; and which screen pixel lies under a point of the display.
+// shape a VGA monitor gave it, as large as fits (or each screen pixel a block of whole display
+// pixels), centred, with black bars on the other sides; and which screen pixel lies under a
+// point of the display.
 #include "machine/words.hpp"
 
 namespace core {
@@ -10,8 +11,19 @@ struct Letterbox {
     double x, y, width, height; // in the window's coordinates
 };
 
-// Sharp: as large as fits. Integer: the largest whole multiple of 320 x 240 that fits (at least
-// 1), centred.
+// A screen pixel's block of display pixels when the scale is whole: the monitor shows a pixel
+// 1.2 times as tall as wide (200 rows in the height of 240), so for each width the height is
+// the whole number nearest 1.2 times it: 1x1, 2x2, 3x4, 4x5, 5x6, 6x7, 7x8, 8x10...
+struct Block {
+    int width, height;
+    bool operator==(const Block&) const = default;
+};
+Block block_of_width(int width);
+// The largest such block whose 320 x 200 blocks fit the window (at least 1x1).
+Block whole_block(int window_width, int window_height);
+
+// Sharp: as large as fits, 4:3. Integer: every screen pixel the same block of whole window
+// pixels, the largest that fits (whole_block), centred on whole pixels.
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples = false);
 
 // The screen column at position x of the window (or page), clamped to 0..319: beyond the

@@ -1,5 +1,6 @@
 #include "hosts/core/session.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -68,6 +69,9 @@ KeyAction Session::key_pressed(pc::KeyName key, pc::KeyState state, bool repeat,
         return KeyAction::SCREENSHOT;
     case HostKey::RECORDING:
         return KeyAction::RECORDING;
+    case HostKey::GRAB:
+        grab_wanted_ = !grab_wanted_;
+        return KeyAction::GRAB_CHANGED;
     case HostKey::NONE:
         break;
     }
@@ -96,8 +100,23 @@ std::string Session::title() const {
 }
 
 void Session::pointer_at(double x, double y, const Letterbox& box) {
+    x_ = x;
+    y_ = y;
+    placed_ = true;
     column_ = column_at(x, box);
     row_ = row_at(y, box);
+}
+
+void Session::pointer_moved_by(double dx, double dy, const Letterbox& box) {
+    if (!placed_) { // from the centre of the pixel it is at
+        x_ = box.x + (column_ + 0.5) * box.width / pc::SCREEN_WIDTH;
+        y_ = box.y + (row_ + 0.5) * box.height / pc::SCREEN_HEIGHT;
+    }
+    // within the picture, its last pixel's centre at the far edges
+    const double right = box.x + box.width - box.width / pc::SCREEN_WIDTH / 2;
+    const double bottom = box.y + box.height - box.height / pc::SCREEN_HEIGHT / 2;
+    pointer_at(std::clamp(x_ + dx, box.x, std::max(box.x, right)),
+               std::clamp(y_ + dy, box.y, std::max(box.y, bottom)), box);
 }
 
 void Session::say(std::string text, std::uint64_t now_us) {

@@ -28,6 +28,7 @@ enum class KeyAction {
     FULLSCREEN,    // the window goes to full screen or back
     SCREENSHOT,    // save the screen as a picture
     RECORDING,     // start or stop recording
+    GRAB_CHANGED,  // the mouse grab was let go or taken again: grabbing() says which
 };
 
 class Session {
@@ -72,6 +73,20 @@ class Session {
     void pointer_at(double x, double y, const Letterbox& box);
     WORD pointer_column() const { return column_; }
     WORD pointer_row() const { return row_; }
+    // The pointer moved by (dx, dy) in the window's coordinates, as a grabbed mouse reports it:
+    // it goes from where it was, held within the picture (so that turning back moves it at
+    // once), and the column and row follow.
+    void pointer_moved_by(double dx, double dy, const Letterbox& box);
+    // Where the pointer is in the window's coordinates (where to put the desktop's own pointer
+    // when a grab lets it go).
+    double pointer_x() const { return x_; }
+    double pointer_y() const { return y_; }
+
+    // The mouse grab: the player's wish (the option at start, Ctrl+F10 to let go and to take
+    // it again); it holds only while the game runs, never during a pause.
+    void set_grab_wanted(bool on) { grab_wanted_ = on; }
+    bool grab_wanted() const { return grab_wanted_; }
+    bool grabbing() const { return grab_wanted_ && !paused(); }
 
     // A short message over the picture, for NOTICE_US; a newer one takes its place.
     void say(std::string text, std::uint64_t now_us);
@@ -91,6 +106,9 @@ class Session {
     bool muted_ = false, recording_ = false;
     pc::AltCode alt_code_;
     WORD column_ = pc::SCREEN_WIDTH / 2, row_ = pc::SCREEN_HEIGHT / 2;
+    double x_ = 0, y_ = 0;
+    bool placed_ = false; // x_ and y_ were given
+    bool grab_wanted_ = false;
     std::string notice_;
     std::uint64_t notice_since_us_ = 0;
 };

@@ -78,9 +78,13 @@ const std::array ROWS{
         "window", SettingKind::VALUE, "WIDTHxHEIGHT", "WIDTHxHEIGHT, from 320x240 to 16384x16384",
         "the window's size, from 320x240 to 16384x16384", "remembered when you resize it", "",
         false, read_window, [](const Settings& s) { return window_size_text(s.window); }},
+    SettingRow{"maximised", SettingKind::SWITCH, "true|false", "true or false",
+               "open the window maximised", "remembered when you maximise the window or restore it",
+               "", false, read_switch<&Settings::maximised>, switch_of<&Settings::maximised>},
     SettingRow{"scale", SettingKind::VALUE, "sharp|integer", "sharp or integer",
-               "sharp: as large as fits, each pixel a crisp block; integer: whole multiples of "
-               "320x240 only, centred",
+               "sharp: as large as fits, each pixel a crisp block; integer: every pixel the same "
+               "block of whole screen pixels, the monitor's shape as near as they come (2x2, 3x4, "
+               "4x5, 5x6...), the largest that fits, centred",
                "", "", false, read_scale,
                [](const Settings& s) {
                    return std::string(s.scale == Scaling::SHARP ? "sharp" : "integer");
@@ -99,6 +103,10 @@ const std::array ROWS{
                "pause while the window does not have the keyboard", "", "", true,
                read_switch<&Settings::pause_when_inactive>,
                switch_of<&Settings::pause_when_inactive>},
+    SettingRow{"grab-mouse", SettingKind::SWITCH, "true|false", "true or false",
+               "hold the pointer in the window while playing (Ctrl+F10 lets it go and takes it "
+               "again)",
+               "", "", false, read_switch<&Settings::grab_mouse>, switch_of<&Settings::grab_mouse>},
 };
 
 } // namespace

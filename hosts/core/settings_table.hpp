@@ -23,11 +23,13 @@ inline constexpr WindowSize LARGEST_WINDOW{16384, 16384};
 struct Settings {
     bool fullscreen = false;
     WindowSize window{};
+    bool maximised = false;
     Scaling scale = Scaling::SHARP;
     int volume = 100; // percent of the tone's own level
     bool mute = false;
     std::string pictures; // empty: found as usual
     bool pause_when_inactive = true;
+    bool grab_mouse = false;
     bool operator==(const Settings&) const = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/session.hpp"
+#include "hosts/core/window_fit.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/options.hpp"
@@ -13,6 +14,7 @@
 #include "hosts/desktop/screen_view.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "hosts/desktop/speaker_sound.hpp"
+#include "hosts/desktop/x11_window.hpp"
 #include "pc/host.hpp"
 
 #include <SDL.h>
@@ -43,7 +45,7 @@ struct Desktop {
     core::Session session{"Orchard", true};
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
-    WindowSize windowed{};          // the window's last size out of full screen
+    core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -64,9 +66,11 @@ std::map<std::string, std::string> changes_to_remember() {
     const ScreenView& view = desktop->view;
     const bool fullscreen = view.fullscreen();
     if (fullscreen != desktop->settings.fullscreen) changes["fullscreen"] = switch_text(fullscreen);
-    if (!fullscreen) desktop->windowed = view.windowed_size();
-    if (desktop->windowed != desktop->settings.window)
-        changes["window"] = window_size_text(desktop->windowed);
+    const core::Size plain = desktop->window.normal();
+    if (WindowSize{plain.width, plain.height} != desktop->settings.window)
+        changes["window"] = window_size_text({plain.width, plain.height});
+    if (desktop->window.maximised() != desktop->settings.maximised)
+        changes["maximised"] = switch_text(desktop->window.maximised());
     return changes;
 }
 
@@ -92,6 +96,22 @@ void show_title() {
     desktop->view.set_title(desktop->session.title());
 }
 
+bool has_focus() {
+    return SDL_GetWindowFlags(desktop->view.window()) & SDL_WINDOW_INPUT_FOCUS;
+}
+
+// The mouse grab holds while the game runs in the window with the keyboard: the pointer is
+// hidden and held in the window, its motions move the bucket. Let go, the desktop's pointer
+// comes back where the game's was.
+void apply_grab() {
+    const bool grab = desktop->session.grabbing() && has_focus();
+    if (grab == bool(SDL_GetRelativeMouseMode())) return;
+    SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
+    if (!grab)
+        SDL_WarpMouseInWindow(desktop->view.window(), int(desktop->session.pointer_x()),
+                              int(desktop->session.pointer_y()));
+}
+
 // The game stopped or goes on: the sound, the picture and the title follow (the clocks are
 // the session's).
 void pause_changed() {
@@ -99,10 +119,27 @@ void pause_changed() {
     desktop->sound->set_held(paused);
     desktop->view.set_dimmed(paused);
     show_title();
+    apply_grab();
 }
 
 void on_pause_event(core::PauseEvent event) {
     if (desktop->session.on_pause_event(event, now_us())) pause_changed();
+}
+
+// While the window has the keyboard, the pointer steers beyond the window too: out of it the
+// window hears no motion, so the desktop's pointer is read (the nearest edge's column beyond
+// the picture). Read only while it is out, as the program reads the mouse.
+void follow_pointer_outside() {
+    SDL_Window* window = desktop->view.window();
+    if (SDL_GetRelativeMouseMode() || SDL_GetMouseFocus() == window || !has_focus()) return;
+    std::optional<PointerPlace> place = x11_pointer(window);
+    if (!place) { // another window system: as fresh as SDL knows it
+        int x = 0, y = 0, left = 0, top = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window, &left, &top);
+        place = PointerPlace{x - left, y - top};
+    }
+    desktop->session.pointer_at(place->x + 0.5, place->y + 0.5, desktop->view.window_letterbox());
 }
 
 void present_if_changed() {
@@ -112,13 +149,23 @@ void present_if_changed() {
     desktop->captures->showing(desktop->view.shown());
 }
 
+WindowSize plain_size() {
+    const core::Size plain = desktop->window.normal();
+    return {plain.width, plain.height};
+}
+
+void window_state_changed() {
+    desktop->window.state(desktop->view.fullscreen(), desktop->view.maximised(), now_us());
+}
+
 void key_pressed(const SDL_KeyboardEvent& event) {
     const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
     if (!name) return;
     core::Session& session = desktop->session;
     switch (session.key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0, now_us())) {
     case core::KeyAction::FULLSCREEN:
-        desktop->view.toggle_fullscreen();
+        desktop->view.toggle_fullscreen(plain_size());
+        window_state_changed();
         break;
     case core::KeyAction::PAUSE_CHANGED:
         pause_changed();
@@ -132,6 +179,9 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         break;
     case core::KeyAction::RECORDING:
         desktop->captures->toggle_recording(desktop->view.shown());
+        break;
+    case core::KeyAction::GRAB_CHANGED:
+        apply_grab();
         break;
     case core::KeyAction::NOT_OURS:
     case core::KeyAction::TYPED:
@@ -150,24 +200,31 @@ void window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
         desktop->view.redraw();
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: // remembered only out of full screen, where it is the
-                                       // player's
-        if (!desktop->view.fullscreen()) desktop->windowed = desktop->view.windowed_size();
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        desktop->window.resized({event.data1, event.data2}, now_us());
         desktop->view.redraw();
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        window_state_changed();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
         on_pause_event(core::PauseEvent::HIDDEN);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        window_state_changed();
+        on_pause_event(core::PauseEvent::SHOWN);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
         on_pause_event(core::PauseEvent::SHOWN);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         on_pause_event(core::PauseEvent::FOCUS_LOST);
+        apply_grab();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         on_pause_event(core::PauseEvent::FOCUS_GAINED);
+        apply_grab();
         break;
     default:
         break;
@@ -184,11 +241,14 @@ void handle(const SDL_Event& event) {
     case SDL_KEYUP:
         key_released(event.key);
         break;
-    case SDL_MOUSEMOTION: {
-        desktop->session.pointer_at(event.motion.x + 0.5, event.motion.y + 0.5,
-                                    desktop->view.window_letterbox());
+    case SDL_MOUSEMOTION:
+        if (SDL_GetRelativeMouseMode())
+            desktop->session.pointer_moved_by(event.motion.xrel, event.motion.yrel,
+                                              desktop->view.window_letterbox());
+        else
+            desktop->session.pointer_at(event.motion.x + 0.5, event.motion.y + 0.5,
+                                        desktop->view.window_letterbox());
         break;
-    }
     case SDL_WINDOWEVENT:
         window_event(event.window);
         break;
@@ -317,10 +377,12 @@ void wait_for_key() {
 }
 
 WORD pointer_column() {
+    desktop::follow_pointer_outside();
     return desktop->session.pointer_column();
 }
 
 WORD pointer_row() {
+    desktop::follow_pointer_outside();
     return desktop->session.pointer_row();
 }
 
@@ -350,9 +412,11 @@ int run(int argc, char** argv, const Program& program) {
     if (!settle_settings(argc, argv, the_desktop, exit_code)) return exit_code;
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard", program.pictures);
     const Settings& settings = the_desktop.settings;
-    the_desktop.windowed = settings.window;
+    the_desktop.window =
+        core::WindowMemory({settings.window.width, settings.window.height}, settings.maximised);
     the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
     the_desktop.session.set_muted(settings.mute);
+    the_desktop.session.set_grab_wanted(settings.grab_mouse);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);
@@ -364,12 +428,14 @@ int run(int argc, char** argv, const Program& program) {
     std::string error;
     if (!start_sdl_video(error) ||
         !the_desktop.view.open(the_desktop.session.title(), settings.window, settings.fullscreen,
-                               settings.scale, error)) {
+                               settings.scale, error, settings.window != WindowSize{},
+                               settings.maximised)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
                      error.c_str());
         SDL_Quit();
         return 1;
     }
+    window_state_changed(); // full screen or maximised from the start
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
     pc::power_on();
     program.entry();

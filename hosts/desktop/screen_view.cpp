@@ -1,5 +1,6 @@
 #include "hosts/desktop/screen_view.hpp"
 
+#include "hosts/core/window_fit.hpp"
 #include "icon/icon.hpp"
 
 #include <algorithm>
@@ -13,15 +14,24 @@ ScreenView::~ScreenView() {
 }
 
 bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
-                      std::string& error) {
+                      std::string& error, bool size_given, bool maximised) {
     // The picture is scaled here and handed to the window system as it is: no 3D pipeline,
     // which on a machine without a graphics card would be emulated at great cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     scaling_ = scaling;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height,
+    // The window manager's frame is not known before the window is shown: a usual one is
+    // allowed for.
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) bounds = {0, 0, 1 << 14, 1 << 14};
+    const core::Area usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    const core::Size fitted =
+        size_given ? core::fitted_window({size.width, size.height}, usable, core::USUAL_FRAME)
+                   : core::first_window(usable, core::USUAL_FRAME);
+    const core::Point at = core::window_place(fitted, usable, core::USUAL_FRAME);
+    window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, fitted.width, fitted.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                                   (maximised ? SDL_WINDOW_MAXIMIZED : 0));
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = SDL_GetError();
         return false;
@@ -134,10 +144,17 @@ void ScreenView::redraw() {
     SDL_UpdateWindowSurface(window_);
 }
 
-void ScreenView::toggle_fullscreen() {
+void ScreenView::toggle_fullscreen(WindowSize plain) {
     const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager to restore it, SDL would go on taking the window for as large
+    // as the screen.
+    if (fullscreen && !maximised()) SDL_SetWindowSize(window_, plain.width, plain.height);
     redraw();
+}
+
+bool ScreenView::maximised() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED;
 }
 
 core::Letterbox ScreenView::window_letterbox() const {

@@ -18,9 +18,11 @@ class ScreenView {
     ScreenView(const ScreenView&) = delete;
     ScreenView& operator=(const ScreenView&) = delete;
 
-    // Opens the window; false (with SDL's reason in error) when there is no display.
+    // Opens the window, fitted with its title bar into the display's usable area: at size
+    // reduced to fit, or (with no size of the player's) the largest 4:3 up to 960x720.
+    // false (with SDL's reason in error) when there is no display.
     bool open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
-              std::string& error);
+              std::string& error, bool size_given = true, bool maximised = false);
     void set_title(const std::string& title);
     // Shows the screen dimmed (paused) or as it is; the screen itself is not touched.
     void set_dimmed(bool dimmed);
@@ -35,9 +37,12 @@ class ScreenView {
     const capture::Frame& shown() const { return frame_; }
     // The picture as the window draws it: dimmed while paused.
     const capture::Frame& drawn() const { return dimmed_ ? dimmed_frame_ : frame_; }
-    void toggle_fullscreen();
+    // Full screen on or off; out of it, the window is given back its plain size.
+    void toggle_fullscreen(WindowSize plain);
+    bool maximised() const;
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
     core::Letterbox window_letterbox() const;
+    SDL_Window* window() const { return window_; }
 
   private:
     struct Place {

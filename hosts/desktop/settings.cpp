@@ -243,16 +243,33 @@ std::string rewrite_settings(std::string_view text,
     return out;
 }
 
+// Words as comment lines of at most COMMENT_WIDTH characters, each beginning with "; ".
+std::string comment_lines(std::string_view words) {
+    constexpr std::size_t COMMENT_WIDTH = 96;
+    std::string text, line = ";";
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        if (line.size() > 1 && line.size() + 1 + end > COMMENT_WIDTH) {
+            text += line + "\n";
+            line = ";";
+        }
+        line += " " + std::string(words.substr(0, end));
+        words.remove_prefix(std::min(end + 1, words.size()));
+    }
+    return text + line + "\n";
+}
+
 std::string commented_settings() {
     std::string text =
         "; Orchard's settings. Remove the \";\" before a line to change it; the command line\n"
         "; overrides what is set here (orchard --help lists the options).\n";
     for (const core::SettingRow& row : core::setting_rows()) {
-        text += std::string("\n; ") + capitalised(row.help) + " (" + row.value_name + ").";
-        if (*row.remembered) text += " " + capitalised(row.remembered) + ".";
+        std::string words = capitalised(row.help) + " (" + row.value_name + ").";
+        if (*row.remembered) words += " " + capitalised(row.remembered) + ".";
+        text += "\n" + comment_lines(words);
         const std::string value = row.text(Settings{});
         text +=
-            std::string("\n;") + row.name + " = " + (value.empty() ? row.value_name : value) + "\n";
+            std::string(";") + row.name + " = " + (value.empty() ? row.value_name : value) + "\n";
     }
     return text;
 }

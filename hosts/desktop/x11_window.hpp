@@ -1,0 +1,16 @@
+#pragma once
+// What the desktop host asks of the X server beneath SDL, when SDL's window is an X11 one.
+#include <SDL.h>
+#include <optional>
+
+namespace desktop {
+
+struct PointerPlace {
+    int x, y; // in the window's coordinates, beyond its edges too
+};
+
+// Where the desktop's pointer is, read from the X server now (SDL's own global state is only
+// as fresh as the last raw motion it heard); nothing when the window is not an X11 one.
+std::optional<PointerPlace> x11_pointer(SDL_Window* window);
+
+} // namespace desktop

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The window on a screen of 1280x1024: a size too large for it is reduced to fit with its
+# title bar, and full screen on and off leaves the window's size as it was.
+#   window_desktop_e2e.sh BUILD_DIR PROBE
+source "$(dirname "$0")/lib.sh"
+ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
+fits() { # the window and a title bar above it lie on the screen
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 30 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ]
+}
+
+start orchard --window 5000x4000
+check "a window larger than the screen opens fitted to it" fits
+check "and shows the picture" shows "$window" start.bmp
+type_key e; ended
+
+start orchard
+check "the first window is 960x720" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 960x720
+type_key F11; sleep 0.3
+type_key F11; sleep 0.3
+check "out of full screen the picture is drawn for the window's size" shows "$window" start.bmp
+type_key e; ended
+check "full screen on and off: the window's size is not the screen's" not grep -q '^window = 1280x1024' "$ini"
+finish
