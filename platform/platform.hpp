@@ -5,6 +5,7 @@
 // per system (posix.cpp: Linux and the browser's build alike); nothing outside this folder calls
 // the system directly.
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,8 @@ std::filesystem::path program_file();
 
 // A moment as the clock on the wall shows it, in the player's time zone.
 std::tm local_time(std::time_t when);
+// Microseconds since the last local midnight, by the clock on the wall.
+std::uint64_t local_time_of_day_us();
 // Gives an environment variable the value unless it has one already.
 void set_environment_default(const char* name, const char* value);
 

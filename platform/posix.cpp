@@ -152,6 +152,15 @@ std::tm local_time(std::time_t when) {
     return local;
 }
 
+std::uint64_t local_time_of_day_us() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::tm local = local_time(now.tv_sec);
+    const std::uint64_t seconds =
+        std::uint64_t((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
+    return seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000;
+}
+
 void set_environment_default(const char* name, const char* value) {
     ::setenv(name, value, 0);
 }

@@ -1,4 +1,5 @@
 // The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
+#include "hosts/core/captures.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/pause.hpp"
 #include "hosts/desktop/captures.hpp"
@@ -8,6 +9,7 @@
 #include "hosts/desktop/speaker_timeline.hpp"
 #include "hosts/desktop/tone.hpp"
 #include "picture/photo.hpp"
+#include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
 
@@ -198,12 +200,17 @@ TEST(Tone, CatchToneIs440HertzWithinFullScaleAndStopsWhenTheGateCloses) {
 TEST(Captures, NamesCarryTheProgramAndTimeAndNeverOverwrite) {
     fixture::ScratchDirectory directory;
     const std::time_t when = 1'800'000'000;
-    const auto first = desktop::capture_path(directory.path(), "orchard", when, ".png");
-    EXPECT_EQ(first.filename().string().rfind("orchard-20", 0), 0u);
-    std::ofstream(first).put('x');
-    const auto second = desktop::capture_path(directory.path(), "orchard", when, ".png");
-    EXPECT_NE(second, first);
-    EXPECT_EQ(second.extension(), ".png");
+    const desktop::CaptureFile first =
+        desktop::create_capture(directory.path(), "orchard", when, ".png");
+    ASSERT_NE(first.file, nullptr) << first.why;
+    std::fclose(first.file);
+    EXPECT_EQ(first.path.filename().string().rfind("orchard-20", 0), 0u);
+    const desktop::CaptureFile second =
+        desktop::create_capture(directory.path(), "orchard", when, ".png");
+    ASSERT_NE(second.file, nullptr) << second.why;
+    std::fclose(second.file);
+    EXPECT_NE(second.path, first.path);
+    EXPECT_EQ(second.path.extension(), ".png");
 }
 
 // Captures into a folder of the test's own, keeping what they say.
@@ -317,7 +324,8 @@ TEST(Captures, AtTheSameMomentEachGetsAFileOfItsOwn) {
 TEST(Captures, ANameTakenIsPassedByNotEmptied) {
     fixture::ScratchDirectory directory;
     const std::time_t when = 1'800'000'000;
-    const auto taken = desktop::capture_path(directory.path(), "orchard", when, ".png");
+    const std::filesystem::path taken =
+        directory.path() / core::capture_name("orchard", platform::local_time(when), ".png");
     std::ofstream(taken) << "someone else's";
     const desktop::CaptureFile made =
         desktop::create_capture(directory.path(), "orchard", when, ".png");

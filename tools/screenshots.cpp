@@ -3,6 +3,7 @@
 //   screenshots PICTURE_FOLDER OUTPUT_FOLDER
 #include "capture/capture.hpp"
 #include "flow/start.hpp"
+#include "hosts/core/captures.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/scripted/scripted_host.hpp"
 #include "tools/program_data.hpp"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int CATCHES = 4;
-constexpr int PNG_WIDTH = 960, PNG_HEIGHT = 720;
-constexpr int GIF_WIDTH = 640, GIF_HEIGHT = 480;
 constexpr int STEER_STEP = 24; // pixels the hand moves the mouse in one frame
 
 struct Shot {
@@ -70,10 +69,12 @@ int main(int argc, char** argv) {
                                                         {"end.png", end_screen}};
     bool written = true;
     for (auto [name, index] : pngs)
-        written &= capture::write_png((output / name).string(),
-                                      desktop::scaled(shots[index].frame, PNG_WIDTH, PNG_HEIGHT));
+        written &= capture::write_png(
+            (output / name).string(),
+            desktop::scaled(shots[index].frame, core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT));
 
-    capture::GifRecorder gif((output / "game.gif").string(), GIF_WIDTH, GIF_HEIGHT);
+    capture::GifRecorder gif((output / "game.gif").string(), core::RECORDING_WIDTH,
+                             core::RECORDING_HEIGHT);
     for (std::size_t i = first_frame; i < end_screen; ++i)
         gif.add(shots[i].frame, int((shots[i + 1].at_us - shots[i].at_us) / 10'000));
     gif.add(shots[end_screen].frame, 300);

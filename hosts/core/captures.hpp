@@ -9,8 +9,9 @@ namespace core {
 inline constexpr int SCREENSHOT_WIDTH = 960, SCREENSHOT_HEIGHT = 720;
 inline constexpr int RECORDING_WIDTH = 640, RECORDING_HEIGHT = 480;
 
-// "<program>-YYYYMMDD-HHMMSS<extension>" for the local time given.
+// "<program>-YYYYMMDD-HHMMSS<extension>" for the local time given; the n-th capture of that
+// second (n from 2) is "<program>-YYYYMMDD-HHMMSS-n<extension>".
 std::string capture_name(const std::string& program, const std::tm& local,
-                         const std::string& extension);
+                         const std::string& extension, int n = 1);
 
 } // namespace core

@@ -1,4 +1,5 @@
 #include "hosts/desktop/captures.hpp"
+#include "hosts/core/captures.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "platform/platform.hpp"
 
@@ -11,25 +12,12 @@
 #include <optional>
 
 namespace desktop {
-namespace {
-constexpr int PNG_WIDTH = 960, PNG_HEIGHT = 720;
-constexpr int GIF_WIDTH = 640, GIF_HEIGHT = 480;
-} // namespace
 
 std::filesystem::path captures_folder() {
     return platform::pictures_folder();
 }
 
 namespace {
-
-std::string capture_name(const std::string& program, std::time_t when, int n,
-                         const std::string& extension) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return program + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
-}
 
 std::int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -39,14 +27,6 @@ std::int64_t now_us() {
 
 } // namespace
 
-std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
-                                   std::time_t when, const std::string& extension) {
-    std::filesystem::path path = folder / capture_name(program, when, 1, extension);
-    for (int n = 2; std::filesystem::exists(path); ++n)
-        path = folder / capture_name(program, when, n, extension);
-    return path;
-}
-
 CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
                            std::time_t when, const std::string& extension) {
     std::error_code ignored;
@@ -54,8 +34,9 @@ CaptureFile create_capture(const std::filesystem::path& folder, const std::strin
     // Made only where no file is ("x"): a name taken meanwhile is passed by, not emptied.
     constexpr int MOST_TRIES = 10'000;
     CaptureFile made;
+    const std::tm local = platform::local_time(when);
     for (int n = 1; n <= MOST_TRIES; ++n) {
-        made.path = folder / capture_name(program, when, n, extension);
+        made.path = folder / core::capture_name(program, local, extension, n);
         errno = 0;
         made.file = std::fopen(made.path.c_str(), "wbx");
         if (made.file) return made;
@@ -80,9 +61,11 @@ CaptureFile Captures::new_file(const std::string& extension) const {
 
 void Captures::screenshot(const capture::Frame& shown) {
     const CaptureFile made = new_file(".png");
-    const std::string why = made.file ? capture::write_png(made.file, made.path.string(),
-                                                           scaled(shown, PNG_WIDTH, PNG_HEIGHT))
-                                      : made.why;
+    const std::string why =
+        made.file
+            ? capture::write_png(made.file, made.path.string(),
+                                 scaled(shown, core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT))
+            : made.why;
     say_(why.empty() ? "screen saved to " + made.path.string()
                      : "cannot write " + made.path.string() + ": " + why);
 }
@@ -98,8 +81,8 @@ void Captures::toggle_recording(const capture::Frame& shown) {
         return;
     }
     recording_path_ = made.path;
-    recording_ = std::make_unique<capture::GifRecorder>(made.file, made.path.string(), GIF_WIDTH,
-                                                        GIF_HEIGHT);
+    recording_ = std::make_unique<capture::GifRecorder>(
+        made.file, made.path.string(), core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
     pacer_ = std::make_unique<capture::GifPacer>(*recording_);
     // The file's head goes out now: a disk that cannot take it is said at once.
     if (!recording_->start(shown.colours) || !pacer_->show(shown, now_us())) {

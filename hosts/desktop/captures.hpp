@@ -16,9 +16,6 @@ namespace desktop {
 // The desktop's pictures folder: XDG_PICTURES_DIR from user-dirs.dirs (in $XDG_CONFIG_HOME or
 // ~/.config), else from the environment, else ~/Pictures.
 std::filesystem::path captures_folder();
-// "<program>-YYYYMMDD-HHMMSS<extension>", with "-2", "-3"... when that name is taken.
-std::filesystem::path capture_path(const std::filesystem::path& folder, const std::string& program,
-                                   std::time_t when, const std::string& extension);
 
 // A capture's file, made new: never one that was there, even if made by another program at the
 // same moment. file is null when none could be made, and why says why.
@@ -27,7 +24,8 @@ struct CaptureFile {
     std::filesystem::path path;
     std::string why;
 };
-// In folder, named as capture_path names it, "-2", "-3"... when a name is taken.
+// In folder, named after the program and the local time when, "-2", "-3"... when a name is
+// taken.
 CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
                            std::time_t when, const std::string& extension);
 

@@ -16,6 +16,7 @@
 #include "hosts/desktop/speaker_sound.hpp"
 #include "hosts/desktop/x11_window.hpp"
 #include "pc/host.hpp"
+#include "platform/platform.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -27,7 +28,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -345,14 +345,7 @@ using desktop::desktop;
 
 // The local time of day less the time spent paused.
 std::uint64_t time_of_day_us() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const std::uint64_t seconds =
-        std::uint64_t((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-    return desktop->session.pc_time_of_day_us(
-        seconds * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000, desktop::now_us());
+    return desktop->session.pc_time_of_day_us(platform::local_time_of_day_us(), desktop::now_us());
 }
 
 void idle(std::uint64_t us) {
@@ -421,10 +414,10 @@ int run(int argc, char** argv, const Program& program) {
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);
     // The window's class names the program, so that a desktop finds its menu entry and icon.
-    ::setenv("SDL_VIDEO_X11_WMCLASS", "orchard", 0);
+    platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", "orchard");
     // No input method: the game takes keys, never text (and starts without asking the session
     // bus for one).
-    ::setenv("SDL_IM_MODULE", "none", 0);
+    platform::set_environment_default("SDL_IM_MODULE", "none");
     std::string error;
     if (!start_sdl_video(error) ||
         !the_desktop.view.open(the_desktop.session.title(), settings.window, settings.fullscreen,

@@ -1,20 +1,61 @@
-// Orchard's page: the canvas laid out at 4:3, the browser's keys, pointer and fingers handed to
-// the PC, the speaker on Web Audio, the pause while the page is hidden, and a new program when
-// the last one has ended. The module (orchard.js) runs the program; it calls the `orchard`
-// object below for everything of the page's.
+// Orchard's page: what needs the DOM and Web Audio. The module (orchard.js) decides: whether the
+// game is paused, what the title says, which keys it takes, where the picture lies and which
+// column the pointer is over, which boxes to draw, how loud the tone is; it calls the `orchard`
+// object below for what only the page can do, and the page hands it the browser's events.
 "use strict";
 (function () {
   const PICTURES = ["start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"];
-  const HOST = { FULLSCREEN: 1, PAUSE: 2, MUTE: 3, SCREENSHOT: 4, RECORDING: 5 };
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
+  const notice = document.getElementById("notice");
   const pictures = Promise.all(PICTURES.map((name) =>
     fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null), () => null)));
 
+  // The settings the browser keeps for this page.
+  const SETTINGS = { volume: 100, mute: false, pause_when_inactive: true };
+  function loadSettings() {
+    const settings = Object.assign({}, SETTINGS);
+    try {
+      const kept = JSON.parse(localStorage.getItem("orchard.settings") || "{}");
+      if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100)
+        settings.volume = kept.volume;
+      if (typeof kept.mute === "boolean") settings.mute = kept.mute;
+      if (typeof kept.pause_when_inactive === "boolean")
+        settings.pause_when_inactive = kept.pause_when_inactive;
+    } catch (e) { /* none kept, or no storage: the defaults */ }
+    return settings;
+  }
+  const settings = loadSettings();
+  function saveSettings() {
+    try { localStorage.setItem("orchard.settings", JSON.stringify(settings)); } catch (e) { }
+  }
+  const volumeInput = document.getElementById("volume");
+  const muteInput = document.getElementById("mute");
+  const inactiveInput = document.getElementById("pause-when-inactive");
+  function showSettings() {
+    volumeInput.value = settings.volume;
+    muteInput.checked = settings.mute;
+    inactiveInput.checked = settings.pause_when_inactive;
+  }
+  function applySettings() {
+    if (current) current._web_settings(settings.volume, settings.mute ? 1 : 0,
+      settings.pause_when_inactive ? 1 : 0);
+  }
+  function settingChanged() {
+    settings.volume = Number(volumeInput.value);
+    settings.mute = muteInput.checked;
+    settings.pause_when_inactive = inactiveInput.checked;
+    saveSettings();
+    applySettings();
+  }
+  for (const input of [volumeInput, muteInput, inactiveInput])
+    input.addEventListener("input", settingChanged);
+  showSettings();
+
   // The screen as the program drew it, 320 x 200, and the canvas that shows it: drawn at a
-  // whole multiple of its size with crisp pixels, which the browser then scales, smoothly, to
-  // the 4:3 box. So every pixel is a sharp block, its edges blended over one pixel at most.
+  // whole multiple of its size with crisp pixels, which the browser then scales to the box the
+  // module places it in.
   const small = document.createElement("canvas");
   small.width = 320;
   small.height = 200;
@@ -31,29 +72,29 @@
     }
   }
   function layout() {
-    const width = screen.clientWidth, height = screen.clientHeight;
-    const boxWidth = Math.min(width, height * 4 / 3), boxHeight = boxWidth * 3 / 4;
+    if (!current) return;
+    const place = current._web_letterbox(screen.clientWidth, screen.clientHeight) >> 3;
+    const [left, top, width, height] = current.HEAPF64.subarray(place, place + 4);
     Object.assign(canvas.style, {
-      left: (width - boxWidth) / 2 + "px", top: (height - boxHeight) / 2 + "px",
-      width: boxWidth + "px", height: boxHeight + "px" });
-    const times = Math.max(1, Math.floor(boxWidth * (window.devicePixelRatio || 1) / 320));
+      left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
+    const times = Math.max(1, Math.ceil(width * (window.devicePixelRatio || 1) / 320));
     if (canvas.width !== 320 * times) {
       canvas.width = 320 * times;
       canvas.height = 200 * times;
       redraw();
     }
   }
-  new ResizeObserver(layout).observe(screen); // the window, full screen, the line under it
-  layout();
+  new ResizeObserver(layout).observe(screen); // the window, full screen, the bar beside it
 
-  // The speaker: a square wave (the browser's own is band-limited) that fades in and out over a
-  // few milliseconds. Sound may start only after a key or a touch: until then the speaker is
-  // silent, and after a silence the sound stops running until the next tone.
-  let audio = null, oscillator = null, gain = null, muted = false, sounding = false, hertz = 440;
+  // The speaker: a square wave (the browser's own is band-limited) at the gain the module
+  // gives, faded over its time. Sound may start only after a key or a touch; after a silence
+  // the sound stops running until the next tone.
+  let audio = null, oscillator = null, gain = null, tone = { gain: 0, hertz: 440, fade: 0.003,
+    quiet: 500 };
   let quiet = 0;
   function startAudio() {
     if (audio) {
-      if (audio.state === "suspended" && sounding) audio.resume().catch(() => {});
+      if (audio.state === "suspended" && tone.gain > 0) audio.resume().catch(() => {});
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -71,40 +112,20 @@
   window.orchardAudioState = () => (audio ? audio.state : "none");
   function speaker() {
     if (!audio) return;
-    const on = sounding && !muted && !paused;
     const now = audio.currentTime;
-    if (on) {
-      clearTimeout(quiet);
+    clearTimeout(quiet);
+    if (tone.gain > 0) {
       if (audio.state === "suspended") audio.resume().catch(() => {});
-      oscillator.frequency.setValueAtTime(hertz, now);
+      oscillator.frequency.setValueAtTime(tone.hertz, now);
+    } else {
+      quiet = setTimeout(() => audio.suspend().catch(() => {}), tone.quiet);
     }
-    gain.gain.setTargetAtTime(on ? 0.18 : 0, now, 0.001);
-    if (!on) {
-      clearTimeout(quiet);
-      quiet = setTimeout(() => audio.suspend().catch(() => {}), 500);
-    }
+    gain.gain.setTargetAtTime(tone.gain, now, tone.fade / 3);
   }
   for (const gesture of ["click", "keydown", "touchend"])
     window.addEventListener(gesture, startAudio, true);
 
-  // Pause: while the page is hidden the PC stands still, its clocks too.
-  let paused = false, pausedAt = 0, pausedFor = 0, resume = null;
-  const resumed = () => new Promise((r) => { resume = r; });
-  function setPaused(on) {
-    if (on === paused) return;
-    paused = on;
-    if (on) pausedAt = performance.now();
-    else pausedFor += performance.now() - pausedAt;
-    canvas.classList.toggle("paused", on);
-    document.title = on ? "[PAUSED] Orchard" : "Orchard";
-    if (current) current._web_paused(on ? 1 : 0);
-    speaker();
-    if (!on && resume) resume();
-  }
-  document.addEventListener("visibilitychange", () => setPaused(document.hidden));
-  const pcNow = () => (paused ? pausedAt : performance.now()) - pausedFor;
-
-  // The program waiting for a key sleeps until one (or a touch) comes.
+  // The program waiting sleeps until the module wakes it.
   let wake = null;
   function woken() {
     if (wake) {
@@ -114,12 +135,23 @@
     }
   }
 
+  function download(blob, name) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+  let noticeTimer = 0;
+  function say(text) {
+    notice.textContent = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.textContent = ""; }, 3000);
+  }
+
+  const pauseButton = document.getElementById("pause");
+  const soundButton = document.getElementById("sound");
   const orchard = {
-    timeOfDay() {
-      const d = new Date(Date.now() - (performance.now() - pcNow()));
-      return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
-        d.getMilliseconds();
-    },
     show(rgba, boxes, count) {
       const pixels = new Uint8ClampedArray(current.HEAPU8.buffer, rgba, 256000);
       if (!image || image.data.buffer !== current.HEAPU8.buffer) image = new ImageData(pixels, 320, 200);
@@ -132,25 +164,47 @@
         performance.mark("orchard-first-picture");
       }
       window.orchardScreens = (window.orchardScreens || 0) + 1;
-      window.orchardPicture = image; // what the screen shows, for tests and the curious
+      window.orchardPicture = image; // what the screen shows, for the curious
     },
-    tone(on, pitch) {
-      sounding = on !== 0;
-      if (sounding) hertz = pitch;
+    tone(level, hertz, fade, quietMs) {
+      tone = { gain: level, hertz, fade, quiet: quietMs };
       speaker();
     },
-    async sleep(ms) {
-      const until = pcNow() + ms;
-      for (;;) {
-        if (paused) await resumed();
-        const left = until - pcNow();
-        if (left <= 0) return;
-        await new Promise((r) => setTimeout(r, left));
+    state(title, paused, muted) {
+      document.title = title;
+      canvas.classList.toggle("paused", paused);
+      pauseButton.setAttribute("aria-pressed", String(paused));
+      pauseButton.textContent = paused ? "go on" : "pause";
+      soundButton.setAttribute("aria-pressed", String(muted));
+      soundButton.textContent = muted ? "sound off" : "sound on";
+      if (muted !== settings.mute) {
+        settings.mute = muted;
+        saveSettings();
+        showSettings();
       }
     },
-    async waitForEvent() {
-      do await new Promise((r) => { wake = r; });
-      while (paused);
+    fullscreen,
+    screenshot(name, width, height) {
+      // The PC's screen scaled by whole pixels, never the canvas the browser smooths.
+      const shot = document.createElement("canvas");
+      shot.width = width;
+      shot.height = height;
+      const shotContext = shot.getContext("2d");
+      shotContext.imageSmoothingEnabled = false;
+      shotContext.drawImage(small, 0, 0, 320, 200, 0, 0, width, height);
+      shot.toBlob((blob) => download(blob, name), "image/png");
+    },
+    download(path, name, type) {
+      const bytes = current.FS.readFile(path);
+      current.FS.unlink(path);
+      download(new Blob([bytes], { type }), name);
+    },
+    wake: woken,
+    sleep(ms) {
+      return new Promise((r) => setTimeout(r, ms));
+    },
+    waitForEvent() {
+      return new Promise((r) => { wake = r; });
     },
     ended() {
       ended.hidden = false;
@@ -158,89 +212,84 @@
     },
   };
 
-  // Keys: each goes through the PC's keyboard table, which says whether the window keeps it.
+  function fullscreen() {
+    const root = document.documentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (root.requestFullscreen) {
+      root.requestFullscreen({ navigationUI: "hide" }).then(() => {
+        if (matchMedia("(pointer: coarse)").matches && window.screen.orientation && window.screen.orientation.lock)
+          window.screen.orientation.lock("landscape").catch(() => {});
+      }, () => say("This browser keeps full screen to itself here"));
+    } else {
+      say("No full screen here: add the page to the home screen to play on the whole screen");
+    }
+  }
+  document.getElementById("fullscreen").addEventListener("click", fullscreen);
+  pauseButton.addEventListener("click", () => { if (current) current._web_pause(); });
+  soundButton.addEventListener("click", () => { if (current) current._web_mute(); });
+
+  // Keys: the module says which it keeps from the browser. While a control has the focus the
+  // browser keeps them all (Tab, Enter and Space reach and press the buttons).
   function modifiers(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.getModifierState("CapsLock") ? 8 : 0) | (e.getModifierState("NumLock") ? 16 : 0);
   }
-  function name(e) {
+  function name(key, code) {
     const names = current._web_key_names();
-    current.stringToUTF8(e.key, names, 64);
-    current.stringToUTF8(e.code, names + 64, 64);
+    current.stringToUTF8(key, names, 64);
+    current.stringToUTF8(code, names + 64, 64);
   }
+  const onControl = () => document.activeElement && document.activeElement !== document.body &&
+    document.activeElement.matches("button, input, select, textarea, summary, a");
   window.addEventListener("keydown", (e) => {
     if (!current) return;
-    name(e);
-    const host = current._web_key_pressed(modifiers(e));
-    if (host === 0) return;
-    e.preventDefault();
-    if (host < 0) woken();
-    else if (!e.repeat) hostKey(host);
+    name(e.key, e.code);
+    const keep = current._web_key_pressed(modifiers(e), e.repeat ? 1 : 0);
+    if (keep && !onControl()) e.preventDefault();
   });
   window.addEventListener("keyup", (e) => {
     if (!current) return;
-    name(e);
+    name(e.key, e.code);
     current._web_key_released();
   });
-  function hostKey(host) {
-    if (host === HOST.FULLSCREEN) fullscreen();
-    else if (host === HOST.PAUSE) setPaused(!paused);
-    else if (host === HOST.MUTE) { muted = !muted; speaker(); }
-    else if (host === HOST.SCREENSHOT) screenshot();
-    else if (host === HOST.RECORDING && current._web_recording() === 0) {
-      const bytes = current.FS.readFile("/recording.gif");
-      current.FS.unlink("/recording.gif");
-      download(new Blob([bytes], { type: "image/gif" }), "gif");
+  window.addEventListener("visibilitychange", () => {
+    if (current) document.hidden ? current._web_hidden() : current._web_shown();
+  });
+  window.addEventListener("blur", () => { if (current) current._web_focus(0); });
+  window.addEventListener("focus", () => { if (current) current._web_focus(1); });
+
+  // The command keys, for screens without a keyboard; a tap before the program runs is kept
+  // until it does.
+  let tapped = [];
+  function type(key) {
+    if (!current) {
+      tapped.push(key);
+      return;
     }
+    name(key, "Key" + key.toUpperCase());
+    current._web_key_pressed(0, 0);
+    current._web_key_released();
   }
-  function download(blob, extension) {
-    const a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
-    a.download = document.body.dataset.program + "-" + stamp() + "." + extension;
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }
-  function fullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (document.documentElement.requestFullscreen)
-      document.documentElement.requestFullscreen().catch(() => {});
-  }
-  document.getElementById("fullscreen").addEventListener("click", fullscreen);
-  function stamp() {
-    const d = new Date(), two = (n) => String(n).padStart(2, "0");
-    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + "-" + two(d.getHours()) +
-      two(d.getMinutes()) + two(d.getSeconds());
-  }
-  function screenshot() {
-    const shot = document.createElement("canvas");
-    shot.width = 960;
-    shot.height = 720;
-    shot.getContext("2d").drawImage(canvas, 0, 0, 960, 720);
-    shot.toBlob((blob) => download(blob, "png"));
-  }
+  for (const button of document.querySelectorAll("#bar button[data-key]"))
+    button.addEventListener("click", () => type(button.dataset.key));
 
-  // The command keys, for screens without a keyboard.
-  for (const button of document.querySelectorAll("#bar button[data-key]")) {
-    button.addEventListener("click", () => {
-      if (!current) return;
-      const key = button.dataset.key;
-      name({ key, code: "Key" + key.toUpperCase() });
-      current._web_key_pressed(0);
-      current.stringToUTF8(key, current._web_key_names(), 64);
-      current._web_key_released();
-      woken();
-    });
-  }
-
-  // The pointer, or a finger, over the picture: the screen column under it.
+  // The pointer, or a finger, anywhere on the page: the module finds the column under it, or
+  // the nearest edge's beyond the picture. A pressed pointer keeps steering wherever it goes.
   function pointer(e) {
     if (!current) return;
-    const box = canvas.getBoundingClientRect();
-    current._web_pointer(Math.floor(e.clientX - box.left), Math.floor(e.clientY - box.top),
-      box.width, box.height);
+    const box = screen.getBoundingClientRect();
+    current._web_pointer(e.clientX - box.left, e.clientY - box.top, screen.clientWidth,
+      screen.clientHeight);
   }
-  canvas.addEventListener("pointermove", pointer);
-  canvas.addEventListener("pointerdown", (e) => { pointer(e); woken(); });
+  window.addEventListener("pointermove", pointer);
+  window.addEventListener("pointerdown", (e) => {
+    pointer(e);
+    if (e.pointerType === "mouse" && !e.target.closest("#bar, #ended") && e.target.setPointerCapture)
+      try { e.target.setPointerCapture(e.pointerId); } catch (error) { }
+  });
+  // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
+  window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   let current = null;
@@ -259,7 +308,15 @@
           module.removeRunDependency("pictures");
         });
       }],
-      onRuntimeInitialized() { current = this; },
+      onRuntimeInitialized() {
+        current = this;
+        applySettings();
+        if (document.hidden) current._web_hidden();
+        layout();
+        const waiting = tapped;
+        tapped = [];
+        setTimeout(() => waiting.forEach(type), 0);
+      },
     });
   }
   document.getElementById("again").addEventListener("click", play);

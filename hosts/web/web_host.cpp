@@ -1,23 +1,32 @@
-// The web host: the PC in a page. The page script (page.js) lays out the canvas, gathers the
-// browser's events and owns the sound; here are the PC's side of them and the program's waits,
-// which sleep without running anything (Asyncify): a key wait until a key or a touch arrives, a
-// poll of a clock that has not moved until its next step. While the page is hidden the PC
-// stands still, its clocks too.
-#include "flow/keys.hpp"
-#include "flow/start.hpp"
-#include "hosts/core/host_keys.hpp"
+// The web host: the PC in a page. The page (page.js) gathers the browser's events and does
+// what only the page can (the canvas, Web Audio, full screen, downloads); the rules are the
+// host core's, as on the desktop: the pause and the PC's clock, the keys, the title, the
+// pointer, the picture's place. The program's waits sleep without running anything (Asyncify):
+// a key wait until a key or the end of a pause, a poll of a clock that has not moved until its
+// next step. While the game is paused the PC stands still, its clocks too.
+#include "hosts/web/web_host.hpp"
+
+#include "hosts/core/captures.hpp"
+#include "hosts/core/changed_boxes.hpp"
+#include "hosts/core/command_keys.hpp"
 #include "hosts/core/monitor.hpp"
+#include "hosts/core/session.hpp"
+#include "hosts/core/sound.hpp"
 #include "hosts/web/key_names.hpp"
 #include "pc/host.hpp"
 #include "pc/keyboard_table.hpp"
 #include "pc/pc.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <emscripten.h>
 #include <memory>
+#include <optional>
+#include <string>
 
 #if ORCHARD_GIF_RECORDER
 #include "capture/capture.hpp"
@@ -25,10 +34,18 @@
 
 // clang-format off
 // The page's side, in page.js: each returns at once, or sleeps until the page wakes it.
-EM_JS(double, web_time_of_day_ms, (), { return Module.orchard.timeOfDay(); });
 EM_JS(void, web_show, (const std::uint8_t* rgba, const int* boxes, int count),
       { Module.orchard.show(rgba, boxes, count); });
-EM_JS(void, web_tone, (int sounding, double hertz), { Module.orchard.tone(sounding, hertz); });
+EM_JS(void, web_tone, (double gain, double hertz, double fade_s, double quiet_ms),
+      { Module.orchard.tone(gain, hertz, fade_s, quiet_ms); });
+EM_JS(void, web_state, (const char* title, int paused, int muted),
+      { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0); });
+EM_JS(void, web_fullscreen, (), { Module.orchard.fullscreen(); });
+EM_JS(void, web_screenshot, (const char* name, int width, int height),
+      { Module.orchard.screenshot(UTF8ToString(name), width, height); });
+EM_JS(void, web_download, (const char* path, const char* name, const char* type),
+      { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
+EM_JS(void, web_wake, (), { Module.orchard.wake(); });
 EM_ASYNC_JS(void, web_sleep, (double ms), { await Module.orchard.sleep(ms); });
 EM_ASYNC_JS(void, web_wait_for_event, (), { await Module.orchard.waitForEvent(); });
 EM_ASYNC_JS(void, web_ended, (int code), { await Module.orchard.ended(code); });
@@ -37,110 +54,127 @@ EM_ASYNC_JS(void, web_ended, (int code), { await Module.orchard.ended(code); });
 namespace web {
 namespace {
 
-// A part of the screen that changed: x, y, width, height.
-using Box = std::array<int, 4>;
-inline constexpr int MOST_BOXES = 16;
-
 struct Page {
-    const KEYTABLE* keys = &EITHERCASEKEYS;
+    std::string name = "orchard";
+    std::string letters;
+    core::Session session{"Orchard", true};
+    core::ShownScreen shown;
+    int volume = 100; // 0 to 100
+    host::Tone tone;
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
-    std::array<BYTE, pc::SCREEN_BYTES> shown{};            // and as the PC drew it
-    pc::ColourTable shown_colours{};
-    bool have_shown = false;
-    std::array<Box, MOST_BOXES> boxes{};
 #if ORCHARD_GIF_RECORDER
-    // Shift+F12: each screen shown goes in with how long it stayed, at the pace of the PC.
+    // Shift+F12: each screen shown goes in with how long it stayed, on the PC's clock.
     std::unique_ptr<capture::GifRecorder> recording;
     capture::Frame pending{};
-    double pending_since_ms = 0;
+    std::uint64_t pending_since_us = 0;
 #endif
-    WORD column = pc::SCREEN_WIDTH / 2, row = pc::SCREEN_HEIGHT / 2;
-    bool paused = false;
-    pc::AltCode alt_code;
 };
 Page page;
+
+// The page's steady clock (performance.now), in microseconds.
+std::uint64_t now_us() {
+    return std::uint64_t(emscripten_get_now() * 1000.0);
+}
+
+// The speaker as the page plays it: silent while muted or paused.
+void sound() {
+    const core::Session& session = page.session;
+    const bool on = page.tone.sounding && !session.muted() && !session.paused();
+    web_tone(on ? double(core::TONE_VOLUME) * page.volume / 100.0 : 0.0, page.tone.hertz(),
+             core::TONE_FADE_SECONDS, double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
+}
+
+void show_state() {
+    const core::Session& session = page.session;
+    web_state(session.title().c_str(), session.paused(), session.muted());
+}
+
+// The game stopped or goes on: the sound, the picture and the title follow, and a wait ends
+// to see whether it may go on.
+void pause_changed() {
+    sound();
+    show_state();
+    web_wake();
+}
+
+void on_pause_event(core::PauseEvent event) {
+    if (page.session.on_pause_event(event, now_us())) pause_changed();
+}
 
 #if ORCHARD_GIF_RECORDER
 constexpr const char* RECORDING_FILE = "/recording.gif";
 
-void record_pending(double now_ms) {
-    if (!page.recording) return;
-    page.recording->add(page.pending, std::max(2, int((now_ms - page.pending_since_ms) / 10)));
+void record_pending(std::uint64_t pc_now) {
+    const auto shown_cs = int((pc_now - page.pending_since_us) / 10'000);
+    page.recording->add(page.pending, std::max(2, shown_cs));
 }
 
 void record(const pc::Hardware& pc) {
     if (!page.recording) return;
-    const double now = web_time_of_day_ms();
-    record_pending(now);
+    const std::uint64_t pc_now = page.session.pc_now_us(now_us());
+    record_pending(pc_now);
     page.pending = capture::frame_of(pc);
-    page.pending_since_ms = now;
+    page.pending_since_us = pc_now;
 }
 #endif
 
-// The runs of changed rows, each as wide as the changes in it: only they are drawn again. A
-// new colour table changes every pixel.
-int changed_boxes(const pc::Hardware& pc) {
-    const bool whole = !page.have_shown || pc.colours != page.shown_colours;
-    int count = 0;
-    for (int y = 0; y < pc::SCREEN_HEIGHT;) {
-        const auto columns = [&](int row, int& first, int& end) {
-            const BYTE* now = &pc.video[std::size_t(row * pc::SCREEN_WIDTH)];
-            const BYTE* before = &page.shown[std::size_t(row * pc::SCREEN_WIDTH)];
-            first = 0, end = pc::SCREEN_WIDTH;
-            if (whole) return true;
-            while (first < end && now[first] == before[first]) ++first;
-            while (end > first && now[end - 1] == before[end - 1]) --end;
-            return first < end;
-        };
-        int left = 0, right = 0;
-        if (!columns(y, left, right)) {
-            ++y;
-            continue;
+std::tm local_now() {
+    return platform::local_time(std::time(nullptr));
+}
+
+void toggle_recording() {
+#if ORCHARD_GIF_RECORDER
+    core::Session& session = page.session;
+    if (!page.recording) {
+        page.recording = std::make_unique<capture::GifRecorder>(
+            RECORDING_FILE, core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
+        if (!page.recording->ok()) {
+            page.recording.reset();
+            return;
         }
-        int end = y + 1;
-        for (int l = 0, r = 0; end < pc::SCREEN_HEIGHT && columns(end, l, r); ++end)
-            left = std::min(left, l), right = std::max(right, r);
-        if (count == MOST_BOXES) count = MOST_BOXES - 1; // the last takes in the rest
-        Box& box = page.boxes[std::size_t(count)];
-        box = count == MOST_BOXES - 1 && box[2] > 0
-                  ? Box{std::min(box[0], left), box[1],
-                        std::max(box[0] + box[2], right) - std::min(box[0], left), end - box[1]}
-                  : Box{left, y, right - left, end - y};
-        ++count;
-        y = end;
+        page.pending = capture::frame_of(pc::the_pc());
+        page.pending_since_us = session.pc_now_us(now_us());
+        session.set_recording(true);
+        show_state();
+        return;
     }
-    page.shown = pc.video;
-    page.shown_colours = pc.colours;
-    page.have_shown = true;
-    return count;
+    record_pending(session.pc_now_us(now_us()));
+    const bool written = page.recording->close();
+    page.recording.reset();
+    session.set_recording(false);
+    show_state();
+    if (written)
+        web_download(RECORDING_FILE, core::capture_name(page.name, local_now(), ".gif").c_str(),
+                     "image/gif");
+#endif
 }
 
 void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
-    if (!pc.screen_changed) return;
-    pc.screen_changed = false;
-    page.boxes.fill({0, 0, 0, 0});
-    const int count = changed_boxes(pc);
-    if (count == 0) return;
+    const std::optional<core::Boxes> boxes = page.shown.take(pc);
+    if (!boxes) return;
+#if ORCHARD_GIF_RECORDER
+    record(pc);
+#endif
+    if (boxes->count == 0) return;
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const pc::Colour& c = pc.colours[i];
         const auto eight = [](BYTE six) { return std::uint32_t((six << 2) | (six >> 4)); };
         colours[i] = eight(c.red) | eight(c.green) << 8 | eight(c.blue) << 16 | 0xFF000000u;
     }
-    // Only the changed boxes need new colours: a new colour table makes one box of everything.
-    for (int b = 0; b < count; ++b) {
-        const auto [x, y, width, height] = page.boxes[std::size_t(b)];
-        for (int row = y; row < y + height; ++row)
-            for (int column = x; column < x + width; ++column) {
+    std::array<int, core::MOST_BOXES * 4> parts{};
+    int n = 0;
+    for (const core::Box& box : *boxes) {
+        for (int row = box.y; row < box.y + box.height; ++row)
+            for (int column = box.x; column < box.x + box.width; ++column) {
                 const auto i = std::size_t(row * pc::SCREEN_WIDTH + column);
                 std::memcpy(&page.rgba[i * 4], &colours[pc.video[i]], 4);
             }
+        parts[std::size_t(n++)] = box.x, parts[std::size_t(n++)] = box.y;
+        parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
-    web_show(page.rgba.data(), page.boxes[0].data(), count);
-#if ORCHARD_GIF_RECORDER
-    record(pc);
-#endif
+    web_show(page.rgba.data(), parts.data(), boxes->count);
 }
 
 pc::KeyState key_state(int modifiers) {
@@ -148,7 +182,29 @@ pc::KeyState key_state(int modifiers) {
             (modifiers & 16) != 0};
 }
 
+char* key_names() {
+    static char names[2][64];
+    return names[0];
+}
+
+std::optional<pc::KeyName> named_key() {
+    const char* names = key_names();
+    return key_name(names, names + 64);
+}
+
 } // namespace
+
+void start(std::string name, std::string letters) {
+    page.name = std::move(name);
+    page.letters = std::move(letters);
+    pc::power_on();
+    show_state();
+}
+
+void finish() {
+    host::terminate(0);
+}
+
 } // namespace web
 
 // What the page calls; it may call while the program sleeps, and nothing here sleeps.
@@ -157,104 +213,141 @@ extern "C" {
 // Where the page puts a key's two names (KeyboardEvent.key and .code, each NUL-terminated)
 // before it calls web_key_pressed or web_key_released.
 EMSCRIPTEN_KEEPALIVE char* web_key_names() {
-    static char names[2][64];
-    return names[0];
+    return web::key_names();
 }
 
-// A key pressed: the host key it is (a core::HostKey, for the page to act on within the key's own
-// event, as full screen asks), or -1 when it was typed, or 0 when the PC has no such key.
-EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers) {
-    const char* names = web_key_names();
-    const std::optional<pc::KeyName> name = web::key_name(names, names + 64);
+// A key pressed (modifiers: Shift 1, Ctrl 2, Alt 4, Caps Lock 8, Num Lock 16): 1 when the page
+// keeps it from the browser, 0 when the browser may have it.
+EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers, int repeat) {
+    const std::optional<pc::KeyName> name = web::named_key();
     if (!name) return 0;
     const pc::KeyState state = web::key_state(modifiers);
-    if (const core::HostKey host = core::host_key(*name, state); host != core::HostKey::NONE)
-        return int(host);
-    if (web::page.paused) return -1; // keys typed while paused go nowhere
-    if (web::page.alt_code.pressed(*name, state)) return -1;
-    if (const std::optional<pc::Key> typed = pc::bios_key(*name, state)) pc::type_key(*typed);
-    return -1;
+    web::Page& page = web::page;
+    switch (page.session.key_pressed(*name, state, repeat != 0, web::now_us())) {
+    case core::KeyAction::FULLSCREEN:
+        web_fullscreen(); // within the key's own event, as full screen asks
+        break;
+    case core::KeyAction::PAUSE_CHANGED:
+        web::pause_changed();
+        break;
+    case core::KeyAction::MUTE_CHANGED:
+        web::sound();
+        web::show_state();
+        break;
+    case core::KeyAction::SCREENSHOT:
+        web_screenshot(core::capture_name(page.name, web::local_now(), ".png").c_str(),
+                       core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT);
+        break;
+    case core::KeyAction::RECORDING:
+        web::toggle_recording();
+        break;
+    case core::KeyAction::TYPED:
+        web_wake();
+        break;
+    case core::KeyAction::NOT_OURS:
+    case core::KeyAction::TAKEN:
+        break;
+    }
+    return core::keeps_key(*name, state, page.letters) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_released() {
-    const char* names = web_key_names();
-    const std::optional<pc::KeyName> name = web::key_name(names, names + 64);
-    const std::optional<pc::Key> typed = name ? web::page.alt_code.released(*name) : std::nullopt;
-    if (typed && !web::page.paused) pc::type_key(*typed);
+    if (const std::optional<pc::KeyName> name = web::named_key())
+        if (web::page.session.key_released(*name)) web_wake();
 }
 
-// The pointer at (x, y) over the picture, which is width x height, all in the page's pixels.
-EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y, double width, double height) {
-    const core::Letterbox box{0, 0, width, height};
-    web::page.column = core::pointer_column(x, box);
-    web::page.row = core::pointer_row(y, box);
+// The pause button: as the Pause key.
+EMSCRIPTEN_KEEPALIVE void web_pause() {
+    if (web::page.session.on_pause_event(core::PauseEvent::PAUSE_KEY, web::now_us()))
+        web::pause_changed();
 }
 
-// Shift+F12: starts a recording (1), or ends it (0: the page then takes /recording.gif), or
-// -1 when this build has no recorder.
-EMSCRIPTEN_KEEPALIVE int web_recording() {
-#if ORCHARD_GIF_RECORDER
+// The sound button: as Ctrl+F12.
+EMSCRIPTEN_KEEPALIVE void web_mute() {
+    web::page.session.set_muted(!web::page.session.muted());
+    web::sound();
+    web::show_state();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_hidden() {
+    web::on_pause_event(core::PauseEvent::HIDDEN);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_shown() {
+    web::on_pause_event(core::PauseEvent::SHOWN);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
+    web::on_pause_event(focused ? core::PauseEvent::FOCUS_GAINED : core::PauseEvent::FOCUS_LOST);
+}
+
+// The page's settings: volume 0 to 100, mute, pause when the window is not focused.
+EMSCRIPTEN_KEEPALIVE void web_settings(int volume, int mute, int pause_when_inactive) {
     web::Page& page = web::page;
-    if (!page.recording) {
-        page.recording = std::make_unique<capture::GifRecorder>(web::RECORDING_FILE, 640, 480);
-        if (!page.recording->ok()) {
-            page.recording.reset();
-            return -1;
-        }
-        page.pending = capture::frame_of(pc::the_pc());
-        page.pending_since_ms = web_time_of_day_ms();
-        return 1;
-    }
-    web::record_pending(web_time_of_day_ms());
-    const bool written = page.recording->close();
-    page.recording.reset();
-    return written ? 0 : -1;
-#else
-    return -1;
-#endif
+    page.volume = std::clamp(volume, 0, 100);
+    page.session.set_muted(mute != 0);
+    if (page.session.set_pause_when_inactive(pause_when_inactive != 0, web::now_us()))
+        web::pause_changed();
+    web::sound();
+    web::show_state();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_paused(int paused) {
-    web::page.paused = paused != 0;
+// The picture's place (x, y, width, height) in the screen element of that size.
+EMSCRIPTEN_KEEPALIVE const double* web_letterbox(int width, int height) {
+    static std::array<double, 4> place{};
+    const core::Letterbox box = core::letterbox(width, height);
+    place = {box.x, box.y, box.width, box.height};
+    return place.data();
 }
 
-// The page's program: "lower" for the lowercase key table.
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "lower") == 0) web::page.keys = &LOWERCASEKEYS;
-    pc::power_on();
-    START(*web::page.keys);
+// The pointer at (x, y) from the screen element's top left corner, which is width x height;
+// anywhere on the page, beyond the picture too.
+EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, int width, int height) {
+    web::page.session.pointer_at(x, y, core::letterbox(width, height));
 }
 
 } // extern "C"
 
 namespace host {
 
-// The local time of day less the time spent paused, which the page keeps.
+// The local time of day less the time spent paused.
 std::uint64_t time_of_day_us() {
-    return std::uint64_t(web_time_of_day_ms() * 1000.0) % DAY_US;
+    return web::page.session.pc_time_of_day_us(platform::local_time_of_day_us(), web::now_us());
 }
 
-// The page's own clock stands still while it is paused, so a sleep is counted on it.
+// The PC's clock stands still while the game is paused, so a sleep is counted on it; a
+// paused game waits for the page to say it goes on.
 void idle(std::uint64_t us) {
     web::present_if_changed();
-    web_sleep(double(us) / 1000.0);
+    const core::Session& session = web::page.session;
+    const std::uint64_t until = session.pc_now_us(web::now_us()) + us;
+    for (;;) {
+        const std::optional<std::uint64_t> wait = session.wait_us(until, web::now_us());
+        if (wait == 0) return;
+        if (wait)
+            web_sleep(double(*wait) / 1000.0);
+        else
+            web_wait_for_event();
+    }
 }
 
 void wait_for_key() {
     web::present_if_changed();
-    web_wait_for_event();
+    do web_wait_for_event();
+    while (web::page.session.paused());
 }
 
 WORD pointer_column() {
-    return web::page.column;
+    return web::page.session.pointer_column();
 }
 
 WORD pointer_row() {
-    return web::page.row;
+    return web::page.session.pointer_row();
 }
 
 void speaker_changed(const Tone& tone) {
-    web_tone(tone.sounding, tone.hertz());
+    web::page.tone = tone;
+    web::sound();
 }
 
 void open_failed(const char*) {} // the screen says "Error", as it always did
@@ -262,7 +355,8 @@ void open_failed(const char*) {} // the screen says "Error", as it always did
 // The page shows the blanked screen with a way to play again, which starts a new program.
 void terminate(BYTE exit_code) {
     web::present_if_changed();
-    web_tone(0, 0);
+    web::page.tone = {};
+    web::sound();
     for (;;) web_ended(exit_code);
 }
 

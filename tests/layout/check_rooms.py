@@ -16,8 +16,7 @@
 - platform/ is where the operating system is called: it includes only its own headers, and no
   file of the product outside it (pc/, hosts/, capture/, tools/, icon/, bench/, the program)
   includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls the
-  system's own functions that standard headers declare too (localtime_r, setenv...). A file still
-  waiting to move its calls there is named in WAITING, and must leave that list once it has.
+  system's own functions that standard headers declare too (localtime_r, setenv...).
 Prints each breach and exits 1 when there is one.
 """
 import pathlib
@@ -47,11 +46,6 @@ SYSTEM_CALL = re.compile(
     r"\b(localtime_r|gmtime_r|clock_gettime|nanosleep|setenv|unsetenv|putenv|strcasecmp"
     r"|mkstemp|realpath|getpwuid|getuid|geteuid|readlink|fsync|umask|chmod|fchmod|isatty"
     r"|fileno|sigaction)\s*\(")
-# Files whose system calls are still to move into platform/, with what they call.
-WAITING = {
-    "hosts/desktop/desktop_host.cpp": "the clock, the local time, signals, the environment",
-    "hosts/desktop/captures.cpp": "the local time in a capture's name",
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 breaches = []
@@ -81,13 +75,9 @@ for room in PRODUCT:
         system = [f"<{name}>" for kind, name in INCLUDE.findall(text)
                   if kind == "<" and SYSTEM_HEADER.match(name)]
         system += sorted({f"{call}()" for call in SYSTEM_CALL.findall(text)})
-        if system and relative not in WAITING:
+        if system:
             breaches.append(f"{relative}: calls on the system ({', '.join(system)}): "
                             "they belong in platform/")
-        if not system and relative in WAITING:
-            breaches.append(f"{relative}: calls the system no more: take it out of WAITING")
-for relative, what in sorted(WAITING.items()):
-    print(f"waiting to move into platform/: {relative} ({what})")
 
 # A loop among the program's units, found by depth-first search.
 state = {}

@@ -20,6 +20,7 @@ import urllib.request
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -127,10 +128,21 @@ class Page:
         ActionChains(self.driver).send_keys(key).perform()
         time.sleep(0.15)
 
-    def point_at_column(self, column):
-        width = self.canvas.size["width"]
-        x = (column + 0.5) * width / 320 - width / 2
-        ActionChains(self.driver).move_to_element_with_offset(self.canvas, int(x), 0).perform()
+    def picture_box(self):
+        """Where the picture lies on the page, in CSS pixels (fractions and all)."""
+        return self.script("const r = document.getElementById('picture')"
+                           ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+
+    def move_to(self, x, y):
+        """The mouse to the page's point (x, y), rounded to the whole pixel actions take."""
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(round(x)), int(round(y)))
+        actions.perform()
+
+    def point_at_column(self, column, y=None):
+        """The mouse over the middle of a screen column, at the picture's middle row or y."""
+        left, top, width, height = self.picture_box()
+        self.move_to(left + (column + 0.5) * width / 320, top + height / 2 if y is None else y)
 
     def text(self, row, column, count):
         shown = self.screen()
