@@ -9,12 +9,11 @@
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
-  const pictures = Promise.all(PICTURES.map((name) =>
-    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null), () => null)));
 
-  // The screen as the program drew it, 320 x 200, and the canvas that shows it: drawn at a
-  // whole multiple of its size with crisp pixels, which the browser then scales, smoothly, to
-  // the 4:3 box. So every pixel is a sharp block, its edges blended over one pixel at most.
+  // The screen as the program drew it, 320 x 200, and the canvas that shows it: drawn with
+  // crisp pixels at the least whole multiples of its width and its height that are at least as
+  // large as the 4:3 box, which the browser then scales down, smoothly, to the box. So every
+  // pixel is a sharp block, its edges blended over one pixel at most.
   const small = document.createElement("canvas");
   small.width = 320;
   small.height = 200;
@@ -23,11 +22,11 @@
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    const times = canvas.width / 320;
+    const across = canvas.width / 320, down = canvas.height / 200;
     context.imageSmoothingEnabled = false;
     for (const [x, y, w, h] of boxes || [[0, 0, 320, 200]]) {
       smallContext.putImageData(image, 0, 0, x, y, w, h);
-      context.drawImage(small, x, y, w, h, x * times, y * times, w * times, h * times);
+      context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
     }
   }
   function layout() {
@@ -36,10 +35,12 @@
     Object.assign(canvas.style, {
       left: (width - boxWidth) / 2 + "px", top: (height - boxHeight) / 2 + "px",
       width: boxWidth + "px", height: boxHeight + "px" });
-    const times = Math.max(1, Math.floor(boxWidth * (window.devicePixelRatio || 1) / 320));
-    if (canvas.width !== 320 * times) {
-      canvas.width = 320 * times;
-      canvas.height = 200 * times;
+    const ratio = window.devicePixelRatio || 1;
+    const across = Math.max(1, Math.ceil(boxWidth * ratio / 320 - 0.001));
+    const down = Math.max(1, Math.ceil(boxHeight * ratio / 200 - 0.001));
+    if (canvas.width !== 320 * across || canvas.height !== 200 * down) {
+      canvas.width = 320 * across;
+      canvas.height = 200 * down;
       redraw();
     }
   }
@@ -151,6 +152,7 @@
     async waitForEvent() {
       do await new Promise((r) => { wake = r; });
       while (paused);
+      await pictures; // the next screen's picture may still be on its way
     },
     ended() {
       ended.hidden = false;
@@ -243,22 +245,14 @@
   canvas.addEventListener("pointerdown", (e) => { pointer(e); woken(); });
 
   // A program: a new module, from its load state, with the pictures in its current folder.
-  let current = null;
+  // It starts with the home picture alone; `pictures` settles once the others are there too.
+  let current = null, pictures = null;
   function play() {
     ended.hidden = true;
     current = null;
-    Orchard({
+    pictures = window.orchardLoading.start(PICTURES, {
       arguments: document.body.dataset.keys === "lower" ? ["lower"] : [],
       orchard,
-      preRun: [(module) => {
-        module.addRunDependency("pictures");
-        pictures.then((files) => {
-          files.forEach((bytes, i) => {
-            if (bytes) module.FS.writeFile(PICTURES[i], new Uint8Array(bytes));
-          });
-          module.removeRunDependency("pictures");
-        });
-      }],
       onRuntimeInitialized() { current = this; },
     });
   }
