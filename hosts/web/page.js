@@ -9,8 +9,6 @@
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
   const notice = document.getElementById("notice");
-  const pictures = Promise.all(PICTURES.map((name) =>
-    fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null), () => null)));
 
   // The settings the browser keeps for this page.
   const SETTINGS = { volume: 100, mute: false, pause_when_inactive: true };
@@ -64,11 +62,11 @@
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    const times = canvas.width / 320;
+    const across = canvas.width / 320, down = canvas.height / 200;
     context.imageSmoothingEnabled = false;
     for (const [x, y, w, h] of boxes || [[0, 0, 320, 200]]) {
       smallContext.putImageData(image, 0, 0, x, y, w, h);
-      context.drawImage(small, x, y, w, h, x * times, y * times, w * times, h * times);
+      context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
     }
   }
   function layout() {
@@ -77,10 +75,12 @@
     const [left, top, width, height] = current.HEAPF64.subarray(place, place + 4);
     Object.assign(canvas.style, {
       left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
-    const times = Math.max(1, Math.ceil(width * (window.devicePixelRatio || 1) / 320));
-    if (canvas.width !== 320 * times) {
-      canvas.width = 320 * times;
-      canvas.height = 200 * times;
+    const ratio = window.devicePixelRatio || 1;
+    const across = Math.max(1, Math.ceil(width * ratio / 320 - 0.001));
+    const down = Math.max(1, Math.ceil(height * ratio / 200 - 0.001));
+    if (canvas.width !== 320 * across || canvas.height !== 200 * down) {
+      canvas.width = 320 * across;
+      canvas.height = 200 * down;
       redraw();
     }
   }
@@ -203,8 +203,9 @@
     sleep(ms) {
       return new Promise((r) => setTimeout(r, ms));
     },
-    waitForEvent() {
-      return new Promise((r) => { wake = r; });
+    async waitForEvent() {
+      await new Promise((r) => { wake = r; });
+      await pictures; // the next screen's picture may still be on its way
     },
     ended() {
       ended.hidden = false;
@@ -292,22 +293,14 @@
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
 
   // A program: a new module, from its load state, with the pictures in its current folder.
-  let current = null;
+  // It starts with the home picture alone; `pictures` settles once the others are there too.
+  let current = null, pictures = null;
   function play() {
     ended.hidden = true;
     current = null;
-    Orchard({
+    pictures = window.orchardLoading.start(PICTURES, {
       arguments: document.body.dataset.keys === "lower" ? ["lower"] : [],
       orchard,
-      preRun: [(module) => {
-        module.addRunDependency("pictures");
-        pictures.then((files) => {
-          files.forEach((bytes, i) => {
-            if (bytes) module.FS.writeFile(PICTURES[i], new Uint8Array(bytes));
-          });
-          module.removeRunDependency("pictures");
-        });
-      }],
       onRuntimeInitialized() {
         current = this;
         applySettings();
