@@ -246,6 +246,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers, int repeat) {
         break;
     case core::KeyAction::NOT_OURS:
     case core::KeyAction::TAKEN:
+    case core::KeyAction::GRAB_CHANGED: // the page holds no pointer
         break;
     }
     return core::keeps_key(*name, state, page.letters) ? 1 : 0;
