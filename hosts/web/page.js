@@ -242,12 +242,16 @@
     },
   };
 
+  // Full screen, with the older prefixed names some browsers still have; on a phone it asks for
+  // landscape, which a browser may refuse.
   function fullscreen() {
     const root = document.documentElement;
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
-    } else if (root.requestFullscreen) {
-      root.requestFullscreen({ navigationUI: "hide" }).then(() => {
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      Promise.resolve((document.exitFullscreen || document.webkitExitFullscreen).call(document))
+        .catch(() => {});
+    } else if (request) {
+      Promise.resolve(request.call(root, { navigationUI: "hide" })).then(() => {
         if (matchMedia("(pointer: coarse)").matches && window.screen.orientation && window.screen.orientation.lock)
           window.screen.orientation.lock("landscape").catch(() => {});
       }, () => say("This browser keeps full screen to itself here"));

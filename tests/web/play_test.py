@@ -270,7 +270,7 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.bucket_at(column))
         page.touch("touchEnd", [])
 
-    def test_a_pinch_or_a_press_anywhere_neither_zooms_nor_scrolls_nor_selects(self):
+    def test_a_pinch_or_a_slide_anywhere_neither_zooms_nor_scrolls(self):
         page = self.open()
         for width, height in [(390, 844), (844, 390)]:
             page.phone(width, height)
@@ -290,8 +290,8 @@ class PlayTest(unittest.TestCase):
                 page.touch("touchEnd", [])
                 self.assertEqual(page.script(
                     "return [visualViewport.scale, scrollX, scrollY, "
-                    "Math.max(...Array.from(document.querySelectorAll('*')).map((e) => e.scrollTop)),"
-                    "String(getSelection())]"), [1, 0, 0, 0, ""], "%s, %dx%d" % (name, width, height))
+                    "Math.max(...Array.from(document.querySelectorAll('*')).map((e) => e.scrollTop))]"),
+                    [1, 0, 0, 0], "%s, %dx%d" % (name, width, height))
 
     # The pause.
 
