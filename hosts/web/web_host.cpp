@@ -132,7 +132,7 @@ std::string json_text(std::string_view text) {
 
 // The settings the page has, from the table: [{"name", "switch", "values", "default",
 // "help"}...], in the table's order.
-std::string web_rows_json() {
+std::string rows_json() {
     std::string json = "[";
     for (const core::SettingRow& row : core::setting_rows()) {
         if (!row.on_the_web) continue;
@@ -351,9 +351,9 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
     web::on_pause_event(focused ? core::PauseEvent::FOCUS_GAINED : core::PauseEvent::FOCUS_LOST);
 }
 
-// The settings the page has, as JSON (web_rows_json), for its panel and its storage.
+// The settings the page has, as JSON (rows_json), for its panel and its storage.
 EMSCRIPTEN_KEEPALIVE const char* web_settings_rows() {
-    static const std::string rows = web::web_rows_json();
+    static const std::string rows = web::rows_json();
     return rows.c_str();
 }
 

@@ -158,7 +158,8 @@ def png_pixels(data):
     step = 3 if colour_type == 2 else 4
     raw, stride, rows, previous = zlib.decompress(idat), width * step, [], bytearray(width * step)
     for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        at = y * (stride + 1)
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
         for i in range(stride):
             a = line[i - step] if i >= step else 0
             b, c = previous[i], previous[i - step] if i >= step else 0
@@ -289,8 +290,8 @@ class PlayTest(unittest.TestCase):
                     page.touch("touchMove", [(x, y - 30 * step)])
                 page.touch("touchEnd", [])
                 self.assertEqual(page.script(
-                    "return [visualViewport.scale, scrollX, scrollY, "
-                    "Math.max(...Array.from(document.querySelectorAll('*')).map((e) => e.scrollTop))]"),
+                    "return [visualViewport.scale, scrollX, scrollY, Math.max(...Array.from("
+                    "document.querySelectorAll('*')).map((e) => e.scrollTop))]"),
                     [1, 0, 0, 0], "%s, %dx%d" % (name, width, height))
 
     # The pause.
@@ -305,8 +306,7 @@ class PlayTest(unittest.TestCase):
         page.driver.switch_to.new_window("tab")
         page.driver.switch_to.window(first)
         self.assertEqual(page.script("return document.visibilityState"), "visible")
-        page.wait_for(lambda: page.script("return window.orchardShown"))  # a frame's time
-        time.sleep(0.3)
+        time.sleep(0.3)  # a few frames' time, had the game gone on
         self.assertEqual(page.script("return document.title"), "[PAUSED] Orchard")
         self.assertEqual(page.script("return window.orchardScreens"), screens, "no frame ran")
         self.assertEqual(page.screen(), shown)
@@ -335,7 +335,6 @@ class PlayTest(unittest.TestCase):
             if box.is_selected() != on:
                 box.click()
             page.script("window.dispatchEvent(new Event('blur'))")
-            time.sleep(0.2)
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             page.script("window.dispatchEvent(new Event('focus'))")
             page.wait_for(lambda: page.script("return document.title") == "Orchard", 3)
