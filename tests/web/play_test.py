@@ -117,6 +117,18 @@ class Play(Page):
         self.press("p")
         assert self.shows("wallgm.bmp", 0.9)
 
+    def pause_key(self):
+        ActionChains(self.driver).send_keys(Keys.PAUSE).perform()
+
+    def steered(self, column):
+        """Lets a paused game go on until the bucket is under column (or as far right as it
+        goes) and pauses it again: true when it got there. The game stands still meanwhile, so
+        no apple falls out of it while the test looks."""
+        self.pause_key()
+        arrived = self.bucket_at(column)
+        self.pause_key()
+        return arrived
+
     def falling(self):
         """Moves the pointer about until the apples fall."""
         before = self.script("return window.orchardScreens")
@@ -223,17 +235,18 @@ class PlayTest(unittest.TestCase):
         page = self.open()
         page.desktop(1000, 640)  # black bars beside the picture, the buttons under it
         page.start_game()
+        page.pause_key()
         left, top, width, height = page.picture_box()
         x, column = page.column_x(200)
         page.move_to(x, top + height / 2)
-        self.assertTrue(page.bucket_at(column), "over column %d" % column)
+        self.assertTrue(page.steered(column), "over column %d" % column)
         page.move_to((left + width + page.script("return innerWidth")) / 2, top + height / 2)
-        self.assertTrue(page.bucket_at(319), "in the bar on the right: the right edge's column")
+        self.assertTrue(page.steered(319), "in the bar on the right: the right edge's column")
         _, bar_top, _, bar_height = page.rect("#bar")
         for wanted in (100, 30):  # down into the button row, and along it
             x, column = page.column_x(wanted)
             page.move_to(x, bar_top + bar_height / 2)
-            self.assertTrue(page.bucket_at(column), "below column %d" % column)
+            self.assertTrue(page.steered(column), "below column %d" % column)
 
     def test_a_pressed_pointer_steers_beyond_the_window(self):
         page = self.open()
@@ -245,11 +258,12 @@ class PlayTest(unittest.TestCase):
         def mouse(kind, x, y, buttons):
             page.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                                   "buttons": buttons, "clickCount": 1})
+        page.pause_key()
         mouse("mouseMoved", x, top + height / 2, 0)
         mouse("mousePressed", x, top + height / 2, 1)
-        self.assertTrue(page.bucket_at(column))
+        self.assertTrue(page.steered(column))
         mouse("mouseMoved", -40, top + height + 400, 1)  # off the window, down and left
-        self.assertTrue(page.bucket_at(0), "the left edge's column")
+        self.assertTrue(page.steered(0), "the left edge's column")
         mouse("mouseReleased", -40, top + height + 400, 0)
 
     def test_a_finger_steers_from_anywhere_and_below_the_picture_the_column_above_it(self):
@@ -257,18 +271,19 @@ class PlayTest(unittest.TestCase):
         page.phone(390, 844)
         page.tap(page.driver.find_element(By.CSS_SELECTOR, "button[data-key=p]"))
         self.assertTrue(page.shows("wallgm.bmp", 0.9), "the p button starts a game")
+        page.pause_key()
         left, top, width, height = page.picture_box()
         bottom = page.script("return innerHeight")
         x, column = page.column_x(60)
         page.touch("touchStart", [(x, top + height + 20)])  # just below the picture
-        self.assertTrue(page.bucket_at(column), "the finger below column %d" % column)
+        self.assertTrue(page.steered(column), "the finger below column %d" % column)
         x, column = page.column_x(150)
         page.touch("touchMove", [(x, bottom - 10)])  # along to the foot of the page
-        self.assertTrue(page.bucket_at(column), "the finger at the page's foot")
+        self.assertTrue(page.steered(column), "the finger at the page's foot")
         page.touch("touchEnd", [])
         x, column = page.column_x(20)
         page.touch("touchStart", [(x, top + height / 2)])  # a new finger on the picture
-        self.assertTrue(page.bucket_at(column))
+        self.assertTrue(page.steered(column))
         page.touch("touchEnd", [])
 
     def test_a_pinch_or_a_slide_anywhere_neither_zooms_nor_scrolls(self):
