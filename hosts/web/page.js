@@ -327,6 +327,8 @@
   });
   // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
+  // Safari's own pinch, which older ones let zoom whatever touch-action says.
+  document.addEventListener("gesturestart", (e) => e.preventDefault());
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
