@@ -5,6 +5,7 @@ Headless Chromium through ChromeDriver, the site served on 127.0.0.1 by the test
 
     play_test.py SITE_FOLDER
 """
+import functools
 import http.server
 import math
 import os
@@ -27,22 +28,23 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BUCKET_LIMIT = 270  # the bucket's left edge goes no further right: 320 less its width
-WHEN_HELD = """
-// The page loads as usual, but the program starts only when the test says so.
-let real = null;
-const held = [];
-Object.defineProperty(window, "orchardLoading", { configurable: true,
-  set(value) { real = value; },
-  get() { return { start(names, options) {
-    let settle = null;
-    const all = new Promise((r) => { settle = r; });
-    held.push(() => { const p = real.start(names, options); if (p) p.then(settle); });
-    return all;
-  } }; } });
-window.orchardRelease = () => held.splice(0).forEach((go) => go());
-"""
+WHEN_HELD = """(() => {
+  // The page loads as usual, but the program starts only when the test says so.
+  let real = null;
+  const held = [];
+  Object.defineProperty(window, "orchardLoading", { configurable: true,
+    set(value) { real = value; },
+    get() { return { start(names, options) {
+      let settle = null;
+      const all = new Promise((r) => { settle = r; });
+      held.push(() => { const p = real.start(names, options); if (p) p.then(settle); });
+      return all;
+    } }; } });
+  window.orchardRelease = () => held.splice(0).forEach((go) => go());
+})();"""
 
 
+@functools.lru_cache(maxsize=None)
 def bucket_colour():
     _, table = picture("wallgm.bmp")
     return table[198]
