@@ -10,46 +10,67 @@
   const ended = document.getElementById("ended");
   const notice = document.getElementById("notice");
 
-  // The settings the browser keeps for this page.
-  const SETTINGS = { volume: 100, mute: false, pause_when_inactive: true };
-  function loadSettings() {
-    const settings = Object.assign({}, SETTINGS);
+  // The settings the page has, from the module's own table (each one's name, default and what
+  // it takes), in a small panel; the browser keeps the player's values, spelt as in the
+  // settings file.
+  const STORE = "orchard.settings";
+  const kept = (() => {
     try {
-      const kept = JSON.parse(localStorage.getItem("orchard.settings") || "{}");
-      if (Number.isInteger(kept.volume) && kept.volume >= 0 && kept.volume <= 100)
-        settings.volume = kept.volume;
-      if (typeof kept.mute === "boolean") settings.mute = kept.mute;
-      if (typeof kept.pause_when_inactive === "boolean")
-        settings.pause_when_inactive = kept.pause_when_inactive;
-    } catch (e) { /* none kept, or no storage: the defaults */ }
-    return settings;
+      const stored = JSON.parse(localStorage.getItem(STORE) || "{}");
+      return stored && typeof stored === "object" ? stored : {};
+    } catch (e) { return {}; } // none kept, or no storage: the defaults
+  })();
+  function keep(name, text) {
+    kept[name] = text;
+    try { localStorage.setItem(STORE, JSON.stringify(kept)); } catch (e) { }
   }
-  const settings = loadSettings();
-  function saveSettings() {
-    try { localStorage.setItem("orchard.settings", JSON.stringify(settings)); } catch (e) { }
+  const panel = document.querySelector("#settings > div");
+  const settingInputs = new Map(); // by the setting's name
+  let settingRows = null;
+  function setting(name, text) {
+    const texts = current._web_setting_texts(); // ccall would wait while the program sleeps
+    current.stringToUTF8(name, texts, 64);
+    current.stringToUTF8(text, texts + 64, 64);
+    return current._web_setting() === 1;
   }
-  const volumeInput = document.getElementById("volume");
-  const muteInput = document.getElementById("mute");
-  const inactiveInput = document.getElementById("pause-when-inactive");
-  function showSettings() {
-    volumeInput.value = settings.volume;
-    muteInput.checked = settings.mute;
-    inactiveInput.checked = settings.pause_when_inactive;
+  function showSetting(name, text) {
+    const input = settingInputs.get(name);
+    if (!input) return;
+    if (input.type === "checkbox") input.checked = text === "true";
+    else input.value = text;
+  }
+  function settingInput(row) {
+    const input = document.createElement("input");
+    input.name = row.name;
+    input.title = row.help;
+    const range = /^(\d+)-(\d+)$/.exec(row.values);
+    if (row.switch) input.type = "checkbox";
+    else if (range) Object.assign(input, { type: "range", min: range[1], max: range[2], step: 1 });
+    input.addEventListener("input", () => {
+      const text = input.type === "checkbox" ? String(input.checked) : input.value;
+      if (current && setting(row.name, text)) keep(row.name, text);
+    });
+    return input;
+  }
+  function makePanel() {
+    settingRows = JSON.parse(current.UTF8ToString(current._web_settings_rows()));
+    for (const row of settingRows) {
+      const label = document.createElement("label"), input = settingInput(row);
+      const words = row.name.replace(/-/g, " ");
+      if (row.switch) label.append(input, words);
+      else label.append(words, input);
+      panel.append(label);
+      settingInputs.set(row.name, input);
+    }
   }
   function applySettings() {
-    if (current) current._web_settings(settings.volume, settings.mute ? 1 : 0,
-      settings.pause_when_inactive ? 1 : 0);
+    if (!settingRows) makePanel();
+    for (const row of settingRows) {
+      let text = row.name in kept ? String(kept[row.name]) : row.default;
+      if (!setting(row.name, text)) setting(row.name, text = row.default);
+      showSetting(row.name, text);
+    }
   }
-  function settingChanged() {
-    settings.volume = Number(volumeInput.value);
-    settings.mute = muteInput.checked;
-    settings.pause_when_inactive = inactiveInput.checked;
-    saveSettings();
-    applySettings();
-  }
-  for (const input of [volumeInput, muteInput, inactiveInput])
-    input.addEventListener("input", settingChanged);
-  showSettings();
 
   // The screen as the program drew it, 320 x 200, and the canvas that shows it: drawn at a
   // whole multiple of its size with crisp pixels, which the browser then scales to the box the
@@ -99,6 +120,8 @@
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
+    // A key alone such as Alt is no gesture that lets sound start: wait for one that is.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     audio = new Context();
     oscillator = audio.createOscillator();
     gain = audio.createGain();
@@ -149,6 +172,7 @@
     noticeTimer = setTimeout(() => { notice.textContent = ""; }, 3000);
   }
 
+  let shot = null;
   const pauseButton = document.getElementById("pause");
   const soundButton = document.getElementById("sound");
   const orchard = {
@@ -177,22 +201,27 @@
       pauseButton.textContent = paused ? "go on" : "pause";
       soundButton.setAttribute("aria-pressed", String(muted));
       soundButton.textContent = muted ? "sound off" : "sound on";
-      if (muted !== settings.mute) {
-        settings.mute = muted;
-        saveSettings();
-        showSettings();
-      }
+    },
+    settingChanged(name, text) {
+      keep(name, text);
+      showSetting(name, text);
     },
     fullscreen,
-    screenshot(name, width, height) {
-      // The PC's screen scaled by whole pixels, never the canvas the browser smooths.
-      const shot = document.createElement("canvas");
-      shot.width = width;
-      shot.height = height;
-      const shotContext = shot.getContext("2d");
-      shotContext.imageSmoothingEnabled = false;
-      shotContext.drawImage(small, 0, 0, 320, 200, 0, 0, width, height);
-      shot.toBlob((blob) => download(blob, name), "image/png");
+    // The screenshot as the module scales it, row by row, never the canvas the browser smooths.
+    shotBegin(width, height) {
+      shot = new ImageData(width, height);
+    },
+    shotRow(y, rgba) {
+      const length = shot.width * 4;
+      shot.data.set(current.HEAPU8.subarray(rgba, rgba + length), y * length);
+    },
+    shotEnd(name) {
+      const picture = document.createElement("canvas");
+      picture.width = shot.width;
+      picture.height = shot.height;
+      picture.getContext("2d").putImageData(shot, 0, 0);
+      shot = null;
+      picture.toBlob((blob) => download(blob, name), "image/png");
     },
     download(path, name, type) {
       const bytes = current.FS.readFile(path);
@@ -213,12 +242,16 @@
     },
   };
 
+  // Full screen, with the older prefixed names some browsers still have; on a phone it asks for
+  // landscape, which a browser may refuse.
   function fullscreen() {
     const root = document.documentElement;
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
-    } else if (root.requestFullscreen) {
-      root.requestFullscreen({ navigationUI: "hide" }).then(() => {
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      Promise.resolve((document.exitFullscreen || document.webkitExitFullscreen).call(document))
+        .catch(() => {});
+    } else if (request) {
+      Promise.resolve(request.call(root, { navigationUI: "hide" })).then(() => {
         if (matchMedia("(pointer: coarse)").matches && window.screen.orientation && window.screen.orientation.lock)
           window.screen.orientation.lock("landscape").catch(() => {});
       }, () => say("This browser keeps full screen to itself here"));
@@ -231,7 +264,8 @@
   soundButton.addEventListener("click", () => { if (current) current._web_mute(); });
 
   // Keys: the module says which it keeps from the browser. While a control has the focus the
-  // browser keeps them all (Tab, Enter and Space reach and press the buttons).
+  // browser keeps them all (Tab, Enter and Space reach and press the buttons); a slider's keys
+  // are the slider's alone (its arrows are no game's keys).
   function modifiers(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
       (e.getModifierState("CapsLock") ? 8 : 0) | (e.getModifierState("NumLock") ? 16 : 0);
@@ -243,14 +277,16 @@
   }
   const onControl = () => document.activeElement && document.activeElement !== document.body &&
     document.activeElement.matches("button, input, select, textarea, summary, a");
+  const ownKeys = () => document.activeElement &&
+    document.activeElement.matches("input[type=range], input[type=text], select, textarea");
   window.addEventListener("keydown", (e) => {
-    if (!current) return;
+    if (!current || ownKeys()) return;
     name(e.key, e.code);
     const keep = current._web_key_pressed(modifiers(e), e.repeat ? 1 : 0);
     if (keep && !onControl()) e.preventDefault();
   });
   window.addEventListener("keyup", (e) => {
-    if (!current) return;
+    if (!current || ownKeys()) return;
     name(e.key, e.code);
     current._web_key_released();
   });
@@ -291,6 +327,8 @@
   });
   // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
+  // Safari's own pinch, which older ones let zoom whatever touch-action says.
+  document.addEventListener("gesturestart", (e) => e.preventDefault());
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
@@ -305,6 +343,7 @@
         current = this;
         applySettings();
         if (document.hidden) current._web_hidden();
+        if (!document.hasFocus()) current._web_focus(0); // opened behind another window
         layout();
         const waiting = tapped;
         tapped = [];

@@ -6,11 +6,13 @@
 // next step. While the game is paused the PC stands still, its clocks too.
 #include "hosts/web/web_host.hpp"
 
+#include "capture/capture.hpp"
 #include "hosts/core/captures.hpp"
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/session.hpp"
+#include "hosts/core/settings_table.hpp"
 #include "hosts/core/sound.hpp"
 #include "hosts/web/key_names.hpp"
 #include "pc/host.hpp"
@@ -28,10 +30,6 @@
 #include <optional>
 #include <string>
 
-#if ORCHARD_GIF_RECORDER
-#include "capture/capture.hpp"
-#endif
-
 // clang-format off
 // The page's side, in page.js: each returns at once, or sleeps until the page wakes it.
 EM_JS(void, web_show, (const std::uint8_t* rgba, const int* boxes, int count),
@@ -41,8 +39,11 @@ EM_JS(void, web_tone, (double gain, double hertz, double fade_s, double quiet_ms
 EM_JS(void, web_state, (const char* title, int paused, int muted),
       { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0); });
 EM_JS(void, web_fullscreen, (), { Module.orchard.fullscreen(); });
-EM_JS(void, web_screenshot, (const char* name, int width, int height),
-      { Module.orchard.screenshot(UTF8ToString(name), width, height); });
+EM_JS(void, web_shot_begin, (int width, int height), { Module.orchard.shotBegin(width, height); });
+EM_JS(void, web_shot_row, (int y, const std::uint8_t* rgba), { Module.orchard.shotRow(y, rgba); });
+EM_JS(void, web_shot_end, (const char* name), { Module.orchard.shotEnd(UTF8ToString(name)); });
+EM_JS(void, web_setting_changed, (const char* name, const char* text),
+      { Module.orchard.settingChanged(UTF8ToString(name), UTF8ToString(text)); });
 EM_JS(void, web_download, (const char* path, const char* name, const char* type),
       { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
@@ -59,14 +60,13 @@ struct Page {
     std::string letters;
     core::Session session{"Orchard", true};
     core::ShownScreen shown;
-    int volume = 100; // 0 to 100
+    core::Settings settings; // those the page has: volume, mute, pause when inactive
     host::Tone tone;
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
 #if ORCHARD_GIF_RECORDER
     // Shift+F12: each screen shown goes in with how long it stayed, on the PC's clock.
     std::unique_ptr<capture::GifRecorder> recording;
-    capture::Frame pending{};
-    std::uint64_t pending_since_us = 0;
+    std::unique_ptr<capture::GifPacer> pacer;
 #endif
 };
 Page page;
@@ -80,7 +80,7 @@ std::uint64_t now_us() {
 void sound() {
     const core::Session& session = page.session;
     const bool on = page.tone.sounding && !session.muted() && !session.paused();
-    web_tone(on ? double(core::TONE_VOLUME) * page.volume / 100.0 : 0.0, page.tone.hertz(),
+    web_tone(on ? double(core::TONE_VOLUME) * page.settings.volume / 100.0 : 0.0, page.tone.hertz(),
              core::TONE_FADE_SECONDS, double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
 }
 
@@ -97,6 +97,55 @@ void pause_changed() {
     web_wake();
 }
 
+// The page keeps a setting changed here (the sound switched by its key or button).
+void setting_changed(const char* name) {
+    if (const core::SettingRow* row = core::find_setting(name))
+        web_setting_changed(row->name, row->text(page.settings).c_str());
+}
+
+void mute_changed() {
+    page.settings.mute = page.session.muted();
+    setting_changed("mute");
+    sound();
+    show_state();
+}
+
+// The settings as they are now: the sound, its switch and the pause of an unfocused page.
+void apply_settings() {
+    core::Session& session = page.session;
+    session.set_muted(page.settings.mute);
+    if (session.set_pause_when_inactive(page.settings.pause_when_inactive, now_us()))
+        pause_changed();
+    sound();
+    show_state();
+}
+
+// A JSON string's body for text.
+std::string json_text(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The settings the page has, from the table: [{"name", "switch", "values", "default",
+// "help"}...], in the table's order.
+std::string rows_json() {
+    std::string json = "[";
+    for (const core::SettingRow& row : core::setting_rows()) {
+        if (!row.on_the_web) continue;
+        if (json.size() > 1) json += ",";
+        json += std::string("{\"name\":\"") + json_text(row.name) +
+                "\",\"switch\":" + (row.kind == core::SettingKind::SWITCH ? "true" : "false") +
+                ",\"values\":\"" + json_text(row.value_name) + "\",\"default\":\"" +
+                json_text(core::default_words(row)) + "\",\"help\":\"" + json_text(row.help) +
+                "\"}";
+    }
+    return json + "]";
+}
+
 void on_pause_event(core::PauseEvent event) {
     if (page.session.on_pause_event(event, now_us())) pause_changed();
 }
@@ -104,17 +153,21 @@ void on_pause_event(core::PauseEvent event) {
 #if ORCHARD_GIF_RECORDER
 constexpr const char* RECORDING_FILE = "/recording.gif";
 
-void record_pending(std::uint64_t pc_now) {
-    const auto shown_cs = int((pc_now - page.pending_since_us) / 10'000);
-    page.recording->add(page.pending, std::max(2, shown_cs));
+// The recording's clock is the PC's: a pause takes no time in it.
+std::int64_t recording_now_us() {
+    return std::int64_t(page.session.pc_now_us(now_us()));
+}
+
+void stop_recording() {
+    page.pacer.reset();
+    page.recording.reset();
+    page.session.set_recording(false);
+    show_state();
 }
 
 void record(const pc::Hardware& pc) {
-    if (!page.recording) return;
-    const std::uint64_t pc_now = page.session.pc_now_us(now_us());
-    record_pending(pc_now);
-    page.pending = capture::frame_of(pc);
-    page.pending_since_us = pc_now;
+    if (page.recording && !page.pacer->show(capture::frame_of(pc), recording_now_us()))
+        stop_recording(); // nothing more can be written
 }
 #endif
 
@@ -124,25 +177,22 @@ std::tm local_now() {
 
 void toggle_recording() {
 #if ORCHARD_GIF_RECORDER
-    core::Session& session = page.session;
     if (!page.recording) {
+        const capture::Frame shown = capture::frame_of(pc::the_pc());
         page.recording = std::make_unique<capture::GifRecorder>(
             RECORDING_FILE, core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
-        if (!page.recording->ok()) {
-            page.recording.reset();
+        page.pacer = std::make_unique<capture::GifPacer>(*page.recording);
+        if (!page.recording->start(shown.colours) || !page.pacer->show(shown, recording_now_us())) {
+            page.recording->close();
+            stop_recording();
             return;
         }
-        page.pending = capture::frame_of(pc::the_pc());
-        page.pending_since_us = session.pc_now_us(now_us());
-        session.set_recording(true);
+        page.session.set_recording(true);
         show_state();
         return;
     }
-    record_pending(session.pc_now_us(now_us()));
-    const bool written = page.recording->close();
-    page.recording.reset();
-    session.set_recording(false);
-    show_state();
+    const bool written = page.pacer->finish(recording_now_us()) && page.recording->close();
+    stop_recording();
     if (written)
         web_download(RECORDING_FILE, core::capture_name(page.name, local_now(), ".gif").c_str(),
                      "image/gif");
@@ -175,6 +225,28 @@ void present_if_changed() {
         parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
     web_show(page.rgba.data(), parts.data(), boxes->count);
+}
+
+// F12: the screen at the capture's size, each screen pixel a block of whole pixels (the
+// nearest screen pixel to each), in the screen's own colours; the page writes the PNG.
+void screenshot() {
+    const pc::Hardware& pc = pc::the_pc();
+    constexpr int WIDTH = core::SCREENSHOT_WIDTH, HEIGHT = core::SCREENSHOT_HEIGHT;
+    static std::array<std::uint8_t, WIDTH * 4> row;
+    web_shot_begin(WIDTH, HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y) {
+        const std::size_t screen_row = std::size_t(y * pc::SCREEN_HEIGHT / HEIGHT);
+        for (int x = 0; x < WIDTH; ++x) {
+            const std::size_t screen_column = std::size_t(x * pc::SCREEN_WIDTH / WIDTH);
+            const BYTE index = pc.video[screen_row * pc::SCREEN_WIDTH + screen_column];
+            const pc::Colour& c = pc.colours[index];
+            std::uint8_t* pixel = &row[std::size_t(x) * 4];
+            pixel[0] = capture::eight_bits(c.red), pixel[1] = capture::eight_bits(c.green);
+            pixel[2] = capture::eight_bits(c.blue), pixel[3] = 0xFF;
+        }
+        web_shot_row(y, row.data());
+    }
+    web_shot_end(core::capture_name(page.name, local_now(), ".png").c_str());
 }
 
 pc::KeyState key_state(int modifiers) {
@@ -231,12 +303,10 @@ EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers, int repeat) {
         web::pause_changed();
         break;
     case core::KeyAction::MUTE_CHANGED:
-        web::sound();
-        web::show_state();
+        web::mute_changed();
         break;
     case core::KeyAction::SCREENSHOT:
-        web_screenshot(core::capture_name(page.name, web::local_now(), ".png").c_str(),
-                       core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT);
+        web::screenshot();
         break;
     case core::KeyAction::RECORDING:
         web::toggle_recording();
@@ -266,8 +336,7 @@ EMSCRIPTEN_KEEPALIVE void web_pause() {
 // The sound button: as Ctrl+F12.
 EMSCRIPTEN_KEEPALIVE void web_mute() {
     web::page.session.set_muted(!web::page.session.muted());
-    web::sound();
-    web::show_state();
+    web::mute_changed();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_hidden() {
@@ -282,15 +351,27 @@ EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
     web::on_pause_event(focused ? core::PauseEvent::FOCUS_GAINED : core::PauseEvent::FOCUS_LOST);
 }
 
-// The page's settings: volume 0 to 100, mute, pause when the window is not focused.
-EMSCRIPTEN_KEEPALIVE void web_settings(int volume, int mute, int pause_when_inactive) {
-    web::Page& page = web::page;
-    page.volume = std::clamp(volume, 0, 100);
-    page.session.set_muted(mute != 0);
-    if (page.session.set_pause_when_inactive(pause_when_inactive != 0, web::now_us()))
-        web::pause_changed();
-    web::sound();
-    web::show_state();
+// The settings the page has, as JSON (rows_json), for its panel and its storage.
+EMSCRIPTEN_KEEPALIVE const char* web_settings_rows() {
+    static const std::string rows = web::rows_json();
+    return rows.c_str();
+}
+
+// Where the page puts a setting's name and its value, as the settings file spells it (each
+// NUL-terminated, in 64 bytes), before it calls web_setting.
+EMSCRIPTEN_KEEPALIVE char* web_setting_texts() {
+    static char texts[2][64];
+    return texts[0];
+}
+
+// The setting named there takes that value: 1 when it did, 0 (nothing changed) for a name or
+// a value it is not.
+EMSCRIPTEN_KEEPALIVE int web_setting() {
+    const char* name = web_setting_texts();
+    const core::SettingRow* row = core::find_setting(name);
+    if (!row || !row->on_the_web || !row->read(name + 64, web::page.settings)) return 0;
+    web::apply_settings();
+    return 1;
 }
 
 // The picture's place (x, y, width, height) in the screen element of that size.
