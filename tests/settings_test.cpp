@@ -6,9 +6,11 @@
 #include "support/bmp_fixture.hpp"
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -655,33 +657,38 @@ TEST(SettingsFile, AFolderThatCannotBeMadeSaysWhy) {
 }
 
 // A process killed between writing and renaming left its temporary file; the next save removes
-// it, but not one a save going on now may be writing.
+// it, however young, but not one a save going on now holds, another file's, or another player's.
 TEST(SettingsFile, AStaleTemporaryFileIsRemovedAtTheNextSave) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
     std::ofstream(path) << "mute = true\n";
+    std::vector<std::string> kept{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"};
     for (const char* name : {".orchard.ini.AbC123", ".orchard.ini.XyZ789", ".other.ini.AbC123"})
         std::ofstream(directory.path() / name) << "window = 1x1\n";
-    const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {".orchard.ini.AbC123", ".other.ini.AbC123"})
-        std::filesystem::last_write_time(directory.path() / name, an_hour_ago);
+    const int saving = ::open((directory.path() / ".orchard.ini.XyZ789").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(saving, LOCK_EX), 0);
+    if (::geteuid() == 0) { // root may make a file another player's
+        std::ofstream(directory.path() / ".orchard.ini.Nobody") << "window = 1x1\n";
+        ASSERT_EQ(::chown((directory.path() / ".orchard.ini.Nobody").c_str(), 65534, 65534), 0);
+        kept.insert(kept.begin(), ".orchard.ini.Nobody");
+    }
     const Loaded loaded = load(path);
     ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
-    EXPECT_EQ(
-        files_in(directory.path()),
-        (std::vector<std::string>{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"}));
+    ::close(saving);
+    EXPECT_EQ(files_in(directory.path()), kept);
 }
 
-// A new file gets what the umask leaves, as the captures do; an old one keeps its mode.
-TEST(SettingsFile, ANewFileHonoursTheUmask) {
-    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+// A new file is the player's to write and anyone's to read, whatever the umask (the captures
+// honour it); an old one keeps its mode.
+TEST(SettingsFile, ANewFileIsMadeReadableByAllWhateverTheUmask) {
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(0), mode_t(0277)}) {
         fixture::ScratchDirectory directory;
         const mode_t old = ::umask(mask);
         const Loaded loaded = load(directory.path() / "orchard.ini");
         ::umask(old);
         struct stat status {};
         ASSERT_EQ(::stat((directory.path() / "orchard.ini").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(status.st_mode & 0777, 0644u) << std::oct << mask;
         EXPECT_TRUE(loaded.messages.empty());
     }
 }

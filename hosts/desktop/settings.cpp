@@ -294,25 +294,29 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
     }
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    std::string why;
     if (status.type() == std::filesystem::file_type::not_found) {
-        if (std::filesystem::create_directories(path.parent_path(), error); error) {
-            messages.push_back("cannot create " + path.parent_path().string() + ": " +
-                               platform::fault_words(error.value()) +
+        if (!platform::make_folders(path.parent_path(), why)) {
+            messages.push_back("cannot create " + path.parent_path().string() + ": " + why +
                                "; the settings are not kept");
             return file;
         }
-        std::string why = platform::why_not_replaceable(path);
+        why = platform::why_not_replaceable(path);
         file.readable = why.empty() && platform::replace_file(path, commented_settings(), why);
         if (!file.readable)
             messages.push_back("cannot create " + path.string() + ": " + why +
                                "; the settings are not kept");
         return file;
     }
+    if (error) { // a folder on the way that may not be searched, say
+        messages.push_back("cannot read " + path.string() + ": " +
+                           platform::fault_words(error.value()));
+        return file;
+    }
     if (status.type() != std::filesystem::file_type::regular) {
         messages.push_back(path.string() + " is not a file: the default settings are used");
         return file;
     }
-    std::string why;
     if (!read_whole(path, text, why)) {
         messages.push_back("cannot read " + path.string() + ": " + why);
         return file;
@@ -346,9 +350,13 @@ SaveOutcome save_settings(const SettingsFile& file,
     if (!file.readable) return {false, {}}; // said at start
     if (const std::string why = platform::why_not_replaceable(file.path); !why.empty())
         return {false, why == file.read_only ? "" : not_saved + path + ": " + why};
-    // The file as it is now, read as it was at start.
+    // The file as it is now, read as it was at start; one that changes while it is read is
+    // being written by someone else.
+    const platform::FileStamp read_from = platform::stamp_of(file.path);
     std::string now_text, why;
     if (!read_whole(file.path, now_text, why)) return {false, not_saved + path + ": " + why};
+    if (!(platform::stamp_of(file.path) == read_from))
+        return {false, not_saved + path + ": the file was written meanwhile"};
     Settings now;
     read_settings(now_text, now, 0);
     std::map<std::string, std::string> kept;
@@ -361,7 +369,7 @@ SaveOutcome save_settings(const SettingsFile& file,
             kept.emplace(name, value);
     }
     const std::string text = rewrite_settings(now_text, kept);
-    if (text != now_text && !platform::replace_file(file.path, text, why))
+    if (text != now_text && !platform::replace_file(file.path, text, why, &read_from))
         return {false, not_saved + path + ": " + why};
     if (!players.empty())
         return {kept.size() > 0,
