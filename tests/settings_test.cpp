@@ -656,6 +656,72 @@ TEST(SettingsFile, AFolderThatCannotBeMadeSaysWhy) {
         << loaded.messages[0];
 }
 
+// Where the file cannot be made or replaced, one line says why in words of its own, the same for
+// root as for any player where the mode says so; and the file is left as it was.
+struct UnwritableCase {
+    const char* name;
+    const char* file;   // the settings file, in the scratch folder
+    const char* folder; // a folder on the way to it, made with the mode below
+    std::filesystem::perms mode;
+    const char* file_mode; // the file, made with that mode; nullptr for no file
+    const char* said;      // in the one line
+    bool root_too;         // root is refused as well
+};
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Unwritable : public ::testing::TestWithParam<UnwritableCase> {};
+using std::filesystem::perms;
+
+TEST_P(Unwritable, TheFileIsLeftAsItWasAndOneLineSaysWhy) {
+    const UnwritableCase& c = GetParam();
+    if (!c.root_too && ::geteuid() == 0) GTEST_SKIP() << "root may";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / c.file, folder = directory.path() / c.folder;
+    std::filesystem::create_directories(folder);
+    if (c.file_mode) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "mute = true\n";
+        ::chmod(path.c_str(), mode_t(std::stoi(c.file_mode, nullptr, 8)));
+    }
+    std::filesystem::permissions(folder, c.mode);
+    const Loaded loaded = load(path);
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    std::filesystem::permissions(folder, perms::owner_all);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find(c.said), std::string::npos) << loaded.messages[0];
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.message, ""); // said already
+    if (c.file_mode) {
+        EXPECT_EQ(contents(path), "mute = true\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".orchard.ini.", 0), std::string::npos)
+            << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Unwritable,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyForItsOwner", "orchard.ini", ".", perms(0755), "0466",
+                       "the file is read-only", true},
+        UnwritableCase{"InAFolderReadOnlyForItsOwner", "orchard/orchard.ini", "orchard",
+                       perms(0577), "0644", "the folder cannot be written", true},
+        UnwritableCase{"NewInAFolderReadOnlyForItsOwner", "orchard/orchard.ini", "orchard",
+                       perms(0577), nullptr, "the folder cannot be written", true},
+        UnwritableCase{"AnUnwritableHome", "home/.config/orchard/orchard.ini", "home", perms(0555),
+                       nullptr, "/home/.config/orchard: permission denied", true},
+        UnwritableCase{"AnUnwritableConfig", "home/.config/orchard/orchard.ini", "home/.config",
+                       perms(0555), nullptr, "/home/.config/orchard: permission denied", true},
+        UnwritableCase{"AConfigThatCannotBeSearched", "home/.config/orchard/orchard.ini",
+                       "home/.config", perms(0600), nullptr,
+                       "/home/.config/orchard/orchard.ini: permission denied", false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // A process killed between writing and renaming left its temporary file; the next save removes
 // it, however young, but not one a save going on now holds, another file's, or another player's.
 TEST(SettingsFile, AStaleTemporaryFileIsRemovedAtTheNextSave) {

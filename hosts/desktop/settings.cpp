@@ -343,8 +343,14 @@ SaveOutcome save_settings(const SettingsFile& file,
     const std::string path = file.path.string(), not_saved = "the settings are not saved in ";
     std::error_code error;
     const auto status = std::filesystem::status(file.path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return {false, path + " was removed while the game ran: the settings are not saved"};
+    if (status.type() == std::filesystem::file_type::not_found) // or never made (said at start)
+        return {false, file.readable
+                           ? path + " was removed while the game ran: the settings are not saved"
+                           : ""};
+    if (error) // a folder on the way that may no longer be searched, say
+        return {false, file.readable
+                           ? not_saved + path + ": " + platform::fault_words(error.value())
+                           : ""};
     if (status.type() != std::filesystem::file_type::regular)
         return {false, path + " is not a file: the settings are not saved"};
     if (!file.readable) return {false, {}}; // said at start
