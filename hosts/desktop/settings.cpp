@@ -5,10 +5,10 @@
 #include <ini.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace desktop {
 namespace {
@@ -149,19 +149,26 @@ std::string line_ending_of(std::string_view text) {
     return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// The whole file, in a string the size of the file: a file of millions of lines costs its size
+// once, not the doublings of a growing buffer.
 bool read_whole(const std::filesystem::path& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = platform::fault_words(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf(); // fails, harmlessly, on an empty file
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    std::string content;
+    content.reserve(unknown ? 0 : std::size_t(size));
+    std::array<char, 64 * 1024> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+        content.append(chunk.data(), std::size_t(in.gcount()));
     if (in.bad()) {
         error = "a read failed";
         return false;
     }
-    text = content.str();
+    text = std::move(content);
     return true;
 }
 
@@ -207,6 +214,7 @@ std::string rewrite_settings(std::string_view text,
     const bool bom = text.substr(0, BOM.size()) == BOM;
 
     std::string out;
+    out.reserve(text.size() + added.size() + (ending.size() + 64) * changes.size());
     const auto add = [&](const std::string& lines) {
         if (lines.empty()) return;
         if (!out.empty() && out.back() != '\n') out += ending;
