@@ -48,6 +48,8 @@ TEST_P(CommandLine, RunsOrSaysWhyNot) {
     if (code == 2) {
         EXPECT_TRUE(to_stderr);
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output; // one line
+        for (const char* theirs : {"required", "not expected", "Expected", "argument"})
+            EXPECT_EQ(output.find(theirs), std::string::npos) << output; // in our words
     }
 }
 
@@ -79,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"VolumeFull", {"--volume", "100"}, -1, ""},
         OptionsCase{"SwitchNotASwitch", {"--mute=loud"}, 2, "--mute: takes true or false"},
         OptionsCase{"HelpSaysTheDefaults", {"--help"}, 0, "(default 960x720)"},
-        OptionsCase{"ConfigMissing", {"--config"}, 2, "--config needs a FILE"}),
+        OptionsCase{"ConfigMissing", {"--config"}, 2, "--config needs a FILE"},
+        OptionsCase{
+            "ConfigBeforeAnotherOption", {"--config", "--mute"}, 2, "--config needs a FILE"},
+        OptionsCase{"ConfigLeftEmpty", {"--config="}, 2, "--config needs a FILE"},
+        OptionsCase{"ValueLeftEmpty", {"--volume="}, 2, "--volume needs a value: 0-100"},
+        OptionsCase{"SwitchLeftEmpty", {"--mute="}, 2, "--mute needs a value: true|false"},
+        OptionsCase{
+            "NamesInAnyCase", {"--VOLUME", "5", "--Fullscreen=OFF", "--Config=x.ini"}, -1, ""},
+        OptionsCase{"NotAnOptionAtAll", {"stray"}, 2, "\"stray\" is not an option"},
+        OptionsCase{"NoSuchOption", {"--colour", "red"}, 2, "no option is called --colour"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, GivenOptionsOverrideTheFileAndOthersKeepIt) {
@@ -428,6 +439,17 @@ TEST(SettingsFile, AMissingFileIsMadeWithCommentsInItsOwnFolder) {
     EXPECT_TRUE(file.readable);
     EXPECT_EQ(contents(path), desktop::commented_settings());
     EXPECT_TRUE(settings == Settings{});
+}
+
+// --config names a file in the current folder: it is made there.
+TEST(SettingsFile, AFileInTheCurrentFolderIsMadeThere) {
+    fixture::ScratchDirectory directory; // the current folder
+    Settings settings;
+    std::vector<std::string> messages;
+    const desktop::SettingsFile file = desktop::load_settings_file("mine.ini", settings, messages);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_TRUE(file.readable);
+    EXPECT_EQ(contents(directory.path() / "mine.ini"), desktop::commented_settings());
 }
 
 TEST(SettingsFile, WarningsNameTheFileAndTheLine) {

@@ -304,7 +304,7 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
     const auto status = std::filesystem::status(path, error);
     std::string why;
     if (status.type() == std::filesystem::file_type::not_found) {
-        if (!platform::make_folders(path.parent_path(), why)) {
+        if (path.has_parent_path() && !platform::make_folders(path.parent_path(), why)) {
             messages.push_back("cannot create " + path.parent_path().string() + ": " + why +
                                "; the settings are not kept");
             return file;
