@@ -6,6 +6,7 @@
 #include "support/bmp_fixture.hpp"
 
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -247,6 +248,43 @@ TEST(SettingsTable, TheReadmeSaysWhatTheTableSays) {
                            cell(row.help) + " |");
     }
     EXPECT_EQ(rows, expected);
+}
+
+// The manual page, made from --help with help2man and the words in data/orchard.h2m: an entry
+// for each setting with what the table says, and the list of the file's settings whole.
+TEST(SettingsTable, TheManualPageSaysWhatTheTableSays) {
+#ifndef MANUAL_FILE
+    GTEST_SKIP() << "help2man is missing: no manual page is made";
+#else
+    std::ifstream in(MANUAL_FILE);
+    ASSERT_TRUE(in);
+    std::string page; // as read, less roff's fonts and escapes
+    for (std::string line; std::getline(in, line);) {
+        for (const char* roff : {"\\fB", "\\fR", "\\fI", "\\fP", "\\,", "\\/"})
+            for (auto at = line.find(roff); at != std::string::npos; at = line.find(roff, at))
+                line.erase(at, std::strlen(roff));
+        for (auto at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at))
+            line.erase(at, 1);
+        page += line + "\n";
+    }
+    std::string names;
+    for (const core::SettingRow& row : core::setting_rows()) {
+        std::string help = row.help;
+        help[0] = char(std::toupper(help[0]));
+        const bool is_switch = row.kind == core::SettingKind::SWITCH;
+        const std::string entry = std::string(".TP\n--") + row.name + " " +
+                                  (is_switch ? "[=true|false]" : row.value_name) + "\n" + help +
+                                  " (default " + core::default_words(row) + ")\n";
+        EXPECT_NE(page.find(entry), std::string::npos) << entry;
+        names += (names.empty() ? "" : ", ") + std::string(row.name);
+    }
+    std::string files = page.substr(page.find(".SH FILES"));
+    for (auto at = files.find('\n'); at != std::string::npos; at = files.find('\n', at))
+        files[at] = ' ';
+    EXPECT_NE(files.find("(" + names + ")"), std::string::npos) << files;
+    EXPECT_NE(page.find("The settings file of this run: ~/.config/orchard/orchard.ini\n"),
+              std::string::npos);
+#endif
 }
 
 TEST(SettingsTable, TheWebPageHasVolumeMuteAndPause) {
