@@ -450,6 +450,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ";window = 960x720\nwindow = 800x600\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// In the file the first run makes, a setting remembered goes right under its commented line,
+// not at the end of the file.
+TEST(SettingsRewrite, InTheFirstRunsFileEachGoesUnderItsCommentedLine) {
+    const std::string made = desktop::commented_settings();
+    for (const core::SettingRow& row : core::setting_rows()) {
+        const std::string name = row.name;
+        const std::string rewritten = desktop::rewrite_settings(made, {{name, "mine"}});
+        const auto commented = rewritten.find("\n;" + name + " = ");
+        ASSERT_NE(commented, std::string::npos) << name;
+        const auto next_line = rewritten.find('\n', commented + 1) + 1;
+        EXPECT_EQ(rewritten.substr(next_line, name.size() + 8), name + " = mine\n") << name;
+        EXPECT_EQ(rewritten.size(), made.size() + name.size() + 8) << name;
+    }
+}
+
 // --- The file -------------------------------------------------------------------------------
 
 std::string contents(const std::filesystem::path& path) {

@@ -54,6 +54,8 @@ xdotool windowsize --sync "$window" 800 600
 type_key e; ended
 check "the size is written into the settings file" grep -q '^window = 800x600$' "$ini"
 check "its comments stay" grep -q '^;window = 960x720' "$ini"
+check "and it goes right under its commented line" \
+  test "$(grep -A1 '^;window = 960x720' "$ini" | tail -n 1)" = "window = 800x600"
 start orchard
 check "and comes back next time" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 800x600
 xdotool windowsize --sync "$window" 720 540
