@@ -619,6 +619,23 @@ Loaded load(const std::filesystem::path& path) {
     return loaded;
 }
 
+// Root playing with a player's settings file (sudo keeping HOME) leaves it the player's.
+TEST(SettingsFile, AFileSavedByRootStaysItsOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ::chmod(path.c_str(), 0666);
+    const Loaded loaded = load(path);
+    ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(contents(path), "mute = true\nwindow = 700x500\n");
+}
+
 // A player edits the file while the game runs: the save at exit goes into the file as it is then.
 TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
     fixture::ScratchDirectory directory;
