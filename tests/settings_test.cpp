@@ -636,6 +636,25 @@ TEST(SettingsFile, AFileSavedByRootStaysItsOwners) {
     EXPECT_EQ(contents(path), "mute = true\nwindow = 700x500\n");
 }
 
+// Root playing with another player's file that only they may write: root could, the mode says
+// it may not.
+TEST(SettingsFile, AnotherPlayersFileOnlyTheyMayWriteIsLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ::chmod(path.c_str(), 0644);
+    const Loaded loaded = load(path);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find(": permission denied: what you change while playing is not "
+                                      "remembered"),
+              std::string::npos)
+        << loaded.messages[0];
+    EXPECT_FALSE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
+    EXPECT_EQ(contents(path), "mute = true\n");
+}
+
 // A player edits the file while the game runs: the save at exit goes into the file as it is then.
 TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
     fixture::ScratchDirectory directory;
