@@ -122,7 +122,7 @@ char* next_line(char* buffer, int size, void* stream) {
     if (kind.kind == LineKind::REFUSED) warn(reading, kind.refusal);
     const std::string_view given = kind.kind == LineKind::REFUSED ? "" : kind.meaning;
     const std::size_t length = std::min(given.size(), std::size_t(size - 1));
-    std::memcpy(buffer, given.data(), length);
+    std::copy_n(given.data(), length, buffer); // an empty view may have no data at all
     buffer[length] = '\0';
     return buffer;
 }
