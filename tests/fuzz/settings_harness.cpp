@@ -17,23 +17,30 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // "\r\n" ends a line, and a last line's "\r" may join the "\n" after it that the
+        // rewrite adds: the line's bytes are all there, its trailing "\r"s are no part of it.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
 }
 
+constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(WHITESPACE);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
+}
+
 // Whether the line sets one of the settings the round trip remembers ("  Window = 1x1").
 bool sets_a_remembered_setting(std::string_view line) {
-    const auto first = line.find_first_not_of(" \t\f\v");
-    if (first == std::string_view::npos) return false;
-    line.remove_prefix(first);
-    std::string name;
-    for (const char c : line.substr(0, line.find_first_of("=:")))
-        if (c != ' ' && c != '\t') name += char(std::tolower(static_cast<unsigned char>(c)));
-    return line.find_first_of("=:") != std::string_view::npos &&
-           (name == "window" || name == "fullscreen");
+    const auto separator = line.find_first_of("=:");
+    if (separator == std::string_view::npos) return false;
+    std::string name(trimmed(line.substr(0, separator)));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name == "window" || name == "fullscreen";
 }
 
 // Every line of the text, but those that set a remembered setting, is in the rewritten text,
