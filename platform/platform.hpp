@@ -54,17 +54,39 @@ void set_environment_default(const char* name, const char* value);
 
 // --- Writing a file ---
 
+// Which file a path leads to (every link followed) and when it was last written: two stamps
+// differ when the file was written, replaced or removed between them.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t written_s = 0, written_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stamp_of(const std::filesystem::path& file);
+
 // Why the file (or, when there is none, a new file in its folder) cannot be replaced: its mode
 // or the player's rights say it is read-only, or its folder cannot be written; "" when it can.
-// The mode counts even for a player (root) whom the system would let write.
+// The mode is read as it applies to this player (the owner's bits for the owner, the group's
+// for its members, the others' for the rest), for root too, whom the system would let write.
 std::string why_not_replaceable(const std::filesystem::path& file);
 
+// Makes the folder and those above it that are missing; false with the reason in words when
+// one cannot be made, read by the same mode rule as above: "permission denied".
+bool make_folders(const std::filesystem::path& folder, std::string& error);
+
+// The mode a file replace_file makes is given: the player's settings, readable by all and
+// written by the player alone, whatever the umask.
+inline constexpr unsigned NEW_FILE_MODE = 0644;
+
 // Replaces the file with the text in one step: a temporary file beside it (".NAME.XXXXXX"), made
-// with the old file's mode (a new one with what the umask leaves of 0666), flushed to the disk,
-// renamed over the file, and the folder flushed too. Temporary files of ours older than a
-// minute, left by a process killed while saving, are removed first. False, with the reason in
-// words, when it could not be done; the old file is then as it was.
-bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error);
+// with the old file's mode and owner (a new one NEW_FILE_MODE), flushed to the disk, renamed
+// over the file, and the folder flushed too. A temporary file of ours that no save holds now (a
+// process killed between writing and renaming left it) is removed first. With `unchanged`, a
+// file whose stamp is no longer that one when the new text is ready is left as it is: someone
+// wrote it meanwhile. False, with the reason in words, when it could not be done; the old file
+// is then as it was.
+bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error,
+                  const FileStamp* unchanged = nullptr);
 
 // A fault the system reports, in words: "permission denied", "the disk is full".
 std::string fault_words(int code);

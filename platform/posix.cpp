@@ -1,6 +1,7 @@
 // The system seam on POSIX: Linux, and the browser's build, whose C library is POSIX too.
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@ namespace platform {
 namespace {
 
 constexpr int OPEN_FOR_READING = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr std::time_t STALE_AFTER = 60; // seconds: no save takes that long
 
 // The file a chain of symbolic links ends at (the path itself when it is none).
 std::filesystem::path link_target(const std::filesystem::path& path) {
@@ -53,20 +54,65 @@ std::filesystem::path user_dirs_pictures(const std::filesystem::path& home) {
     return found;
 }
 
-// Temporary files ".NAME.XXXXXX" beside the file, older than a save could last: a process
-// killed between writing and renaming left them.
+bool in_group(gid_t group) {
+    if (group == ::getegid()) return true;
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether the mode lets this player write: the owner's bit for the owner, the group's for a
+// member of the group, the others' for the rest.
+bool mode_lets_write(const struct stat& status) {
+    const mode_t bit = status.st_uid == ::geteuid() ? S_IWUSR
+                       : in_group(status.st_gid)    ? S_IWGRP
+                                                    : S_IWOTH;
+    return (status.st_mode & bit) != 0;
+}
+
+// The player's own, or no one may write it: what the mode says is "read-only"; written by
+// others only, it is a permission the player lacks.
+bool read_only_for_all_or_owner(const struct stat& status) {
+    return status.st_uid == ::geteuid() || (status.st_mode & 0222) == 0;
+}
+
+// Temporary files ".NAME.XXXXXX" beside the file that no save holds: a save holds its own
+// locked from its making to its rename, and the system lets go of the lock of a process that
+// is killed. Only ours (this player's regular files) are removed, and only the very file that
+// was found unheld.
 void remove_stale_temporaries(const std::filesystem::path& file) {
     const std::string prefix = "." + file.filename().string() + ".";
     const std::filesystem::path folder = folder_of(file);
-    const std::time_t now = std::time(nullptr);
     for (const std::string& name : names_in(folder.c_str())) {
         if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
         const std::filesystem::path path = folder / name;
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_uid == ::geteuid() && now - status.st_mtime > STALE_AFTER)
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlink(path.c_str());
+        ::close(fd);
     }
+}
+
+// A temporary file beside the target, locked as ours until it is renamed; -1 with errno set
+// when none can be made.
+int held_temporary(const std::filesystem::path& target, std::string& name) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        name = (folder_of(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return -1;
+        struct stat status {};
+        // Another save may have found it before the lock was taken, and removed it.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 bool write_all(int fd, std::string_view text) {
@@ -165,48 +211,85 @@ void set_environment_default(const char* name, const char* value) {
     ::setenv(name, value, 0);
 }
 
+FileStamp stamp_of(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    return {true,
+            std::uint64_t(status.st_dev),
+            std::uint64_t(status.st_ino),
+            std::uint64_t(status.st_size),
+            std::int64_t(status.st_mtim.tv_sec),
+            std::int64_t(status.st_mtim.tv_nsec)};
+}
+
 std::string why_not_replaceable(const std::filesystem::path& file) {
     const std::filesystem::path target = link_target(file);
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
-        if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) return "the file is read-only";
+        if (S_ISREG(status.st_mode) && !mode_lets_write(status))
+            return read_only_for_all_or_owner(status) ? "the file is read-only"
+                                                      : "permission denied";
         if (::access(target.c_str(), W_OK) != 0) return fault_words(errno);
     }
     const std::filesystem::path folder = folder_of(target);
     if (::stat(folder.c_str(), &status) != 0) return fault_words(errno);
-    if ((status.st_mode & 0222) == 0) return "the folder cannot be written";
+    if (!mode_lets_write(status))
+        return read_only_for_all_or_owner(status) ? "the folder cannot be written"
+                                                  : "permission denied";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return errno == EACCES ? "the folder cannot be written" : fault_words(errno);
     return {};
 }
 
-bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error) {
+bool make_folders(const std::filesystem::path& folder, std::string& error) {
+    // The nearest folder there is, into which the first missing one goes.
+    std::filesystem::path existing = folder;
+    struct stat status {};
+    while (::stat(existing.c_str(), &status) != 0 && errno == ENOENT &&
+           existing.has_parent_path() && existing.parent_path() != existing)
+        existing = existing.parent_path();
+    if (existing != folder && S_ISDIR(status.st_mode) && !mode_lets_write(status)) {
+        error = fault_words(EACCES);
+        return false;
+    }
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault) error = fault_words(fault.value());
+    return !fault;
+}
+
+bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error,
+                  const FileStamp* unchanged) {
     const std::filesystem::path target = link_target(file);
     remove_stale_temporaries(target);
-    std::string temporary =
-        (folder_of(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = held_temporary(target, temporary);
     if (fd < 0) {
         error = fault_words(errno);
         return false;
     }
     struct stat old {};
-    mode_t mode = 0;
+    mode_t mode = NEW_FILE_MODE;
     if (::stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
-    } else { // what the umask leaves, as for any new file
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        // Root saving a player's file leaves it the player's; for anyone else the system
+        // refuses, and the new file is the one who saved it.
+        [[maybe_unused]] const int kept_owner = ::fchown(fd, old.st_uid, old.st_gid);
     }
     bool written = ::fchmod(fd, mode) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
-    const int fault = errno;
-    written = ::close(fd) == 0 && written;
+    int fault = errno;
+    if (written && unchanged && !(stamp_of(target) == *unchanged)) {
+        written = false;
+        fault = 0;
+    }
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = fault_words(written ? errno : fault);
+        error = !written && fault == 0 ? "the file was written meanwhile"
+                                       : fault_words(written ? errno : fault);
         ::unlink(temporary.c_str());
+        ::close(fd);
         return false;
     }
+    ::close(fd); // the lock held the temporary file ours until its rename
     // The rename is kept only when the folder is on the disk too.
     if (const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         folder >= 0) {

@@ -3,6 +3,7 @@
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -64,7 +65,11 @@ TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {
 // Powering on closes the files the PC had open, and no file of the host's it never opened: the
 // first power-on of a process leaves standard input open, and the first picture gets a handle
 // of its own.
+// Run with no standard input (as a batch job may be), the test gives itself one first.
 TEST(DosFiles, ThePcStartsWithEveryHandleClosed) {
+    if (!std::filesystem::exists("/proc/self/fd/0")) {
+        ASSERT_EQ(::open("/dev/null", O_RDONLY), 0);
+    }
     ASSERT_TRUE(std::filesystem::exists("/proc/self/fd/0")) << "standard input is open";
     EXPECT_EQ(pc::the_pc().files, pc::no_files());
     fixture::ScratchDirectory directory;

@@ -6,9 +6,12 @@
 #include "support/bmp_fixture.hpp"
 
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +49,8 @@ TEST_P(CommandLine, RunsOrSaysWhyNot) {
     if (code == 2) {
         EXPECT_TRUE(to_stderr);
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output; // one line
+        for (const char* theirs : {"required", "not expected", "Expected", "argument"})
+            EXPECT_EQ(output.find(theirs), std::string::npos) << output; // in our words
     }
 }
 
@@ -77,7 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"VolumeFull", {"--volume", "100"}, -1, ""},
         OptionsCase{"SwitchNotASwitch", {"--mute=loud"}, 2, "--mute: takes true or false"},
         OptionsCase{"HelpSaysTheDefaults", {"--help"}, 0, "(default 960x720)"},
-        OptionsCase{"ConfigMissing", {"--config"}, 2, "--config needs a FILE"}),
+        OptionsCase{"ConfigMissing", {"--config"}, 2, "--config needs a FILE"},
+        OptionsCase{
+            "ConfigBeforeAnotherOption", {"--config", "--mute"}, 2, "--config needs a FILE"},
+        OptionsCase{"ConfigLeftEmpty", {"--config="}, 2, "--config needs a FILE"},
+        OptionsCase{"ValueLeftEmpty", {"--volume="}, 2, "--volume needs a value: 0-100"},
+        OptionsCase{"SwitchLeftEmpty", {"--mute="}, 2, "--mute needs a value: true|false"},
+        OptionsCase{
+            "NamesInAnyCase", {"--VOLUME", "5", "--Fullscreen=OFF", "--Config=x.ini"}, -1, ""},
+        OptionsCase{"NotAnOptionAtAll", {"stray"}, 2, "\"stray\" is not an option"},
+        OptionsCase{"NoSuchOption", {"--colour", "red"}, 2, "no option is called --colour"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommandLine, GivenOptionsOverrideTheFileAndOthersKeepIt) {
@@ -234,6 +248,43 @@ TEST(SettingsTable, TheReadmeSaysWhatTheTableSays) {
                            cell(row.help) + " |");
     }
     EXPECT_EQ(rows, expected);
+}
+
+// The manual page, made from --help with help2man and the words in data/orchard.h2m: an entry
+// for each setting with what the table says, and the list of the file's settings whole.
+TEST(SettingsTable, TheManualPageSaysWhatTheTableSays) {
+#ifndef MANUAL_FILE
+    GTEST_SKIP() << "help2man is missing: no manual page is made";
+#else
+    std::ifstream in(MANUAL_FILE);
+    ASSERT_TRUE(in);
+    std::string page; // as read, less roff's fonts and escapes
+    for (std::string line; std::getline(in, line);) {
+        for (const char* roff : {"\\fB", "\\fR", "\\fI", "\\fP", "\\,", "\\/"})
+            for (auto at = line.find(roff); at != std::string::npos; at = line.find(roff, at))
+                line.erase(at, std::strlen(roff));
+        for (auto at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at))
+            line.erase(at, 1);
+        page += line + "\n";
+    }
+    std::string names;
+    for (const core::SettingRow& row : core::setting_rows()) {
+        std::string help = row.help;
+        help[0] = char(std::toupper(help[0]));
+        const bool is_switch = row.kind == core::SettingKind::SWITCH;
+        const std::string entry = std::string(".TP\n--") + row.name + " " +
+                                  (is_switch ? "[=true|false]" : row.value_name) + "\n" + help +
+                                  " (default " + core::default_words(row) + ")\n";
+        EXPECT_NE(page.find(entry), std::string::npos) << entry;
+        names += (names.empty() ? "" : ", ") + std::string(row.name);
+    }
+    std::string files = page.substr(page.find(".SH FILES"));
+    for (auto at = files.find('\n'); at != std::string::npos; at = files.find('\n', at))
+        files[at] = ' ';
+    EXPECT_NE(files.find("(" + names + ")"), std::string::npos) << files;
+    EXPECT_NE(page.find("The settings file of this run: ~/.config/orchard/orchard.ini\n"),
+              std::string::npos);
+#endif
 }
 
 TEST(SettingsTable, TheWebPageHasVolumeMuteAndPause) {
@@ -399,6 +450,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ";window = 960x720\nwindow = 800x600\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// In the file the first run makes, a setting remembered goes right under its commented line,
+// not at the end of the file.
+TEST(SettingsRewrite, InTheFirstRunsFileEachGoesUnderItsCommentedLine) {
+    const std::string made = desktop::commented_settings();
+    for (const core::SettingRow& row : core::setting_rows()) {
+        const std::string name = row.name;
+        const std::string rewritten = desktop::rewrite_settings(made, {{name, "mine"}});
+        const auto commented = rewritten.find("\n;" + name + " = ");
+        ASSERT_NE(commented, std::string::npos) << name;
+        const auto next_line = rewritten.find('\n', commented + 1) + 1;
+        EXPECT_EQ(rewritten.substr(next_line, name.size() + 8), name + " = mine\n") << name;
+        EXPECT_EQ(rewritten.size(), made.size() + name.size() + 8) << name;
+    }
+}
+
 // --- The file -------------------------------------------------------------------------------
 
 std::string contents(const std::filesystem::path& path) {
@@ -426,6 +492,17 @@ TEST(SettingsFile, AMissingFileIsMadeWithCommentsInItsOwnFolder) {
     EXPECT_TRUE(file.readable);
     EXPECT_EQ(contents(path), desktop::commented_settings());
     EXPECT_TRUE(settings == Settings{});
+}
+
+// --config names a file in the current folder: it is made there.
+TEST(SettingsFile, AFileInTheCurrentFolderIsMadeThere) {
+    fixture::ScratchDirectory directory; // the current folder
+    Settings settings;
+    std::vector<std::string> messages;
+    const desktop::SettingsFile file = desktop::load_settings_file("mine.ini", settings, messages);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_TRUE(file.readable);
+    EXPECT_EQ(contents(directory.path() / "mine.ini"), desktop::commented_settings());
 }
 
 TEST(SettingsFile, WarningsNameTheFileAndTheLine) {
@@ -542,6 +619,42 @@ Loaded load(const std::filesystem::path& path) {
     return loaded;
 }
 
+// Root playing with a player's settings file (sudo keeping HOME) leaves it the player's.
+TEST(SettingsFile, AFileSavedByRootStaysItsOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ::chmod(path.c_str(), 0666);
+    const Loaded loaded = load(path);
+    ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(contents(path), "mute = true\nwindow = 700x500\n");
+}
+
+// Root playing with another player's file that only they may write: root could, the mode says
+// it may not.
+TEST(SettingsFile, AnotherPlayersFileOnlyTheyMayWriteIsLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    std::ofstream(path) << "mute = true\n";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ::chmod(path.c_str(), 0644);
+    const Loaded loaded = load(path);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find(": permission denied: what you change while playing is not "
+                                      "remembered"),
+              std::string::npos)
+        << loaded.messages[0];
+    EXPECT_FALSE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
+    EXPECT_EQ(contents(path), "mute = true\n");
+}
+
 // A player edits the file while the game runs: the save at exit goes into the file as it is then.
 TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
     fixture::ScratchDirectory directory;
@@ -654,34 +767,105 @@ TEST(SettingsFile, AFolderThatCannotBeMadeSaysWhy) {
         << loaded.messages[0];
 }
 
+// Where the file cannot be made or replaced, one line says why in words of its own, the same for
+// root as for any player where the mode says so; and the file is left as it was.
+struct UnwritableCase {
+    const char* name;
+    const char* file;   // the settings file, in the scratch folder
+    const char* folder; // a folder on the way to it, made with the mode below
+    std::filesystem::perms mode;
+    const char* file_mode; // the file, made with that mode; nullptr for no file
+    const char* said;      // in the one line
+    bool root_too;         // root is refused as well
+};
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Unwritable : public ::testing::TestWithParam<UnwritableCase> {};
+using std::filesystem::perms;
+
+TEST_P(Unwritable, TheFileIsLeftAsItWasAndOneLineSaysWhy) {
+    const UnwritableCase& c = GetParam();
+    if (!c.root_too && ::geteuid() == 0) GTEST_SKIP() << "root may";
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / c.file, folder = directory.path() / c.folder;
+    std::filesystem::create_directories(folder);
+    if (c.file_mode) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "mute = true\n";
+        ::chmod(path.c_str(), mode_t(std::stoi(c.file_mode, nullptr, 8)));
+    }
+    std::filesystem::permissions(folder, c.mode);
+    const Loaded loaded = load(path);
+    const desktop::SaveOutcome outcome =
+        desktop::save_settings(loaded.file, {{"window", "700x500"}});
+    std::filesystem::permissions(folder, perms::owner_all);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find(c.said), std::string::npos) << loaded.messages[0];
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.message, ""); // said already
+    if (c.file_mode) {
+        EXPECT_EQ(contents(path), "mute = true\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".orchard.ini.", 0), std::string::npos)
+            << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Unwritable,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyForItsOwner", "orchard.ini", ".", perms(0755), "0466",
+                       "the file is read-only", true},
+        UnwritableCase{"InAFolderReadOnlyForItsOwner", "orchard/orchard.ini", "orchard",
+                       perms(0577), "0644", "the folder cannot be written", true},
+        UnwritableCase{"NewInAFolderReadOnlyForItsOwner", "orchard/orchard.ini", "orchard",
+                       perms(0577), nullptr, "the folder cannot be written", true},
+        UnwritableCase{"AnUnwritableHome", "home/.config/orchard/orchard.ini", "home", perms(0555),
+                       nullptr, "/home/.config/orchard: permission denied", true},
+        UnwritableCase{"AnUnwritableConfig", "home/.config/orchard/orchard.ini", "home/.config",
+                       perms(0555), nullptr, "/home/.config/orchard: permission denied", true},
+        UnwritableCase{"AConfigThatCannotBeSearched", "home/.config/orchard/orchard.ini",
+                       "home/.config", perms(0600), nullptr,
+                       "/home/.config/orchard/orchard.ini: permission denied", false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // A process killed between writing and renaming left its temporary file; the next save removes
-// it, but not one a save going on now may be writing.
+// it, however young, but not one a save going on now holds, another file's, or another player's.
 TEST(SettingsFile, AStaleTemporaryFileIsRemovedAtTheNextSave) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
     std::ofstream(path) << "mute = true\n";
+    std::vector<std::string> kept{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"};
     for (const char* name : {".orchard.ini.AbC123", ".orchard.ini.XyZ789", ".other.ini.AbC123"})
         std::ofstream(directory.path() / name) << "window = 1x1\n";
-    const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {".orchard.ini.AbC123", ".other.ini.AbC123"})
-        std::filesystem::last_write_time(directory.path() / name, an_hour_ago);
+    const int saving = ::open((directory.path() / ".orchard.ini.XyZ789").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(saving, LOCK_EX), 0);
+    if (::geteuid() == 0) { // root may make a file another player's
+        std::ofstream(directory.path() / ".orchard.ini.Nobody") << "window = 1x1\n";
+        ASSERT_EQ(::chown((directory.path() / ".orchard.ini.Nobody").c_str(), 65534, 65534), 0);
+        kept.insert(kept.begin(), ".orchard.ini.Nobody");
+    }
     const Loaded loaded = load(path);
     ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
-    EXPECT_EQ(
-        files_in(directory.path()),
-        (std::vector<std::string>{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"}));
+    ::close(saving);
+    EXPECT_EQ(files_in(directory.path()), kept);
 }
 
-// A new file gets what the umask leaves, as the captures do; an old one keeps its mode.
-TEST(SettingsFile, ANewFileHonoursTheUmask) {
-    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+// A new file is the player's to write and anyone's to read, whatever the umask (the captures
+// honour it); an old one keeps its mode.
+TEST(SettingsFile, ANewFileIsMadeReadableByAllWhateverTheUmask) {
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(0), mode_t(0277)}) {
         fixture::ScratchDirectory directory;
         const mode_t old = ::umask(mask);
         const Loaded loaded = load(directory.path() / "orchard.ini");
         ::umask(old);
         struct stat status {};
         ASSERT_EQ(::stat((directory.path() / "orchard.ini").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(status.st_mode & 0777, 0644u) << std::oct << mask;
         EXPECT_TRUE(loaded.messages.empty());
     }
 }

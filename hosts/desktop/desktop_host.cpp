@@ -74,11 +74,16 @@ std::map<std::string, std::string> changes_to_remember() {
     return changes;
 }
 
+// A line for the player about the settings file: on standard error, and the one place a
+// notice over the picture takes its words from.
+void tell_player(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", desktop->program.c_str(), message.c_str());
+}
+
 void remember_settings() {
     const auto changes = changes_to_remember();
     const SaveOutcome outcome = save_settings(desktop->settings_file, changes);
-    if (!outcome.message.empty())
-        std::fprintf(stderr, "%s: %s\n", desktop->program.c_str(), outcome.message.c_str());
+    if (!outcome.message.empty()) tell_player(outcome.message);
 }
 
 // The window system takes the window down as the process ends. SDL_Quit is not called: the
@@ -277,6 +282,18 @@ void wait_for_event(std::optional<Clock::time_point> deadline) {
     if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
 }
 
+// The display the environment names, asked for by name: SDL then says what went wrong with it,
+// where its search for any display only lands on one in memory. False with SDL's reason.
+bool start_named_display(std::string& error) {
+    SDL_VideoQuit();
+    const char* display = std::getenv("DISPLAY");
+    if (SDL_VideoInit(display ? "x11" : "wayland") == 0) return true;
+    error = (display ? std::string("DISPLAY=") + display
+                     : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")) +
+            ": " + SDL_GetError();
+    return false;
+}
+
 // SDL falls back on a video driver that draws into memory when it finds no display; unless
 // asked for by name, that is no display at all.
 bool start_sdl_video(std::string& error) {
@@ -290,10 +307,7 @@ bool start_sdl_video(std::string& error) {
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
-    if (!named && (driver == "offscreen" || driver == "dummy")) {
-        error = "no X11 or Wayland display found";
-        return false;
-    }
+    if (!named && (driver == "offscreen" || driver == "dummy")) return start_named_display(error);
     return true;
 }
 
@@ -317,8 +331,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
     std::vector<std::string> messages;
     Settings from_file;
     the_desktop.settings_file = load_settings_file(settings_file_for(options), from_file, messages);
-    for (const std::string& message : messages)
-        std::fprintf(stderr, "%s: %s\n", the_desktop.program.c_str(), message.c_str());
+    for (const std::string& message : messages) tell_player(message);
     the_desktop.settings = with_options(from_file, options);
     return true;
 }
@@ -332,7 +345,7 @@ void enter_pictures_folder(Desktop& the_desktop, const char* argv0,
     std::filesystem::current_path(the_desktop.pictures, error);
     if (error)
         std::fprintf(stderr, "%s: cannot enter %s: %s\n", the_desktop.program.c_str(),
-                     the_desktop.pictures.c_str(), error.message().c_str());
+                     the_desktop.pictures.c_str(), platform::fault_words(error.value()).c_str());
     the_desktop.pictures = std::filesystem::current_path(error);
 }
 

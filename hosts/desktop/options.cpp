@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #ifndef ORCHARD_VERSION
 #define ORCHARD_VERSION "0"
@@ -46,6 +48,53 @@ std::string settings_footer(const std::filesystem::path& file) {
            "option given here counts for this run only.";
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The line for an option given no value, in our words: which option, and what it takes.
+std::string lacks_a_value(const std::string& program, const std::string& option,
+                          const std::string& takes) {
+    return program + ": --" + option + " needs a value: " + takes + " (see " + program +
+           " --help)\n";
+}
+
+std::string config_lacks_a_file(const std::string& program) {
+    return program + ": --config needs a FILE (see " + program + " --help)\n";
+}
+
+std::string what_it_takes(const core::SettingRow& row) {
+    const std::string takes = row.takes;
+    return takes.rfind(row.value_name, 0) == 0 ? takes : row.value_name + (", " + takes);
+}
+
+// "--volume=", with nothing after the "=": as much a missing value as "--volume" last. Gives
+// the line that says so, or "" when every value is there.
+std::string value_left_empty(int argc, const char* const* argv, const std::string& program) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") break;
+        if (word.size() < 4 || word.substr(0, 2) != "--" || word.back() != '=') continue;
+        const std::string name(word.substr(2, word.size() - 3));
+        if (const core::SettingRow* row = core::find_setting(name))
+            return lacks_a_value(program, row->name, what_it_takes(*row));
+        if (same_ignoring_case(name, "config")) return config_lacks_a_file(program);
+    }
+    return {};
+}
+
+// The line for words the options do not know: an option of no such name, or a word that is
+// no option at all.
+std::string not_an_option(const std::string& program, const std::vector<std::string>& words) {
+    const std::string word = words.empty() ? std::string() : words.front();
+    return program + ": " +
+           (word.rfind('-', 0) == 0 ? "no option is called " + word
+                                    : "\"" + word + "\" is not an option: options begin with --") +
+           " (see " + program + " --help)\n";
+}
+
 } // namespace
 
 int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
@@ -62,12 +111,14 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
             ->type_name(is_switch ? std::string("[=true|false]") : std::string(row.value_name))
             ->expected(0, 1) // a missing value is said in our words
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->ignore_case() // as the settings file reads names
             ->check(taking(row));
         given.emplace_back(&row, option);
     }
     CLI::Option* config = app.add_option("--config")
                               ->description("Read the settings from FILE and remember them there")
                               ->type_name("FILE")
+                              ->ignore_case()
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const auto config_given = [&] {
         return config->count() > 0 && !config->results().empty()
@@ -75,6 +126,10 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
                    : std::filesystem::path();
     };
     std::ostringstream out, err;
+    if (output = value_left_empty(argc, argv, program); !output.empty()) {
+        to_stderr = true;
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -89,7 +144,11 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
         to_stderr = false;
         return 0;
     } catch (const CLI::ArgumentMismatch& e) {
-        output = program + ": --config needs a FILE (see " + program + " --help)\n";
+        output = config_lacks_a_file(program);
+        to_stderr = true;
+        return 2;
+    } catch (const CLI::ExtrasError& e) {
+        output = not_an_option(program, app.remaining());
         to_stderr = true;
         return 2;
     } catch (const CLI::ParseError& e) {
@@ -106,13 +165,19 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
         } else if (row->kind == core::SettingKind::SWITCH) {
             options.given.emplace_back(row, "true");
         } else {
-            output = program + ": --" + row->name + " needs a value: " + row->value_name + ", " +
-                     row->takes + " (see " + program + " --help)\n";
+            output = lacks_a_value(program, row->name, what_it_takes(*row));
             to_stderr = true;
             return 2;
         }
     }
     options.config = config_given();
+    // "--config --mute": the next option is no file (a file whose name begins with "-" is
+    // given as ./-name).
+    if (config->count() > 0 && (options.config.empty() || options.config.string()[0] == '-')) {
+        output = config_lacks_a_file(program);
+        to_stderr = true;
+        return 2;
+    }
     return -1;
 }
 

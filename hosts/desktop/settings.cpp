@@ -5,10 +5,10 @@
 #include <ini.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace desktop {
 namespace {
@@ -149,19 +149,26 @@ std::string line_ending_of(std::string_view text) {
     return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// The whole file, in a string the size of the file: a file of millions of lines costs its size
+// once, not the doublings of a growing buffer.
 bool read_whole(const std::filesystem::path& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = platform::fault_words(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf(); // fails, harmlessly, on an empty file
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    std::string content;
+    content.reserve(unknown ? 0 : std::size_t(size));
+    std::array<char, 64 * 1024> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+        content.append(chunk.data(), std::size_t(in.gcount()));
     if (in.bad()) {
         error = "a read failed";
         return false;
     }
-    text = content.str();
+    text = std::move(content);
     return true;
 }
 
@@ -207,6 +214,7 @@ std::string rewrite_settings(std::string_view text,
     const bool bom = text.substr(0, BOM.size()) == BOM;
 
     std::string out;
+    out.reserve(text.size() + added.size() + (ending.size() + 64) * changes.size());
     const auto add = [&](const std::string& lines) {
         if (lines.empty()) return;
         if (!out.empty() && out.back() != '\n') out += ending;
@@ -294,25 +302,29 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
     }
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    std::string why;
     if (status.type() == std::filesystem::file_type::not_found) {
-        if (std::filesystem::create_directories(path.parent_path(), error); error) {
-            messages.push_back("cannot create " + path.parent_path().string() + ": " +
-                               platform::fault_words(error.value()) +
+        if (path.has_parent_path() && !platform::make_folders(path.parent_path(), why)) {
+            messages.push_back("cannot create " + path.parent_path().string() + ": " + why +
                                "; the settings are not kept");
             return file;
         }
-        std::string why = platform::why_not_replaceable(path);
+        why = platform::why_not_replaceable(path);
         file.readable = why.empty() && platform::replace_file(path, commented_settings(), why);
         if (!file.readable)
             messages.push_back("cannot create " + path.string() + ": " + why +
                                "; the settings are not kept");
         return file;
     }
+    if (error) { // a folder on the way that may not be searched, say
+        messages.push_back("cannot read " + path.string() + ": " +
+                           platform::fault_words(error.value()));
+        return file;
+    }
     if (status.type() != std::filesystem::file_type::regular) {
         messages.push_back(path.string() + " is not a file: the default settings are used");
         return file;
     }
-    std::string why;
     if (!read_whole(path, text, why)) {
         messages.push_back("cannot read " + path.string() + ": " + why);
         return file;
@@ -339,16 +351,26 @@ SaveOutcome save_settings(const SettingsFile& file,
     const std::string path = file.path.string(), not_saved = "the settings are not saved in ";
     std::error_code error;
     const auto status = std::filesystem::status(file.path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return {false, path + " was removed while the game ran: the settings are not saved"};
+    if (status.type() == std::filesystem::file_type::not_found) // or never made (said at start)
+        return {false, file.readable
+                           ? path + " was removed while the game ran: the settings are not saved"
+                           : ""};
+    if (error) // a folder on the way that may no longer be searched, say
+        return {false, file.readable
+                           ? not_saved + path + ": " + platform::fault_words(error.value())
+                           : ""};
     if (status.type() != std::filesystem::file_type::regular)
         return {false, path + " is not a file: the settings are not saved"};
     if (!file.readable) return {false, {}}; // said at start
     if (const std::string why = platform::why_not_replaceable(file.path); !why.empty())
         return {false, why == file.read_only ? "" : not_saved + path + ": " + why};
-    // The file as it is now, read as it was at start.
+    // The file as it is now, read as it was at start; one that changes while it is read is
+    // being written by someone else.
+    const platform::FileStamp read_from = platform::stamp_of(file.path);
     std::string now_text, why;
     if (!read_whole(file.path, now_text, why)) return {false, not_saved + path + ": " + why};
+    if (!(platform::stamp_of(file.path) == read_from))
+        return {false, not_saved + path + ": the file was written meanwhile"};
     Settings now;
     read_settings(now_text, now, 0);
     std::map<std::string, std::string> kept;
@@ -361,7 +383,7 @@ SaveOutcome save_settings(const SettingsFile& file,
             kept.emplace(name, value);
     }
     const std::string text = rewrite_settings(now_text, kept);
-    if (text != now_text && !platform::replace_file(file.path, text, why))
+    if (text != now_text && !platform::replace_file(file.path, text, why, &read_from))
         return {false, not_saved + path + ": " + why};
     if (!players.empty())
         return {kept.size() > 0,

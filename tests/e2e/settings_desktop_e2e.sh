@@ -54,6 +54,8 @@ xdotool windowsize --sync "$window" 800 600
 type_key e; ended
 check "the size is written into the settings file" grep -q '^window = 800x600$' "$ini"
 check "its comments stay" grep -q '^;window = 960x720' "$ini"
+check "and it goes right under its commented line" \
+  test "$(grep -A1 '^;window = 960x720' "$ini" | tail -n 1)" = "window = 800x600"
 start orchard
 check "and comes back next time" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 800x600
 xdotool windowsize --sync "$window" 720 540
@@ -110,5 +112,42 @@ type_key i; type_key b
 type_key e; ended
 check "a picture that cannot be opened is named once, with its folder" \
   test "$(grep -c "cannot open the picture start.bmp in $empty" "$empty/said")" = 1
+
+# A switch on the command line overrides the file both ways. This X server has no window manager
+# to show full screen, so F11 tells: it enters full screen from a window and leaves it from full
+# screen, and at exit the file is rewritten only when that differs from what it says.
+other="$scratch/other.ini"
+printf 'fullscreen = true\n' > "$other"; cp "$ini" "$scratch/usual.ini"
+start orchard --config "$other" --fullscreen=false
+type_key F11; type_key e; ended
+check "--fullscreen=false over fullscreen = true opens a window (F11 entered full screen)" \
+  grep -q '^fullscreen = true$' "$other"
+printf 'fullscreen = false\n' > "$other"
+start orchard --config "$other" --fullscreen
+type_key F11; type_key e; ended
+check "--fullscreen over fullscreen = false opens full screen (F11 left it)" \
+  grep -q '^fullscreen = false$' "$other"
+# --config reads and remembers into another file, and the usual one is left alone.
+printf 'window = 640x480\n' > "$other"
+start orchard --config "$other"
+check "--config's file is read" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 640x480
+xdotool windowsize --sync "$window" 720 540; sleep 0.3
+type_key e; ended
+check "--config's file is where the size is remembered" grep -q '^window = 720x540$' "$other"
+check "and the usual file is left as it was" cmp -s "$ini" "$scratch/usual.ini"
+
+# Messages, without a display to reach: read at start, a file of 7.7 million bad lines is said
+# as its first ten and how many more; a display named but not reached gets SDL's own reason.
+free_display=900
+while [ -e "/tmp/.X11-unix/X$free_display" ]; do free_display=$((free_display + 1)); done
+awk 'BEGIN { for (i = 0; i < 7700000; i++) print "no good" }' > "$scratch/bad.ini"
+said=$(env -u WAYLAND_DISPLAY DISPLAY=":$free_display" "$build/orchard" --config "$scratch/bad.ini" 2>&1 >/dev/null) && code=0 || code=$?
+check "a file of 7.7 million bad lines: ten of them said" test "$(grep -c 'bad.ini:[0-9]*: not a setting' <<<"$said")" = 10
+check "and how many more" grep -q 'bad.ini: 7699990 more lines could not be used' <<<"$said"
+check "a display that cannot be reached: exit code 1" test "$code" = 1
+check "and SDL's own reason, naming the display" grep -q "cannot open a window: DISPLAY=:$free_display: ." <<<"$said"
+check "not that no display was found" not grep -q 'no X11 or Wayland display found' <<<"$said"
+window_says=$("$build/orchard" --window 99999x99999 2>&1 >/dev/null) || true
+check "--window 99999x99999 names the largest size" grep -q 'to 16384x16384' <<<"$window_says"
 
 finish

@@ -2,9 +2,62 @@
 
 #include "hosts/desktop/settings.hpp"
 
+#include <cctype>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace fuzz {
+namespace {
+
+// The text's lines without their endings, the first without its byte order mark.
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        // "\r\n" ends a line, and a last line's "\r" may join the "\n" after it that the
+        // rewrite adds: the line's bytes are all there, its trailing "\r"s are no part of it.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(WHITESPACE);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
+}
+
+// Whether the line sets one of the settings the round trip remembers ("  Window = 1x1").
+bool sets_a_remembered_setting(std::string_view line) {
+    const auto separator = line.find_first_of("=:");
+    if (separator == std::string_view::npos) return false;
+    std::string name(trimmed(line.substr(0, separator)));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name == "window" || name == "fullscreen";
+}
+
+// Every line of the text, but those that set a remembered setting, is in the rewritten text,
+// in the same order: no line the player wrote is ever deleted.
+bool every_line_kept(std::string_view text, std::string_view rewritten) {
+    const std::vector<std::string_view> before = lines_of(text), after = lines_of(rewritten);
+    std::size_t next = 0;
+    for (const std::string_view line : before) {
+        if (sets_a_remembered_setting(line)) continue;
+        while (next < after.size() && after[next] != line) ++next;
+        if (next == after.size()) return false;
+        ++next;
+    }
+    return true;
+}
+
+} // namespace
 
 bool settings_round_trip(std::string_view text, std::string& failure) {
     desktop::Settings before;
@@ -24,6 +77,10 @@ bool settings_round_trip(std::string_view text, std::string& failure) {
     expected.fullscreen = after.fullscreen;
     if (!(after == expected)) {
         failure = "another setting changed";
+        return false;
+    }
+    if (!every_line_kept(text, rewritten)) {
+        failure = "a line that set no remembered setting was lost";
         return false;
     }
     if (desktop::rewrite_settings(rewritten, changes) != rewritten) {

@@ -1,7 +1,7 @@
 #pragma once
 // What must hold for any settings file, however it was written: it is read without harm; the
 // settings the game remembers, written into it, read back as written; other lines stay as they
-// were; and writing the same again changes nothing.
+// were, every one of them, in their order; and writing the same again changes nothing.
 #include <string>
 #include <string_view>
 
