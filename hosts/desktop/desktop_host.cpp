@@ -46,6 +46,7 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
+    bool ending = false; // the process is ending: the window may be gone already
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -74,11 +75,50 @@ std::map<std::string, std::string> changes_to_remember() {
     return changes;
 }
 
+// The notice the session says is on now, over the picture (once there is a window).
+void show_notice() {
+    if (desktop->ending || !desktop->view.window()) return;
+    desktop->view.set_notice(desktop->session.notice(now_us()));
+}
+
+// A message for the player: a line on standard error after the program's name for each of its
+// lines, and a notice over the picture for a while.
+void tell(const std::string& message) {
+    for (std::size_t from = 0; from <= message.size();) {
+        const std::size_t end = std::min(message.find('\n', from), message.size());
+        std::fprintf(stderr, "%s: %.*s\n", desktop->program.c_str(), int(end - from),
+                     message.c_str() + from);
+        from = end + 1;
+    }
+    if (desktop->ending) return;
+    desktop->session.say(message, now_us());
+    show_notice();
+}
+
+// When the notice shown now goes, as the host's clock counts.
+std::optional<Clock::time_point> notice_ends() {
+    const std::optional<std::uint64_t> ends = desktop->session.notice_ends_us(now_us());
+    if (!ends) return std::nullopt;
+    return Clock::time_point(std::chrono::microseconds(*ends));
+}
+
+void show_title();
+
+// The title's "[REC]" and the sign over the picture follow whether a recording goes on: it
+// starts and stops at the player's keys, and stops by itself when its file cannot be written.
+void follow_recording() {
+    const bool recording = desktop->captures->recording();
+    if (recording == desktop->session.recording()) return;
+    desktop->session.set_recording(recording);
+    if (desktop->ending) return;
+    desktop->view.set_recording_sign(recording);
+    show_title();
+}
+
 void remember_settings() {
     const auto changes = changes_to_remember();
     const SaveOutcome outcome = save_settings(desktop->settings_file, changes);
-    if (!outcome.message.empty())
-        std::fprintf(stderr, "%s: %s\n", desktop->program.c_str(), outcome.message.c_str());
+    if (!outcome.message.empty()) tell(outcome.message);
 }
 
 // The window system takes the window down as the process ends. SDL_Quit is not called: the
@@ -86,6 +126,7 @@ void remember_settings() {
 // server after the window is gone, and closing that connection then ends the process with
 // Xlib's "BadWindow" and exit code 1 (seen on a loaded machine, one close in four).
 [[noreturn]] void end_process(int exit_code) {
+    desktop->ending = true;
     desktop->captures->finish();
     if (exit_code == 0) remember_settings();
     desktop->sound.reset(); // the sound device's thread ends with it
@@ -147,6 +188,7 @@ void present_if_changed() {
     if (!boxes) return;
     desktop->view.show(capture::frame_of(pc::the_pc()), *boxes);
     desktop->captures->showing(desktop->view.shown());
+    follow_recording();
 }
 
 WindowSize plain_size() {
@@ -179,6 +221,7 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         break;
     case core::KeyAction::RECORDING:
         desktop->captures->toggle_recording(desktop->view.shown());
+        follow_recording();
         break;
     case core::KeyAction::GRAB_CHANGED:
         apply_grab();
@@ -262,11 +305,7 @@ void handle_pending_events() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
-// Waits for the next event until the deadline (none: as long as it takes), and handles it.
-// The sound device's closing after a silence is a deadline too.
-void wait_for_event(std::optional<Clock::time_point> deadline) {
-    if (const auto close_sound = desktop->sound->maintain())
-        deadline = deadline ? std::min(*deadline, *close_sound) : *close_sound;
+void wait_until(std::optional<Clock::time_point> deadline) {
     SDL_Event event;
     if (!deadline) {
         if (SDL_WaitEvent(&event)) handle(event);
@@ -275,6 +314,15 @@ void wait_for_event(std::optional<Clock::time_point> deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     if (left.count() <= 0) return;
     if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
+}
+
+// Waits for the next event until the deadline (none: as long as it takes), and handles it.
+// The sound device's closing after a silence is a deadline too, and the notice's end.
+void wait_for_event(std::optional<Clock::time_point> deadline) {
+    for (const auto also : {desktop->sound->maintain(), notice_ends()})
+        if (also) deadline = deadline ? std::min(*deadline, *also) : *also;
+    wait_until(deadline);
+    show_notice(); // gone when its time is up
 }
 
 // SDL falls back on a video driver that draws into memory when it finds no display; unless
@@ -303,6 +351,13 @@ std::string base_name(const char* path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// Messages at start, one notice for them all (shown once the window opens).
+void tell_all(const std::vector<std::string>& messages) {
+    std::string all;
+    for (const std::string& message : messages) all += (all.empty() ? "" : "\n") + message;
+    if (!all.empty()) tell(all);
+}
+
 // The settings file under the command line; false with the exit code when the program is not
 // to run (help, version, a bad option).
 bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code) {
@@ -317,8 +372,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
     std::vector<std::string> messages;
     Settings from_file;
     the_desktop.settings_file = load_settings_file(settings_file_for(options), from_file, messages);
-    for (const std::string& message : messages)
-        std::fprintf(stderr, "%s: %s\n", the_desktop.program.c_str(), message.c_str());
+    tell_all(messages);
     the_desktop.settings = with_options(from_file, options);
     return true;
 }
@@ -330,9 +384,7 @@ void enter_pictures_folder(Desktop& the_desktop, const char* argv0,
         pictures_folder(the_desktop.settings.pictures, picture_folder_candidates(argv0), names);
     std::error_code error;
     std::filesystem::current_path(the_desktop.pictures, error);
-    if (error)
-        std::fprintf(stderr, "%s: cannot enter %s: %s\n", the_desktop.program.c_str(),
-                     the_desktop.pictures.c_str(), error.message().c_str());
+    if (error) tell("cannot enter " + the_desktop.pictures.string() + ": " + error.message());
     the_desktop.pictures = std::filesystem::current_path(error);
 }
 
@@ -385,8 +437,8 @@ void speaker_changed(const Tone& tone) {
 
 void open_failed(const char* name) {
     if (!desktop->reported.insert(name).second) return;
-    std::fprintf(stderr, "%s: cannot open the picture %s in %s\n", desktop->program.c_str(), name,
-                 desktop->pictures.c_str());
+    desktop::tell(std::string("cannot open the picture ") + name + " in " +
+                  desktop->pictures.string());
 }
 
 void terminate(BYTE exit_code) {
@@ -429,7 +481,8 @@ int run(int argc, char** argv, const Program& program) {
         return 1;
     }
     window_state_changed(); // full screen or maximised from the start
-    the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
+    show_notice();          // what was said before the window opened
+    the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
     pc::power_on();
     program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off
