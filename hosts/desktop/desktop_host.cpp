@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace desktop {
 namespace {
@@ -46,7 +48,8 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
-    bool ending = false; // the process is ending: the window may be gone already
+    bool ending = false;  // the process is ending: the window may be gone already
+    Uint32 end_event = 0; // a signal heard, that asks the process to end
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -131,6 +134,44 @@ void remember_settings() {
     if (exit_code == 0) remember_settings();
     desktop->sound.reset(); // the sound device's thread ends with it
     std::exit(exit_code);
+}
+
+// The ends that are not the player's: the display gone, a hangup, a quit. As when the window is
+// closed, a recording going on is finished and the settings are remembered; a last line says
+// why the game ended. Nothing here asks the window system for anything: it may be gone.
+[[noreturn]] void end_because(const std::string& cause, int exit_code) {
+    static std::atomic<bool> begun{false};
+    if (begun.exchange(true)) // on another thread, which ends the process
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    desktop->ending = true;
+    desktop->captures->finish();
+    remember_settings();
+    std::fprintf(stderr, "%s: ended: %s\n", desktop->program.c_str(), cause.c_str());
+    desktop->sound.reset();
+    std::exit(exit_code);
+}
+
+void display_lost() {
+    const char* display = std::getenv("DISPLAY");
+    end_because(std::string("the display ") + (display ? display : "") + " is gone", 1);
+}
+
+// A signal that asks the process to end is heard on a thread of its own; it reaches the game
+// as an event, between two of the game's steps.
+void hear_ends() {
+    desktop->end_event = SDL_RegisterEvents(1);
+    platform::on_end_signals([](const platform::EndSignal& heard) {
+        SDL_Event event{};
+        event.type = desktop->end_event;
+        event.user.data1 = new platform::EndSignal(heard); // read once, as the process ends
+        SDL_PushEvent(&event);
+    });
+    on_display_lost(display_lost);
+}
+
+void ended_by_signal(const SDL_UserEvent& event) {
+    const auto* heard = static_cast<const platform::EndSignal*>(event.data1);
+    end_because(heard->meaning + " (" + heard->name + ")", heard->exit_code);
 }
 
 void show_title() {
@@ -275,6 +316,7 @@ void window_event(const SDL_WindowEvent& event) {
 }
 
 void handle(const SDL_Event& event) {
+    if (event.type == desktop->end_event && event.type != 0) ended_by_signal(event.user);
     switch (event.type) {
     case SDL_QUIT:
         end_process(0); // the window was closed: the PC is switched off
@@ -483,6 +525,7 @@ int run(int argc, char** argv, const Program& program) {
     window_state_changed(); // full screen or maximised from the start
     show_notice();          // what was said before the window opened
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
+    hear_ends();
     pc::power_on();
     program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off
