@@ -94,8 +94,8 @@ core::Area picture_area(const ShownWindow& window) {
             int(std::lround(window.box.width)), int(std::lround(window.box.height))};
 }
 
-// Nearly all of the overlay's letters (and the recording's dot) show in their colour, and its
-// box dims what lies beneath to a quarter at most.
+// All of the overlay's letters (and the recording's dot) show in their colour, and its box dims
+// what lies beneath to a quarter at most.
 int shows_overlay(const ShownWindow& window, const core::Overlay& overlay) {
     int same = 0, looked = 0;
     for (int y = 0; y < overlay.height; ++y)
@@ -111,7 +111,7 @@ int shows_overlay(const ShownWindow& window, const core::Overlay& overlay) {
                 same += close_enough(shown, wanted & 0xFFFFFF);
         }
     std::printf("%d of %d overlay pixels shown\n", same, looked);
-    return same * 100 >= looked * 99 ? 0 : 1;
+    return same == looked ? 0 : 1; // a letter of a notice may be all that tells it from another
 }
 
 int save(const ShownWindow& window, const char* path) {
