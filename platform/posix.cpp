@@ -18,6 +18,7 @@
 namespace platform {
 namespace {
 
+#ifndef __EMSCRIPTEN__ // the browser has no signals
 // The signals heard go from their handler, which may do next to nothing, through this pipe to a
 // thread that may do anything.
 int signal_pipe[2] = {-1, -1};
@@ -44,6 +45,7 @@ void hear_signals(const std::function<void(const EndSignal&)>& heard) {
         heard(end_signal(byte));
     }
 }
+#endif
 
 constexpr int OPEN_FOR_READING = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr std::time_t STALE_AFTER = 60; // seconds: no save takes that long
