@@ -48,8 +48,9 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
-    bool ending = false;  // the process is ending: the window may be gone already
-    Uint32 end_event = 0; // a signal heard, that asks the process to end
+    bool ending = false;            // the process is ending: the window may be gone already
+    Uint32 end_event = 0;           // a signal heard, that asks the process to end
+    std::string told_before_window; // shown as the window opens
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -94,7 +95,19 @@ void tell(const std::string& message) {
         from = end + 1;
     }
     if (desktop->ending) return;
+    if (!desktop->view.window()) {
+        std::string& told = desktop->told_before_window;
+        told += (told.empty() ? "" : "\n") + message;
+        return;
+    }
     desktop->session.say(message, now_us());
+    show_notice();
+}
+
+// What was said before there was a window, for its three seconds from when it shows.
+void show_what_was_told() {
+    if (desktop->told_before_window.empty()) return;
+    desktop->session.say(desktop->told_before_window, now_us());
     show_notice();
 }
 
@@ -393,13 +406,6 @@ std::string base_name(const char* path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Messages at start, one notice for them all (shown once the window opens).
-void tell_all(const std::vector<std::string>& messages) {
-    std::string all;
-    for (const std::string& message : messages) all += (all.empty() ? "" : "\n") + message;
-    if (!all.empty()) tell(all);
-}
-
 // The settings file under the command line; false with the exit code when the program is not
 // to run (help, version, a bad option).
 bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code) {
@@ -414,7 +420,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
     std::vector<std::string> messages;
     Settings from_file;
     the_desktop.settings_file = load_settings_file(settings_file_for(options), from_file, messages);
-    tell_all(messages);
+    for (const std::string& message : messages) tell(message); // one notice, once there is a window
     the_desktop.settings = with_options(from_file, options);
     return true;
 }
@@ -523,7 +529,7 @@ int run(int argc, char** argv, const Program& program) {
         return 1;
     }
     window_state_changed(); // full screen or maximised from the start
-    show_notice();          // what was said before the window opened
+    show_what_was_told();
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
     hear_ends();
     pc::power_on();

@@ -32,6 +32,7 @@ while data[at] != 0x3B:
 sys.exit(0 if at == len(data) - 1 else f"{len(data) - 1 - at} bytes after the trailer")
 PY
 }
+files_are() { test "$(ls "$XDG_PICTURES_DIR" | wc -l)" = "$1"; } # count: so many saved
 only_file() { # pattern: the one file in the pictures folder that matches
   local files=("$XDG_PICTURES_DIR"/$1)
   [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] && echo "${files[0]}"
@@ -54,7 +55,7 @@ told="screen saved to $first"
 check "F12: the window shows where the screen was saved" soon "$probe" notice "$window" "$told"
 check "and standard error says it too" grep -qxF "orchard: $told" "$said"
 type_key F12 # again, with the notice over the picture
-soon test "$(ls "$XDG_PICTURES_DIR" | wc -l)" = 2
+soon files_are 2
 second=$(ls "$XDG_PICTURES_DIR"/*.png | grep -vxF "$first")
 check "the next one replaces it" soon "$probe" notice "$window" "screen saved to $second"
 check "a screen saved while a notice shows is the same screen without it" cmp "$first" "$second"
@@ -63,12 +64,22 @@ check "and the picture is whole again" shows "$window" start.bmp
 type_key Pause
 soon title_is "$window" "[PAUSED] Orchard"
 type_key F12
-soon test "$(ls "$XDG_PICTURES_DIR" | wc -l)" = 3
+soon files_are 3
 check "a notice during a pause is shown over the dimmed picture" \
   soon "$probe" notice "$window" "screen saved to $(ls -t "$XDG_PICTURES_DIR"/*.png | head -n 1)"
 check "which stays dimmed" not shows "$window" start.bmp 5
 type_key e; type_key Pause; type_key e; ended
 rm -f "$XDG_PICTURES_DIR"/*
+
+# A settings file the game cannot read all of: the warnings are shown as the window opens.
+mkdir -p "$(dirname "$ini")"
+printf 'volume = loud\nscale = round\n' >"$ini"
+start_telling orchard
+check "the settings' warnings show over the picture as the window opens" soon "$probe" notice \
+  "$window" "$(sed 's/^orchard: //' "$said")"
+check "one line each on standard error" test "$(grep -c "^orchard: $ini:[12]: " "$said")" = 2
+type_key e; ended
+rm -f "$ini"
 
 # A recording that fills what the disk may take stops by itself, and says so: the title and
 # the sign follow. (The file size limit stands for a full disk.)
