@@ -360,6 +360,7 @@ void handle_pending_events() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+// Waits for the next event until the deadline (none: as long as it takes), and handles it.
 void wait_until(std::optional<Clock::time_point> deadline) {
     SDL_Event event;
     if (!deadline) {
@@ -371,8 +372,8 @@ void wait_until(std::optional<Clock::time_point> deadline) {
     if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
 }
 
-// Waits for the next event until the deadline (none: as long as it takes), and handles it.
-// The sound device's closing after a silence is a deadline too, and the notice's end.
+// The same, where the sound device's closing after a silence is a deadline too, and the
+// notice's end.
 void wait_for_event(std::optional<Clock::time_point> deadline) {
     for (const auto also : {desktop->sound->maintain(), notice_ends()})
         if (also) deadline = deadline ? std::min(*deadline, *also) : *also;
