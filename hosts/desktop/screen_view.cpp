@@ -75,7 +75,7 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
     if (changed.empty()) return;
     for (const SDL_Rect& box : changed)
         draw_box(*where, box.y - r.y, box.y - r.y + box.h, box.x - r.x, box.x - r.x + box.w);
-    const std::vector<core::Overlay> over = overlays(*where);
+    const std::vector<core::Overlay>& over = overlays(*where);
     const bool covered = std::any_of(over.begin(), over.end(), [&](const core::Overlay& o) {
         const SDL_Rect rect{o.x, o.y, o.width, o.height};
         return std::any_of(changed.begin(), changed.end(),
@@ -85,18 +85,23 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
 }
 
-std::vector<core::Overlay> ScreenView::overlays(const Place& where) const {
-    const core::Area picture{where.rect.x, where.rect.y, where.rect.w, where.rect.h};
-    std::vector<core::Overlay> over;
-    if (notice_) over.push_back(core::notice_overlay(*notice_, picture));
-    if (recording_sign_) over.push_back(core::recording_overlay(picture));
-    return over;
+const std::vector<core::Overlay>& ScreenView::overlays(const Place& where) {
+    const SDL_Rect& r = where.rect;
+    if (overlays_at_ && overlays_at_->x == r.x && overlays_at_->y == r.y &&
+        overlays_at_->w == r.w && overlays_at_->h == r.h)
+        return overlays_;
+    const core::Area picture{r.x, r.y, r.w, r.h};
+    overlays_.clear();
+    if (notice_) overlays_.push_back(core::notice_overlay(*notice_, picture));
+    if (recording_sign_) overlays_.push_back(core::recording_overlay(picture));
+    overlays_at_ = r;
+    return overlays_;
 }
 
 // Each overlay is blended over a freshly drawn picture, never over itself.
 void ScreenView::draw_overlays(const Place& where, std::vector<SDL_Rect>& updated) {
     const SDL_Rect& r = where.rect;
-    const std::vector<core::Overlay> over = overlays(where);
+    const std::vector<core::Overlay>& over = overlays(where);
     for (const core::Overlay& o : over) {
         const SDL_Rect rect{o.x, o.y, o.width, o.height};
         SDL_Rect under{};
@@ -122,12 +127,14 @@ void ScreenView::draw_overlays(const Place& where, std::vector<SDL_Rect>& update
 void ScreenView::set_notice(const std::optional<std::string>& text) {
     if (text == notice_) return;
     notice_ = text;
+    overlays_at_.reset();
     redraw();
 }
 
 void ScreenView::set_recording_sign(bool on) {
     if (on == recording_sign_) return;
     recording_sign_ = on;
+    overlays_at_.reset();
     redraw();
 }
 

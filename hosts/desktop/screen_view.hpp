@@ -62,8 +62,9 @@ class ScreenView {
     // the window's pixels.
     void draw_box(const Place& place, int first, int end, int left, int right);
 
-    // The notice and the sign over the picture at its place.
-    std::vector<core::Overlay> overlays(const Place& where) const;
+    // The notice and the sign over the picture at its place, drawn again only when they or
+    // the place change.
+    const std::vector<core::Overlay>& overlays(const Place& where);
     // Draws the picture again under the overlays and the overlays over it, adding where to the
     // parts of the window to update.
     void draw_overlays(const Place& where, std::vector<SDL_Rect>& updated);
@@ -78,6 +79,8 @@ class ScreenView {
     std::optional<Scaler> scaler_;
     std::optional<std::string> notice_;
     bool recording_sign_ = false;
+    std::vector<core::Overlay> overlays_;
+    std::optional<SDL_Rect> overlays_at_; // the place they were drawn for; none: to draw again
 };
 
 } // namespace desktop
