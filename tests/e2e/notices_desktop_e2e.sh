@@ -68,7 +68,7 @@ soon files_are 3
 check "a notice during a pause is shown over the dimmed picture" \
   soon "$probe" notice "$window" "screen saved to $(ls -t "$XDG_PICTURES_DIR"/*.png | head -n 1)"
 check "which stays dimmed" not shows "$window" start.bmp 5
-type_key e; type_key Pause; type_key e; ended
+type_key Pause; type_key e; ended
 rm -f "$XDG_PICTURES_DIR"/*
 
 # A settings file the game cannot read all of: the warnings are shown as the window opens.
