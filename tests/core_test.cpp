@@ -335,8 +335,8 @@ TEST(NoticeLines, BreakAtSlashesAndSpacesAndEndInDotsWhenTooLong) {
 }
 
 // The notice is the PC's letters, white on a dark box, each letter pixel a block as large as
-// the picture's size asks; it sits centred along the picture's bottom edge.
-TEST(NoticeOverlay, ThePcsLettersInADarkBoxAlongThePicturesBottom) {
+// the picture's size asks; it sits centred along the picture's top edge, away from the bucket.
+TEST(NoticeOverlay, ThePcsLettersInADarkBoxAlongThePicturesTop) {
     struct Case {
         core::Area picture;
         int scale;
@@ -348,7 +348,7 @@ TEST(NoticeOverlay, ThePcsLettersInADarkBoxAlongThePicturesBottom) {
         ASSERT_EQ(notice.width, 3 * 8 * c.scale + 2 * padding);
         ASSERT_EQ(notice.height, 8 * c.scale + 2 * padding);
         EXPECT_EQ(notice.x, c.picture.x + (c.picture.width - notice.width) / 2);
-        EXPECT_EQ(notice.y + notice.height, c.picture.y + c.picture.height - margin);
+        EXPECT_EQ(notice.y, c.picture.y + margin);
         int wrong = 0;
         for (int y = 0; y < notice.height; ++y)
             for (int x = 0; x < notice.width; ++x) {
@@ -374,6 +374,15 @@ TEST(NoticeOverlay, ALongNoticeStaysWithinThePicture) {
         EXPECT_GT(notice.height, 2 * 8 * core::overlay_scale(picture.height))
             << "two lines or more";
     }
+}
+
+// While a recording goes on, the notice comes below its sign.
+TEST(NoticeOverlay, BelowTheRecordingsSign) {
+    const core::Area picture{0, 0, 960, 720};
+    const core::Overlay sign = core::recording_overlay(picture);
+    const core::Overlay notice = core::notice_overlay(std::string(200, 'x'), picture, true);
+    EXPECT_EQ(notice.y, sign.y + sign.height + 8);
+    EXPECT_EQ(core::notice_overlay("x", picture, false).y, 8);
 }
 
 // The recording sign: a red dot and white letters in the picture's top right corner.

@@ -130,9 +130,9 @@ TEST_F(WindowNotices, TheNoticeStaysOverAPictureThatChangesUnderIt) {
     const std::string text = "recording to /tmp/orchard.gif (Shift+F12 stops)";
     view_->set_notice(text);
     capture::Frame changed = flat_screen(GREY);
-    std::fill(changed.pixels.begin() + 150 * 320, changed.pixels.end(), BLUE);
+    std::fill(changed.pixels.begin(), changed.pixels.begin() + 50 * 320, BLUE); // the top rows
     core::Boxes boxes;
-    boxes.box[0] = {0, 150, 320, 50};
+    boxes.box[0] = {0, 0, 320, 50};
     boxes.count = 1;
     view_->show(changed, boxes);
     const core::Overlay notice = core::notice_overlay(text, picture());

@@ -88,7 +88,7 @@ std::vector<std::string> notice_lines(const std::string& text, int columns) {
     return lines;
 }
 
-Overlay notice_overlay(const std::string& text, const Area& picture) {
+Overlay notice_overlay(const std::string& text, const Area& picture, bool recording) {
     const int scale = overlay_scale(picture.height);
     const int columns = (picture.width / scale - 2 * MARGIN - 2 * PADDING) / LETTER;
     const std::vector<std::string> lines = notice_lines(text, columns);
@@ -98,7 +98,11 @@ Overlay notice_overlay(const std::string& text, const Area& picture) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_text(overlay, lines[i], 0, int(i) * LINE, scale);
     overlay.x = picture.x + (picture.width - overlay.width) / 2;
-    overlay.y = picture.y + picture.height - MARGIN * scale - overlay.height;
+    overlay.y = picture.y + MARGIN * scale;
+    if (recording) { // below the sign, as far from it as the sign is from the edge
+        const Overlay sign = recording_overlay(picture);
+        overlay.y = sign.y + sign.height + MARGIN * scale;
+    }
     return overlay;
 }
 

@@ -37,8 +37,9 @@ int overlay_scale(int picture_height);
 std::vector<std::string> notice_lines(const std::string& text, int columns);
 
 // The notice over the picture (an area of the window's pixels): its lines in a dark box along
-// the picture's bottom edge, across as much of its width as they take.
-Overlay notice_overlay(const std::string& text, const Area& picture);
+// the picture's top edge, across as much of its width as they take, below the recording's sign
+// while there is one. Not at the bottom, where the bucket is.
+Overlay notice_overlay(const std::string& text, const Area& picture, bool recording = false);
 
 // The recording sign: a red dot and "REC" in a dark box at the picture's top right corner.
 Overlay recording_overlay(const Area& picture);

@@ -92,7 +92,7 @@ const std::vector<core::Overlay>& ScreenView::overlays(const Place& where) {
         return overlays_;
     const core::Area picture{r.x, r.y, r.w, r.h};
     overlays_.clear();
-    if (notice_) overlays_.push_back(core::notice_overlay(*notice_, picture));
+    if (notice_) overlays_.push_back(core::notice_overlay(*notice_, picture, recording_sign_));
     if (recording_sign_) overlays_.push_back(core::recording_overlay(picture));
     overlays_at_ = r;
     return overlays_;
