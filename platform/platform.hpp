@@ -1,13 +1,14 @@
 #pragma once
 // What differs from one operating system to the next, in one place: the PC's files, the
-// player's folders, the program's own file, the local time, the environment, and a file
-// replaced in one step. One implementation
+// player's folders, the program's own file, the local time, the environment, a file replaced
+// in one step, and the signals that ask the process to end. One implementation
 // per system (posix.cpp: Linux and the browser's build alike); nothing outside this folder calls
 // the system directly.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,5 +91,20 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
 
 // A fault the system reports, in words: "permission denied", "the disk is full".
 std::string fault_words(int code);
+
+// --- Signals that ask the process to end ---
+
+// A signal heard: its name ("SIGHUP"), what it means in words, and the exit code that says the
+// process ended because of it (128 and its number, as a shell reports a process it ended).
+struct EndSignal {
+    std::string name, meaning;
+    int exit_code;
+};
+// From now on a hangup (SIGHUP: the terminal or the session went) and a quit (SIGQUIT) no
+// longer end the process at once: heard is called instead, on a thread of its own, for each
+// one that arrives, and the process ends when heard has it end. A signal the process was started
+// ignoring (nohup's hangup, a shell's quit for a command in the background) stays ignored. Once
+// in a process; in the browser there are no signals and it does nothing.
+void on_end_signals(std::function<void(const EndSignal&)> heard);
 
 } // namespace platform

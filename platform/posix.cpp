@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,10 +14,40 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+#ifndef __EMSCRIPTEN__ // the browser has no signals
+// The signals heard go from their handler, which may do next to nothing, through this pipe to a
+// thread that may do anything.
+int signal_pipe[2] = {-1, -1};
+
+void signal_arrived(int number) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+EndSignal end_signal(int number) {
+    if (number == SIGHUP) return {"SIGHUP", "the terminal or the session hung up", 128 + SIGHUP};
+    return {"SIGQUIT", "asked to quit", 128 + SIGQUIT};
+}
+
+// Each signal that arrives, to heard, until the pipe is gone.
+void hear_signals(const std::function<void(const EndSignal&)>& heard) {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(signal_pipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        heard(end_signal(byte));
+    }
+}
+#endif
 
 constexpr int OPEN_FOR_READING = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -327,6 +358,25 @@ std::string fault_words(int code) {
         return words;
     }
     }
+}
+
+void on_end_signals(std::function<void(const EndSignal&)> heard) {
+#ifndef __EMSCRIPTEN__
+    if (signal_pipe[0] >= 0 || ::pipe2(signal_pipe, O_CLOEXEC) != 0) return;
+    // The thread is started first: it is the one that hears them.
+    std::thread(hear_signals, std::move(heard)).detach();
+    for (const int number : {SIGHUP, SIGQUIT}) {
+        struct sigaction before {};
+        if (::sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = signal_arrived;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(number, &action, nullptr);
+    }
+#else
+    (void)heard;
+#endif
 }
 
 } // namespace platform

@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace desktop {
 namespace {
@@ -46,6 +48,9 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
+    bool ending = false;            // the process is ending: the window may be gone already
+    Uint32 end_event = 0;           // a signal heard, that asks the process to end
+    std::string told_before_window; // shown as the window opens
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -74,16 +79,62 @@ std::map<std::string, std::string> changes_to_remember() {
     return changes;
 }
 
-// A line for the player about the settings file: on standard error, and the one place a
-// notice over the picture takes its words from.
-void tell_player(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", desktop->program.c_str(), message.c_str());
+// The notice the session says is on now, over the picture (once there is a window).
+void show_notice() {
+    if (desktop->ending || !desktop->view.window()) return;
+    desktop->view.set_notice(desktop->session.notice(now_us()));
+}
+
+// A message for the player: a line on standard error after the program's name for each of its
+// lines, and a notice over the picture for a while.
+void tell(const std::string& message) {
+    for (std::size_t from = 0; from <= message.size();) {
+        const std::size_t end = std::min(message.find('\n', from), message.size());
+        std::fprintf(stderr, "%s: %.*s\n", desktop->program.c_str(), int(end - from),
+                     message.c_str() + from);
+        from = end + 1;
+    }
+    if (desktop->ending) return;
+    if (!desktop->view.window()) {
+        std::string& told = desktop->told_before_window;
+        told += (told.empty() ? "" : "\n") + message;
+        return;
+    }
+    desktop->session.say(message, now_us());
+    show_notice();
+}
+
+// What was said before there was a window, for its three seconds from when it shows.
+void show_what_was_told() {
+    if (desktop->told_before_window.empty()) return;
+    desktop->session.say(desktop->told_before_window, now_us());
+    show_notice();
+}
+
+// When the notice shown now goes, as the host's clock counts.
+std::optional<Clock::time_point> notice_ends() {
+    const std::optional<std::uint64_t> ends = desktop->session.notice_ends_us(now_us());
+    if (!ends) return std::nullopt;
+    return Clock::time_point(std::chrono::microseconds(*ends));
+}
+
+void show_title();
+
+// The title's "[REC]" and the sign over the picture follow whether a recording goes on: it
+// starts and stops at the player's keys, and stops by itself when its file cannot be written.
+void follow_recording() {
+    const bool recording = desktop->captures->recording();
+    if (recording == desktop->session.recording()) return;
+    desktop->session.set_recording(recording);
+    if (desktop->ending) return;
+    desktop->view.set_recording_sign(recording);
+    show_title();
 }
 
 void remember_settings() {
     const auto changes = changes_to_remember();
     const SaveOutcome outcome = save_settings(desktop->settings_file, changes);
-    if (!outcome.message.empty()) tell_player(outcome.message);
+    if (!outcome.message.empty()) tell(outcome.message);
 }
 
 // The window system takes the window down as the process ends. SDL_Quit is not called: the
@@ -91,10 +142,49 @@ void remember_settings() {
 // server after the window is gone, and closing that connection then ends the process with
 // Xlib's "BadWindow" and exit code 1 (seen on a loaded machine, one close in four).
 [[noreturn]] void end_process(int exit_code) {
+    desktop->ending = true;
     desktop->captures->finish();
     if (exit_code == 0) remember_settings();
     desktop->sound.reset(); // the sound device's thread ends with it
     std::exit(exit_code);
+}
+
+// The ends that are not the player's: the display gone, a hangup, a quit. As when the window is
+// closed, a recording going on is finished and the settings are remembered; a last line says
+// why the game ended. Nothing here asks the window system for anything: it may be gone.
+[[noreturn]] void end_because(const std::string& cause, int exit_code) {
+    static std::atomic<bool> begun{false};
+    if (begun.exchange(true)) // on another thread, which ends the process
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    desktop->ending = true;
+    desktop->captures->finish();
+    remember_settings();
+    std::fprintf(stderr, "%s: ended: %s\n", desktop->program.c_str(), cause.c_str());
+    desktop->sound.reset();
+    std::exit(exit_code);
+}
+
+void display_lost() {
+    const char* display = std::getenv("DISPLAY");
+    end_because(std::string("the display ") + (display ? display : "") + " is gone", 1);
+}
+
+// A signal that asks the process to end is heard on a thread of its own; it reaches the game
+// as an event, between two of the game's steps.
+void hear_ends() {
+    desktop->end_event = SDL_RegisterEvents(1);
+    platform::on_end_signals([](const platform::EndSignal& heard) {
+        SDL_Event event{};
+        event.type = desktop->end_event;
+        event.user.data1 = new platform::EndSignal(heard); // read once, as the process ends
+        SDL_PushEvent(&event);
+    });
+    on_display_lost(display_lost);
+}
+
+void ended_by_signal(const SDL_UserEvent& event) {
+    const auto* heard = static_cast<const platform::EndSignal*>(event.data1);
+    end_because(heard->meaning + " (" + heard->name + ")", heard->exit_code);
 }
 
 void show_title() {
@@ -152,6 +242,7 @@ void present_if_changed() {
     if (!boxes) return;
     desktop->view.show(capture::frame_of(pc::the_pc()), *boxes);
     desktop->captures->showing(desktop->view.shown());
+    follow_recording();
 }
 
 WindowSize plain_size() {
@@ -184,6 +275,7 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         break;
     case core::KeyAction::RECORDING:
         desktop->captures->toggle_recording(desktop->view.shown());
+        follow_recording();
         break;
     case core::KeyAction::GRAB_CHANGED:
         apply_grab();
@@ -237,6 +329,7 @@ void window_event(const SDL_WindowEvent& event) {
 }
 
 void handle(const SDL_Event& event) {
+    if (event.type == desktop->end_event && event.type != 0) ended_by_signal(event.user);
     switch (event.type) {
     case SDL_QUIT:
         end_process(0); // the window was closed: the PC is switched off
@@ -268,10 +361,7 @@ void handle_pending_events() {
 }
 
 // Waits for the next event until the deadline (none: as long as it takes), and handles it.
-// The sound device's closing after a silence is a deadline too.
-void wait_for_event(std::optional<Clock::time_point> deadline) {
-    if (const auto close_sound = desktop->sound->maintain())
-        deadline = deadline ? std::min(*deadline, *close_sound) : *close_sound;
+void wait_until(std::optional<Clock::time_point> deadline) {
     SDL_Event event;
     if (!deadline) {
         if (SDL_WaitEvent(&event)) handle(event);
@@ -280,6 +370,15 @@ void wait_for_event(std::optional<Clock::time_point> deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     if (left.count() <= 0) return;
     if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
+}
+
+// The same, where the sound device's closing after a silence is a deadline too, and the
+// notice's end.
+void wait_for_event(std::optional<Clock::time_point> deadline) {
+    for (const auto also : {desktop->sound->maintain(), notice_ends()})
+        if (also) deadline = deadline ? std::min(*deadline, *also) : *also;
+    wait_until(deadline);
+    show_notice(); // gone when its time is up
 }
 
 // The display the environment names, asked for by name: SDL then says what went wrong with it,
@@ -331,7 +430,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, int& exit_code
     std::vector<std::string> messages;
     Settings from_file;
     the_desktop.settings_file = load_settings_file(settings_file_for(options), from_file, messages);
-    for (const std::string& message : messages) tell_player(message);
+    for (const std::string& message : messages) tell(message); // one notice, once there is a window
     the_desktop.settings = with_options(from_file, options);
     return true;
 }
@@ -344,8 +443,8 @@ void enter_pictures_folder(Desktop& the_desktop, const char* argv0,
     std::error_code error;
     std::filesystem::current_path(the_desktop.pictures, error);
     if (error)
-        std::fprintf(stderr, "%s: cannot enter %s: %s\n", the_desktop.program.c_str(),
-                     the_desktop.pictures.c_str(), platform::fault_words(error.value()).c_str());
+        tell("cannot enter " + the_desktop.pictures.string() + ": " +
+             platform::fault_words(error.value()));
     the_desktop.pictures = std::filesystem::current_path(error);
 }
 
@@ -398,8 +497,8 @@ void speaker_changed(const Tone& tone) {
 
 void open_failed(const char* name) {
     if (!desktop->reported.insert(name).second) return;
-    std::fprintf(stderr, "%s: cannot open the picture %s in %s\n", desktop->program.c_str(), name,
-                 desktop->pictures.c_str());
+    desktop::tell(std::string("cannot open the picture ") + name + " in " +
+                  desktop->pictures.string());
 }
 
 void terminate(BYTE exit_code) {
@@ -442,7 +541,9 @@ int run(int argc, char** argv, const Program& program) {
         return 1;
     }
     window_state_changed(); // full screen or maximised from the start
-    the_desktop.captures = std::make_unique<Captures>(the_desktop.program);
+    show_what_was_told();
+    the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
+    hear_ends();
     pc::power_on();
     program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off

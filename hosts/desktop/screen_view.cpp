@@ -75,7 +75,67 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
     if (changed.empty()) return;
     for (const SDL_Rect& box : changed)
         draw_box(*where, box.y - r.y, box.y - r.y + box.h, box.x - r.x, box.x - r.x + box.w);
+    const std::vector<core::Overlay>& over = overlays(*where);
+    const bool covered = std::any_of(over.begin(), over.end(), [&](const core::Overlay& o) {
+        const SDL_Rect rect{o.x, o.y, o.width, o.height};
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](const SDL_Rect& box) { return SDL_HasIntersection(&rect, &box); });
+    });
+    if (covered) draw_overlays(*where, changed);
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
+}
+
+const std::vector<core::Overlay>& ScreenView::overlays(const Place& where) {
+    const SDL_Rect& r = where.rect;
+    if (overlays_at_ && overlays_at_->x == r.x && overlays_at_->y == r.y &&
+        overlays_at_->w == r.w && overlays_at_->h == r.h)
+        return overlays_;
+    const core::Area picture{r.x, r.y, r.w, r.h};
+    overlays_.clear();
+    if (notice_) overlays_.push_back(core::notice_overlay(*notice_, picture, recording_sign_));
+    if (recording_sign_) overlays_.push_back(core::recording_overlay(picture));
+    overlays_at_ = r;
+    return overlays_;
+}
+
+// Each overlay is blended over a freshly drawn picture, never over itself.
+void ScreenView::draw_overlays(const Place& where, std::vector<SDL_Rect>& updated) {
+    const SDL_Rect& r = where.rect;
+    const std::vector<core::Overlay>& over = overlays(where);
+    for (const core::Overlay& o : over) {
+        const SDL_Rect rect{o.x, o.y, o.width, o.height};
+        SDL_Rect under{};
+        if (!SDL_IntersectRect(&rect, &r, &under)) continue;
+        draw_box(where, under.y - r.y, under.y - r.y + under.h, under.x - r.x,
+                 under.x - r.x + under.w);
+        updated.push_back(under);
+    }
+    for (const core::Overlay& o : over) {
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(o.argb.data()), o.width,
+                                               o.height, 32, o.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!picture) continue;
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_Rect target{o.x, o.y, o.width, o.height};
+        SDL_SetClipRect(where.surface, &r);
+        SDL_BlitSurface(picture, nullptr, where.surface, &target);
+        SDL_SetClipRect(where.surface, nullptr);
+        SDL_FreeSurface(picture);
+    }
+}
+
+void ScreenView::set_notice(const std::optional<std::string>& text) {
+    if (text == notice_) return;
+    notice_ = text;
+    overlays_at_.reset();
+    redraw();
+}
+
+void ScreenView::set_recording_sign(bool on) {
+    if (on == recording_sign_) return;
+    recording_sign_ = on;
+    overlays_at_.reset();
+    redraw();
 }
 
 std::optional<ScreenView::Place> ScreenView::place() const {
@@ -139,6 +199,8 @@ void ScreenView::redraw() {
         draw_box(*where, 0, std::min(r.h, surface->h - r.y), 0, r.w);
     else
         SDL_FillRect(surface, &r, black);
+    std::vector<SDL_Rect> whole;
+    draw_overlays(*where, whole);
     drawn_width_ = surface->w;
     drawn_height_ = surface->h;
     SDL_UpdateWindowSurface(window_);

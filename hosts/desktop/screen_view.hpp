@@ -2,12 +2,14 @@
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/monitor.hpp"
+#include "hosts/core/overlay.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/settings.hpp"
 
 #include <SDL.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -37,6 +39,10 @@ class ScreenView {
     const capture::Frame& shown() const { return frame_; }
     // The picture as the window draws it: dimmed while paused.
     const capture::Frame& drawn() const { return dimmed_ ? dimmed_frame_ : frame_; }
+    // Drawn over the picture, never into the screen (the captures take shown()): a notice, or
+    // none, and the sign of a recording going on.
+    void set_notice(const std::optional<std::string>& text);
+    void set_recording_sign(bool on);
     // Full screen on or off; out of it, the window is given back its plain size.
     void toggle_fullscreen(WindowSize plain);
     bool maximised() const;
@@ -56,6 +62,13 @@ class ScreenView {
     // the window's pixels.
     void draw_box(const Place& place, int first, int end, int left, int right);
 
+    // The notice and the sign over the picture at its place, drawn again only when they or
+    // the place change.
+    const std::vector<core::Overlay>& overlays(const Place& where);
+    // Draws the picture again under the overlays and the overlays over it, adding where to the
+    // parts of the window to update.
+    void draw_overlays(const Place& where, std::vector<SDL_Rect>& updated);
+
     SDL_Window* window_ = nullptr;
     capture::Frame frame_{}; // the screen shown
     capture::Frame dimmed_frame_{};
@@ -64,6 +77,10 @@ class ScreenView {
     bool have_frame_ = false;
     int drawn_width_ = 0, drawn_height_ = 0; // the window's size when it was last drawn whole
     std::optional<Scaler> scaler_;
+    std::optional<std::string> notice_;
+    bool recording_sign_ = false;
+    std::vector<core::Overlay> overlays_;
+    std::optional<SDL_Rect> overlays_at_; // the place they were drawn for; none: to draw again
 };
 
 } // namespace desktop

@@ -4,6 +4,21 @@
 #include <X11/Xlib.h>
 
 namespace desktop {
+namespace {
+
+void (*display_lost)() = nullptr;
+
+int connection_lost(Display*) {
+    display_lost();
+    return 0; // not reached: display_lost ends the process
+}
+
+} // namespace
+
+void on_display_lost(void (*lost)()) {
+    display_lost = lost;
+    XSetIOErrorHandler(connection_lost);
+}
 
 std::optional<PointerPlace> x11_pointer(SDL_Window* window) {
     SDL_SysWMinfo info;

@@ -13,4 +13,9 @@ struct PointerPlace {
 // as fresh as the last raw motion it heard); nothing when the window is not an X11 one.
 std::optional<PointerPlace> x11_pointer(SDL_Window* window);
 
+// When the connection to the X server is lost (the server ended, the network went), Xlib
+// calls lost, which must end the process and must not ask the window system for anything
+// more; else Xlib would end it with a message of its own.
+void on_display_lost(void (*lost)());
+
 } // namespace desktop

@@ -2,11 +2,16 @@
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
+//   screen_probe notice WINDOW TEXT              the window shows the notice TEXT over its picture
+//   screen_probe sign WINDOW                     the window shows the recording's sign
+//   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
 #include "capture/capture.hpp"
 #include "hosts/core/monitor.hpp"
+#include "hosts/core/overlay.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +88,42 @@ int match(const ShownWindow& window, const Picture& picture) {
     return looked > 0 && same * 100 >= looked * 85 ? 0 : 1;
 }
 
+// The picture's place in the window's pixels, as the window works it out.
+core::Area picture_area(const ShownWindow& window) {
+    return {int(std::lround(window.box.x)), int(std::lround(window.box.y)),
+            int(std::lround(window.box.width)), int(std::lround(window.box.height))};
+}
+
+// All of the overlay's letters (and the recording's dot) show in their colour, and its box dims
+// what lies beneath to a quarter at most.
+int shows_overlay(const ShownWindow& window, const core::Overlay& overlay) {
+    int same = 0, looked = 0;
+    for (int y = 0; y < overlay.height; ++y)
+        for (int x = 0; x < overlay.width; ++x) {
+            const std::uint32_t wanted = overlay.at(x, y);
+            const unsigned long shown =
+                XGetPixel(window.image, overlay.x + x, overlay.y + y) & 0xFFFFFF;
+            ++looked;
+            if (wanted == core::OVERLAY_BACKGROUND)
+                same += ((shown >> 16) & 0xFF) <= 70 && ((shown >> 8) & 0xFF) <= 70 &&
+                        (shown & 0xFF) <= 70;
+            else
+                same += close_enough(shown, wanted & 0xFFFFFF);
+        }
+    std::printf("%d of %d overlay pixels shown\n", same, looked);
+    return same == looked ? 0 : 1; // a letter of a notice may be all that tells it from another
+}
+
+int save(const ShownWindow& window, const char* path) {
+    capture::Image image{window.image->width, window.image->height, {}};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(window.image, x, y);
+            for (int shift : {16, 8, 0}) image.rgb.push_back(BYTE(pixel >> shift));
+        }
+    return capture::write_png(path, image) ? 0 : 1;
+}
+
 int close_window(Display* display, ::Window id) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -105,7 +146,16 @@ int main(int argc, char** argv) {
     const ::Window id = std::strtoul(argv[2], nullptr, 0);
     const std::string verb = argv[1];
     if (verb == "close") return close_window(display, id);
+    if (verb == "sign") {
+        const ShownWindow window = grab(display, id);
+        return shows_overlay(window, core::recording_overlay(picture_area(window)));
+    }
     if (argc < 4) return 2;
+    if (verb == "notice") {
+        const ShownWindow window = grab(display, id);
+        return shows_overlay(window, core::notice_overlay(argv[3], picture_area(window)));
+    }
+    if (verb == "save") return save(grab(display, id), argv[3]);
     const Picture picture = load(argv[3]);
     const ShownWindow window = grab(display, id);
     if (verb == "match") return match(window, picture);
