@@ -2,17 +2,26 @@
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
+//   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
+//       plays the game shown, as a player would from the screen: the mouse under the next apple
+//       until CATCHES are counted, then away from it; with pause, the Pause key is pressed as
+//       each catch is heard and again a second later. Prints the count at the game's end.
 #include "capture/capture.hpp"
 #include "hosts/core/monitor.hpp"
+#include "tools/screen_reading.hpp"
+#include "tools/steering.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +75,87 @@ ShownWindow grab(Display* display, ::Window id) {
     return {display, id, image, core::letterbox(attributes.width, attributes.height)};
 }
 
+// The PC's screen as the window shows it over the game picture: each pixel the picture's own
+// colour index, or that of an apple, the bucket or the count's text where the window shows
+// their colour instead.
+pc::Hardware screen_of(const ShownWindow& window, const Picture& picture) {
+    pc::Hardware pc;
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+            const unsigned long shown = window.at_screen(x, y);
+            const bool in_count = y < pc::CELL_SIZE && x < 4 * pc::CELL_SIZE;
+            BYTE index = picture.index(x, y);
+            for (BYTE drawn : {seen::APPLE_INDEX, seen::BUCKET_INDEX}) {
+                if (close_enough(shown, picture.rgb(drawn))) index = drawn;
+            }
+            if (in_count)
+                index = close_enough(shown, picture.rgb(pc::TEXT_FOREGROUND)) ? pc::TEXT_FOREGROUND
+                                                                              : pc::TEXT_BACKGROUND;
+            pc.video[std::size_t(y) * pc::SCREEN_WIDTH + std::size_t(x)] = index;
+        }
+    return pc;
+}
+
+void press(Display* display, ::Window id, KeySym key) {
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = id;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, key);
+    for (int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        XSendEvent(display, id, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+}
+
+// The game shown again as it is, after a pause (the count readable again).
+bool undimmed(Display* display, ::Window id, const Picture& game) {
+    const ShownWindow window = grab(display, id);
+    const pc::Hardware pc = screen_of(window, game);
+    XDestroyImage(window.image);
+    return apples_counted(pc) >= 0;
+}
+
+// Steers until the count shown in the game's top row is gone (the end screen, a minute at
+// most). A catch is heard from the moment the apple lies in the bucket until the next frame.
+int play(Display* display, ::Window id, const Picture& game, int catches, bool pause) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + minutes(1);
+    int shown = -1, last_paused = -1;
+    while (steady_clock::now() < deadline) {
+        const ShownWindow window = grab(display, id);
+        const pc::Hardware pc = screen_of(window, game);
+        XDestroyImage(window.image);
+        const int counted = apples_counted(pc);
+        const int in_text = std::atoi(seen::text(pc, 0, 0, 4, "0123456789").c_str());
+        if (counted < 0) {
+            if (shown >= 0) return shown; // the game is over
+            std::this_thread::sleep_for(milliseconds(10));
+            continue;
+        }
+        shown = in_text;
+        if (pause && counted > in_text && counted != last_paused) {
+            last_paused = counted;
+            press(display, id, XK_Pause);
+            std::this_thread::sleep_for(seconds(1));
+            press(display, id, XK_Pause);
+            while (steady_clock::now() < deadline && !undimmed(display, id, game))
+                std::this_thread::sleep_for(milliseconds(10));
+            continue;
+        }
+        const WORD column = steering_column(pc, catches);
+        XWarpPointer(display, None, id, 0, 0, 0, 0,
+                     int(window.box.x + (column + 0.5) * window.box.width / 320),
+                     int(window.box.y + window.box.height / 2));
+        XFlush(display);
+        std::this_thread::sleep_for(milliseconds(5)); // a frame of play takes 110
+    }
+    return shown;
+}
+
 // Most of the screen pixels whose neighbours share their colour show it.
 int match(const ShownWindow& window, const Picture& picture) {
     int same = 0, looked = 0;
@@ -107,6 +197,11 @@ int main(int argc, char** argv) {
     if (verb == "close") return close_window(display, id);
     if (argc < 4) return 2;
     const Picture picture = load(argv[3]);
+    if (verb == "play" && argc >= 5) {
+        const bool pause = argc == 6 && std::string(argv[5]) == "pause";
+        std::printf("%d\n", play(display, id, picture, std::atoi(argv[4]), pause));
+        return 0;
+    }
     const ShownWindow window = grab(display, id);
     if (verb == "match") return match(window, picture);
     if (verb == "pixel" && argc == 7) {
