@@ -2,6 +2,10 @@
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
+//   screen_probe shown-after PICTURE.bmp PROGRAM [ARGS...]
+//       starts the program (in the current folder) and prints the milliseconds until its first
+//       window shows the picture, looked at as often as the window can be read
+//   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
 //   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
 //       plays the game shown, as a player would from the screen: the mouse under the next apple
 //       until CATCHES are counted, then away from it; with pause, the Pause key is pressed as
@@ -15,13 +19,17 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,7 +165,7 @@ int play(Display* display, ::Window id, const Picture& game, int catches, bool p
 }
 
 // Most of the screen pixels whose neighbours share their colour show it.
-int match(const ShownWindow& window, const Picture& picture) {
+bool match_quietly(const ShownWindow& window, const Picture& picture, bool say = false) {
     int same = 0, looked = 0;
     for (int y = 2; y < 198; y += 7)
         for (int x = 2; x < 318; x += 7) {
@@ -169,8 +177,12 @@ int match(const ShownWindow& window, const Picture& picture) {
             ++looked;
             same += close_enough(window.at_screen(x, y), picture.rgb(index));
         }
-    std::printf("%d of %d points match\n", same, looked);
-    return looked > 0 && same * 100 >= looked * 85 ? 0 : 1;
+    if (say) std::printf("%d of %d points match\n", same, looked);
+    return looked > 0 && same * 100 >= looked * 85;
+}
+
+int match(const ShownWindow& window, const Picture& picture) {
+    return match_quietly(window, picture, true) ? 0 : 1;
 }
 
 int close_window(Display* display, ::Window id) {
@@ -186,15 +198,59 @@ int close_window(Display* display, ::Window id) {
     return 0;
 }
 
+pid_t spawn(char** argv) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) std::exit(2);
+    return pid;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The first window mapped on the screen after the program starts: the probe hears every map
+// (no window manager comes between), then reads the window until it shows the picture.
+int shown_after(Display* display, const Picture& picture, char** program) {
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(program);
+    XEvent event{};
+    do XNextEvent(display, &event);
+    while (event.type != MapNotify);
+    const ::Window id = event.xmap.window;
+    for (;;) {
+        const ShownWindow window = grab(display, id);
+        const bool shows = match_quietly(window, picture);
+        XDestroyImage(window.image);
+        if (shows) break;
+    }
+    std::printf("%.1f\n", ms_since(start));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+int ended_after(char** program) {
+    const auto start = std::chrono::steady_clock::now();
+    waitpid(spawn(program), nullptr, 0);
+    std::printf("%.1f\n", ms_since(start));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "ended-after") return ended_after(argv + 2);
     if (argc < 3) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     const ::Window id = std::strtoul(argv[2], nullptr, 0);
     const std::string verb = argv[1];
     if (verb == "close") return close_window(display, id);
+    if (verb == "shown-after" && argc >= 4) return shown_after(display, load(argv[2]), argv + 3);
     if (argc < 4) return 2;
     const Picture picture = load(argv[3]);
     if (verb == "play" && argc >= 5) {
