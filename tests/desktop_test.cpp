@@ -487,6 +487,58 @@ TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
     }
 }
 
+// Each switch is played from the first sample whose moment is at or after it (the buffers'
+// moments run on from the first, one buffer before it was asked for): the samples are those of
+// the tone generator switched at exactly those samples, not one earlier or later.
+TEST(SpeakerTimeline, TheFirstSoundingSampleIsTheOneAtTheSwitch) {
+    constexpr int RATE = 48000;
+    constexpr double SAMPLE_US = 1e6 / RATE;
+    struct Row {
+        std::size_t buffer;
+        double on_after, off_after; // samples from the first sample's moment to each switch
+    };
+    // (the moments are whole microseconds, a sample about 21: no switch within a tenth of a
+    // sample of a sample's moment, where a microsecond would decide)
+    const Row rows[] = {
+        {256, 1000.5, 6280.25}, {256, 1000.15, 6280.85}, {64, 77.9, 300.1}, {1000, 2999.2, 3010.8}};
+    for (const Row& row : rows) {
+        desktop::SpeakerTimeline timeline(RATE);
+        const double first_us = 1e6; // the moment the first sample stands for
+        const double buffer_us = double(row.buffer) * SAMPLE_US;
+        const auto on_at = std::int64_t(std::llround(first_us + row.on_after * SAMPLE_US));
+        const auto off_at = std::int64_t(std::llround(first_us + row.off_after * SAMPLE_US));
+        std::vector<float> heard;
+        bool on = false, off = false;
+        for (std::size_t done = 0; done < 8000; done += row.buffer) {
+            // asked for one buffer after its moment, every switch before then known
+            const double asked_us = first_us + double(done) * SAMPLE_US + buffer_us;
+            if (!on && asked_us >= double(on_at)) timeline.switched(on_at, true, 440.0), on = true;
+            if (!off && asked_us >= double(off_at))
+                timeline.switched(off_at, false, 440.0), off = true;
+            std::vector<float> out(row.buffer);
+            timeline.render(out.data(), out.size(), std::int64_t(std::llround(asked_us)));
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+        // The same tone, switched at the samples where the switches land.
+        const auto on_sample = std::size_t(std::ceil(row.on_after));
+        const auto off_sample = std::size_t(std::ceil(row.off_after));
+        desktop::ToneGenerator generator(RATE);
+        std::vector<float> expected(heard.size());
+        generator.generate(expected.data(), on_sample);
+        generator.set(true, 440.0);
+        generator.generate(expected.data() + on_sample, off_sample - on_sample);
+        generator.set(false, 440.0);
+        generator.generate(expected.data() + off_sample, expected.size() - off_sample);
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return x != 0; });
+        EXPECT_EQ(first - heard.begin(), std::ptrdiff_t(on_sample) + 1) // the edge starts at 0
+            << "buffer " << row.buffer << ", on " << row.on_after;
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            ASSERT_EQ(heard[i], expected[i])
+                << "sample " << i << ", buffer " << row.buffer << ", switches " << row.on_after
+                << " " << row.off_after;
+    }
+}
+
 TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
     fixture::ScratchDirectory directory;
     const auto empty = directory.path() / "empty", installed = directory.path() / "share",

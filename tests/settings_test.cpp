@@ -393,6 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ASmallWindow", "window = 400x300\n", {}, with([](Settings& s) {
                      s.window = {400, 300};
                  })},
+        ReadCase{"TheSmallestWindow", "window = 320x240\n", {}, with([](Settings& s) {
+                     s.window = {320, 240};
+                 })},
+        ReadCase{"WindowTooSmall", "window = 320x239\nwindow = 319x240\n", {1, 2}, {}},
         ReadCase{"WindowTooLarge", "window = 16385x600\n", {1}, {}},
         ReadCase{
             "NulByte", std::string("volume = 5\0\nmute = true\n", 24), {1}, with([](Settings& s) {

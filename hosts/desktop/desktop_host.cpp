@@ -519,14 +519,14 @@ int run(int argc, char** argv, const Program& program) {
     const Settings& settings = the_desktop.settings;
     the_desktop.window =
         core::WindowMemory({settings.window.width, settings.window.height}, settings.maximised);
-    the_desktop.session = core::Session("Orchard", settings.pause_when_inactive);
+    the_desktop.session = core::Session(program.title, settings.pause_when_inactive);
     the_desktop.session.set_muted(settings.mute);
     the_desktop.session.set_grab_wanted(settings.grab_mouse);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.sound->set_volume(settings.volume);
     the_desktop.sound->set_muted(settings.mute);
     // The window's class names the program, so that a desktop finds its menu entry and icon.
-    platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", "orchard");
+    platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", program.window_class.c_str());
     // No input method: the game takes keys, never text (and starts without asking the session
     // bus for one).
     platform::set_environment_default("SDL_IM_MODULE", "none");

@@ -7,11 +7,14 @@
 
 namespace desktop {
 
-// The program a desktop main hands over: its entry, which never returns, and the names of the
-// pictures it reads, by which the host finds their folder.
+// The program a desktop main hands over: its entry, which never returns, the names of the
+// pictures it reads, by which the host finds their folder, and its window's name (the title's
+// words) and class (by which a desktop finds its menu entry and icon).
 struct Program {
     void (*entry)();
     std::vector<std::string> pictures;
+    std::string title = "Orchard";
+    std::string window_class = "orchard";
 };
 
 // Reads the command line and the settings file, opens the window, powers the PC on and runs

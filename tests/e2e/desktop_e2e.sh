@@ -3,8 +3,16 @@
 #   desktop_e2e.sh BUILD_DIR PROBE
 source "$(dirname "$0")/lib.sh"
 
+# The window's name and class, as the desktop reads them (xprop): orchard-lower's its own.
+named() { # window, title, class
+  xprop -id "$1" WM_NAME WM_CLASS >"$scratch/xprop"
+  grep -qx "WM_NAME(STRING) = \"$2\"" "$scratch/xprop" &&
+    grep -qx "WM_CLASS(STRING) = \"$3\", \"$3\"" "$scratch/xprop"
+}
+
 start orchard
 check "home picture on the screen" shows "$window" start.bmp
+check "the window is Orchard's, of class orchard" named "$window" Orchard orchard
 type_key i; check "i shows the instructions" shows "$window" Instru.bmp
 type_key b; check "b returns home" shows "$window" start.bmp
 type_key c; check "c shows the credits" shows "$window" Credits.bmp
@@ -21,6 +29,8 @@ check "e ends orchard with exit code 0" test "$code" = 0
 
 start orchard-lower
 check "orchard-lower shows the home picture" shows "$window" start.bmp
+check "its window says it takes lowercase letters only, and has a class of its own" \
+  named "$window" "Orchard (lowercase letters only)" orchard-lower
 type_key P; sleep 0.5 # time for P to start a game, were it taken
 check "orchard-lower ignores P" shows "$window" start.bmp
 type_key e; ended

@@ -38,11 +38,15 @@ check "and its description is the game's alone, without the title line of --help
   description_lacks "$usr/share/man/man6/orchard.6.gz" "$("$usr/games/orchard" --help | head -n 1)"
 check "the .tar.gz keeps the programs in bin/" sh -c "tar -tzf '$scratch'/packages/*.tar.gz | grep -q '/bin/orchard\$'"
 
+# The unpacked pictures told from the build's: its home picture is the credits', so that only
+# pictures read from beside the unpacked program show it.
+cp "$usr/share/orchard/Credits.bmp" "$usr/share/orchard/start.bmp"
 empty="$scratch/empty"
 mkdir "$empty"
 (cd "$empty" && exec "$usr/games/orchard" 2>"$scratch/said") & pid=$!; find_window
-check "the unpacked orchard, started from an empty folder, shows the home picture" \
+check "the unpacked orchard, started from an empty folder, shows its own pictures" \
   shows "$window" "$usr/share/orchard/start.bmp"
+check "not the build's" not "$probe" match "$window" "$pictures/start.bmp"
 type_key e; ended
 check "and ends with exit code 0" test "$code" = 0
 check "having found every picture" test ! -s "$scratch/said"

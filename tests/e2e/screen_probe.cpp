@@ -5,19 +5,36 @@
 //   screen_probe notice WINDOW TEXT              the window shows the notice TEXT over its picture
 //   screen_probe sign WINDOW                     the window shows the recording's sign
 //   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
+//   screen_probe shown-after PICTURE.bmp PROGRAM [ARGS...]
+//       starts the program (in the current folder) and prints the milliseconds until its first
+//       window shows the picture, looked at as often as the window can be read
+//   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
+//   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
+//       plays the game shown, as a player would from the screen: the mouse under the next apple
+//       until CATCHES are counted, then away from it; with pause, the Pause key is pressed as
+//       each catch is heard and again a second later. Prints the count at the game's end.
 #include "capture/capture.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "tools/screen_reading.hpp"
+#include "tools/steering.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,8 +88,89 @@ ShownWindow grab(Display* display, ::Window id) {
     return {display, id, image, core::letterbox(attributes.width, attributes.height)};
 }
 
+// The PC's screen as the window shows it over the game picture: each pixel the picture's own
+// colour index, or that of an apple, the bucket or the count's text where the window shows
+// their colour instead.
+pc::Hardware screen_of(const ShownWindow& window, const Picture& picture) {
+    pc::Hardware pc;
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x) {
+            const unsigned long shown = window.at_screen(x, y);
+            const bool in_count = y < pc::CELL_SIZE && x < 4 * pc::CELL_SIZE;
+            BYTE index = picture.index(x, y);
+            for (BYTE drawn : {seen::APPLE_INDEX, seen::BUCKET_INDEX}) {
+                if (close_enough(shown, picture.rgb(drawn))) index = drawn;
+            }
+            if (in_count)
+                index = close_enough(shown, picture.rgb(pc::TEXT_FOREGROUND)) ? pc::TEXT_FOREGROUND
+                                                                              : pc::TEXT_BACKGROUND;
+            pc.video[std::size_t(y) * pc::SCREEN_WIDTH + std::size_t(x)] = index;
+        }
+    return pc;
+}
+
+void press(Display* display, ::Window id, KeySym key) {
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = id;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, key);
+    for (int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        XSendEvent(display, id, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+}
+
+// The game shown again as it is, after a pause (the count readable again).
+bool undimmed(Display* display, ::Window id, const Picture& game) {
+    const ShownWindow window = grab(display, id);
+    const pc::Hardware pc = screen_of(window, game);
+    XDestroyImage(window.image);
+    return apples_counted(pc) >= 0;
+}
+
+// Steers until the count shown in the game's top row is gone (the end screen, a minute at
+// most). A catch is heard from the moment the apple lies in the bucket until the next frame.
+int play(Display* display, ::Window id, const Picture& game, int catches, bool pause) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + minutes(1);
+    int shown = -1, last_paused = -1;
+    while (steady_clock::now() < deadline) {
+        const ShownWindow window = grab(display, id);
+        const pc::Hardware pc = screen_of(window, game);
+        XDestroyImage(window.image);
+        const int counted = apples_counted(pc);
+        const int in_text = std::atoi(seen::text(pc, 0, 0, 4, "0123456789").c_str());
+        if (counted < 0) {
+            if (shown >= 0) return shown; // the game is over
+            std::this_thread::sleep_for(milliseconds(10));
+            continue;
+        }
+        shown = in_text;
+        if (pause && counted > in_text && counted != last_paused) {
+            last_paused = counted;
+            press(display, id, XK_Pause);
+            std::this_thread::sleep_for(seconds(1));
+            press(display, id, XK_Pause);
+            while (steady_clock::now() < deadline && !undimmed(display, id, game))
+                std::this_thread::sleep_for(milliseconds(10));
+            continue;
+        }
+        const WORD column = steering_column(pc, catches);
+        XWarpPointer(display, None, id, 0, 0, 0, 0,
+                     int(window.box.x + (column + 0.5) * window.box.width / 320),
+                     int(window.box.y + window.box.height / 2));
+        XFlush(display);
+        std::this_thread::sleep_for(milliseconds(5)); // a frame of play takes 110
+    }
+    return shown;
+}
+
 // Most of the screen pixels whose neighbours share their colour show it.
-int match(const ShownWindow& window, const Picture& picture) {
+bool match_quietly(const ShownWindow& window, const Picture& picture, bool say = false) {
     int same = 0, looked = 0;
     for (int y = 2; y < 198; y += 7)
         for (int x = 2; x < 318; x += 7) {
@@ -84,8 +182,12 @@ int match(const ShownWindow& window, const Picture& picture) {
             ++looked;
             same += close_enough(window.at_screen(x, y), picture.rgb(index));
         }
-    std::printf("%d of %d points match\n", same, looked);
-    return looked > 0 && same * 100 >= looked * 85 ? 0 : 1;
+    if (say) std::printf("%d of %d points match\n", same, looked);
+    return looked > 0 && same * 100 >= looked * 85;
+}
+
+int match(const ShownWindow& window, const Picture& picture) {
+    return match_quietly(window, picture, true) ? 0 : 1;
 }
 
 // The picture's place in the window's pixels, as the window works it out.
@@ -137,9 +239,52 @@ int close_window(Display* display, ::Window id) {
     return 0;
 }
 
+pid_t spawn(char** argv) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) std::exit(2);
+    return pid;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The first window mapped on the screen after the program starts: the probe hears every map
+// (no window manager comes between), then reads the window until it shows the picture.
+int shown_after(Display* display, const Picture& picture, char** program) {
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(program);
+    XEvent event{};
+    do XNextEvent(display, &event);
+    while (event.type != MapNotify);
+    const ::Window id = event.xmap.window;
+    for (;;) {
+        const ShownWindow window = grab(display, id);
+        const bool shows = match_quietly(window, picture);
+        XDestroyImage(window.image);
+        if (shows) break;
+    }
+    std::printf("%.1f\n", ms_since(start));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+int ended_after(char** program) {
+    const auto start = std::chrono::steady_clock::now();
+    waitpid(spawn(program), nullptr, 0);
+    std::printf("%.1f\n", ms_since(start));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "ended-after") return ended_after(argv + 2);
     if (argc < 3) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
@@ -150,6 +295,7 @@ int main(int argc, char** argv) {
         const ShownWindow window = grab(display, id);
         return shows_overlay(window, core::recording_overlay(picture_area(window)));
     }
+    if (verb == "shown-after" && argc >= 4) return shown_after(display, load(argv[2]), argv + 3);
     if (argc < 4) return 2;
     if (verb == "notice") {
         const ShownWindow window = grab(display, id);
@@ -157,6 +303,11 @@ int main(int argc, char** argv) {
     }
     if (verb == "save") return save(grab(display, id), argv[3]);
     const Picture picture = load(argv[3]);
+    if (verb == "play" && argc >= 5) {
+        const bool pause = argc == 6 && std::string(argv[5]) == "pause";
+        std::printf("%d\n", play(display, id, picture, std::atoi(argv[4]), pause));
+        return 0;
+    }
     const ShownWindow window = grab(display, id);
     if (verb == "match") return match(window, picture);
     if (verb == "pixel" && argc == 7) {

@@ -36,10 +36,10 @@ first=$window first_pid=$pid
 start orchard-lower --pause-when-inactive false; other=$window
 focus "$other"
 check "without the keyboard, the game pauses" soon title_is "$first" "[PAUSED] Orchard"
-check "unless pause-when-inactive is off" title_is "$other" "Orchard"
+check "unless pause-when-inactive is off" title_is "$other" "Orchard (lowercase letters only)"
 focus "$first"
 check "with the keyboard back, it goes on" soon title_is "$first" "Orchard"
-check "and the other one did not pause" title_is "$other" "Orchard"
+check "and the other one did not pause" title_is "$other" "Orchard (lowercase letters only)"
 type_key e; ended
 window=$first pid=$first_pid
 
@@ -75,7 +75,7 @@ start orchard-lower
 # A window manager keeps the window to the size hints; this X server has none to do it.
 check "the window asks never to be smaller than 320x240" \
   sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size: 320 by 240'"
-check "its title and class name the game" sh -c "xprop -id '$window' WM_CLASS | grep -q '\"orchard\"'"
+check "its class names the program" sh -c "xprop -id '$window' WM_CLASS | grep -q '\"orchard-lower\"'"
 type_key e; ended
 
 # What the player writes into the file while the game runs is kept at exit.
