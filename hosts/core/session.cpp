@@ -119,6 +119,11 @@ void Session::pointer_moved_by(double dx, double dy, const Letterbox& box) {
                std::clamp(y_ + dy, box.y, std::max(box.y, bottom)), box);
 }
 
+void Session::pointer_to_column(WORD column) {
+    column_ = std::min<WORD>(column, pc::SCREEN_WIDTH - 1);
+    placed_ = false; // the window's coordinates are found again from the column
+}
+
 void Session::say(std::string text, std::uint64_t now_us) {
     notice_ = std::move(text);
     notice_since_us_ = now_us;

@@ -77,6 +77,9 @@ class Session {
     // it goes from where it was, held within the picture (so that turning back moves it at
     // once), and the column and row follow.
     void pointer_moved_by(double dx, double dy, const Letterbox& box);
+    // The pointer put on a column (a game controller steers it): a grabbed mouse goes on from
+    // there, at the row it had.
+    void pointer_to_column(WORD column);
     // Where the pointer is in the window's coordinates (where to put the desktop's own pointer
     // when a grab lets it go).
     double pointer_x() const { return x_; }
