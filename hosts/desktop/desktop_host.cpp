@@ -277,11 +277,34 @@ void handle_pending_events() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+// While a pad is plugged in SDL cannot wait for it, only look at it, and its own wait looks
+// every millisecond: the host looks every few instead, as often as a pad reports.
+constexpr std::chrono::milliseconds PAD_LOOKS_EVERY{8};
+
+void look_for_event(std::optional<Clock::time_point> deadline) {
+    SDL_Event event;
+    for (;;) {
+        if (SDL_PollEvent(&event)) {
+            handle(event);
+            return;
+        }
+        auto step = PAD_LOOKS_EVERY;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0) return;
+            step = std::min(step, left);
+        }
+        SDL_Delay(Uint32(step.count()));
+    }
+}
+
 // Waits for the next event until the deadline (none: as long as it takes), and handles it.
 // The sound device's closing after a silence is a deadline too.
 void wait_for_event(std::optional<Clock::time_point> deadline) {
     if (const auto close_sound = desktop->sound->maintain())
         deadline = deadline ? std::min(*deadline, *close_sound) : *close_sound;
+    if (desktop->gamepads.any()) return look_for_event(deadline);
     SDL_Event event;
     if (!deadline) {
         if (SDL_WaitEvent(&event)) handle(event);

@@ -20,12 +20,16 @@ class Gamepads {
     Gamepads& operator=(const Gamepads&) = delete;
 
     // Starts SDL's game controllers: the pads there now arrive as events, as later ones do.
-    // Without them the game plays on with the keyboard and mouse.
+    // From then on SDL looks for a pad plugged in every three seconds, even while the game
+    // waits for a key or stands still (the one wake-up it costs). Without them the game plays
+    // on with the keyboard and mouse.
     void start();
     // A pad's event (plugged in, unplugged, a button, the stick): what the host then does, as
     // for a key; nothing for any other event.
     std::optional<core::KeyAction> handle(const SDL_Event& event, core::Session& session,
                                           std::uint64_t now_us);
+    // A pad is plugged in.
+    bool any() const { return !pads_.empty(); }
     // The pointer's column as far as the pads have steered it by now_us.
     void steer(core::Session& session, std::uint64_t now_us);
 
