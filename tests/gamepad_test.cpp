@@ -174,6 +174,18 @@ TEST_F(PadPause, StartAndBackTogetherOrGuide) {
     EXPECT_EQ(column_after(1.0, SECOND / 8), 140);
 }
 
+// The mouse grabbed after the pad steered goes on from the pad's column, and a grab let go
+// puts the desktop's pointer over it.
+TEST_F(PadStick, AGrabbedMouseGoesOnFromWhereThePadLeftThePointer) {
+    const core::Letterbox box = core::letterbox(960, 720); // 3 window pixels a column
+    session.pointer_at(30.5, 300.5, box);                  // column 10
+    EXPECT_EQ(column_after(1.0, SECOND / 4), 90);
+    EXPECT_DOUBLE_EQ(session.pointer_x(), box.x + 90.5 * 3);
+    EXPECT_DOUBLE_EQ(session.pointer_y(), 300.5);
+    session.pointer_moved_by(3, 0, box);
+    EXPECT_EQ(session.pointer_column(), 91);
+}
+
 // A pad unplugged while Start is held and the stick pushed types nothing and steers no more.
 TEST_F(PadButtons, APadGoneLetsGoOfAllItHeld) {
     put_pointer_at(100);
