@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures orchard on the desktop host in a real X server (Xvfb): the time from start to the
 # home picture on the screen, the processor it uses on a menu, while playing and paused, how
-# often it wakes while paused, and its memory.
+# often it wakes while paused, its memory, and the processor on a menu with a game controller.
 #   bash bench/measure_desktop.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -62,8 +62,23 @@ paused=$(cpu_percent "$pid" 10)
 wakeups=$(( $(switches "$pid") - before ))
 kill "$pid"
 
+# With a game controller plugged in (SDL's virtual pad), on the home screen.
+mkfifo "$XDG_CONFIG_HOME/pad"
+(cd "$pictures" && exec "$build/tests/virtual_pad_orchard" <"$XDG_CONFIG_HOME/pad") & pid=$!
+exec 4>"$XDG_CONFIG_HOME/pad"
+window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
+until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do sleep 0.05; done
+echo attach >&4
+sleep 1
+before=$(switches "$pid")
+with_pad=$(cpu_percent "$pid" 10)
+pad_wakeups=$(( $(switches "$pid") - before ))
+kill "$pid"; wait "$pid" 2>/dev/null || true
+exec 4>&-
+
 echo "start to home picture: ${home} ms (middle of 5: ${starts[*]})"
 echo "processor on the home screen: ${menu} % of one core"
 echo "processor while playing: ${playing} % of one core"
 echo "processor while paused: ${paused} % of one core, ${wakeups} wake-ups in 10 s"
 echo "memory (resident): ${memory} MB"
+echo "processor on the home screen with a game controller: ${with_pad} % of one core, ${pad_wakeups} wake-ups in 10 s"

@@ -112,7 +112,8 @@ sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 browser_test() {
   /usr/bin/python3 tests/web/web_test.py build-web/site &&
-    /usr/bin/python3 tests/web/play_test.py build-web/site
+    /usr/bin/python3 tests/web/play_test.py build-web/site &&
+    /usr/bin/python3 tests/web/gamepad_test.py build-web/site
 }
 
 export jobs fuzz_seconds long_pattern scratch

@@ -102,6 +102,7 @@ std::string Session::title() const {
 void Session::pointer_at(double x, double y, const Letterbox& box) {
     x_ = x;
     y_ = y;
+    box_ = box;
     placed_ = true;
     column_ = column_at(x, box);
     row_ = row_at(y, box);
@@ -117,6 +118,11 @@ void Session::pointer_moved_by(double dx, double dy, const Letterbox& box) {
     const double bottom = box.y + box.height - box.height / pc::SCREEN_HEIGHT / 2;
     pointer_at(std::clamp(x_ + dx, box.x, std::max(box.x, right)),
                std::clamp(y_ + dy, box.y, std::max(box.y, bottom)), box);
+}
+
+void Session::pointer_to_column(WORD column) {
+    column_ = std::min<WORD>(column, pc::SCREEN_WIDTH - 1);
+    if (placed_) x_ = box_.x + (column_ + 0.5) * box_.width / pc::SCREEN_WIDTH; // its centre
 }
 
 void Session::say(std::string text, std::uint64_t now_us) {

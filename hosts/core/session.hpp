@@ -77,6 +77,9 @@ class Session {
     // it goes from where it was, held within the picture (so that turning back moves it at
     // once), and the column and row follow.
     void pointer_moved_by(double dx, double dy, const Letterbox& box);
+    // The pointer put on a column (a game controller steers it), at the row it had: a grabbed
+    // mouse goes on from there, and a grab let go leaves the desktop's pointer there.
+    void pointer_to_column(WORD column);
     // Where the pointer is in the window's coordinates (where to put the desktop's own pointer
     // when a grab lets it go).
     double pointer_x() const { return x_; }
@@ -108,6 +111,7 @@ class Session {
     WORD column_ = pc::SCREEN_WIDTH / 2, row_ = pc::SCREEN_HEIGHT / 2;
     double x_ = 0, y_ = 0;
     bool placed_ = false; // x_ and y_ were given
+    Letterbox box_{};     // the picture's place when they were
     bool grab_wanted_ = false;
     std::string notice_;
     std::uint64_t notice_since_us_ = 0;

@@ -8,6 +8,7 @@
 #include "hosts/core/session.hpp"
 #include "hosts/core/window_fit.hpp"
 #include "hosts/desktop/captures.hpp"
+#include "hosts/desktop/gamepad.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
@@ -44,6 +45,7 @@ struct Desktop {
     ScreenView view;
     std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
+    Gamepads gamepads;
     core::Session session{"Orchard", true};
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
@@ -51,6 +53,7 @@ struct Desktop {
     bool ending = false;            // the process is ending: the window may be gone already
     Uint32 end_event = 0;           // a signal heard, that asks the process to end
     std::string told_before_window; // shown as the window opens
+    std::optional<PointerPlace> outside; // where the pointer was last read beyond it
 };
 
 // The one desktop of this process. It is never destroyed: it lives as long as the process,
@@ -223,7 +226,8 @@ void on_pause_event(core::PauseEvent event) {
 
 // While the window has the keyboard, the pointer steers beyond the window too: out of it the
 // window hears no motion, so the desktop's pointer is read (the nearest edge's column beyond
-// the picture). Read only while it is out, as the program reads the mouse.
+// the picture). Read only while it is out, as the program reads the mouse, and followed only
+// when it moved, so that a pad steers while the mouse lies still.
 void follow_pointer_outside() {
     SDL_Window* window = desktop->view.window();
     if (SDL_GetRelativeMouseMode() || SDL_GetMouseFocus() == window || !has_focus()) return;
@@ -234,6 +238,8 @@ void follow_pointer_outside() {
         SDL_GetWindowPosition(window, &left, &top);
         place = PointerPlace{x - left, y - top};
     }
+    if (place == desktop->outside) return;
+    desktop->outside = place;
     desktop->session.pointer_at(place->x + 0.5, place->y + 0.5, desktop->view.window_letterbox());
 }
 
@@ -254,11 +260,10 @@ void window_state_changed() {
     desktop->window.state(desktop->view.fullscreen(), desktop->view.maximised(), now_us());
 }
 
-void key_pressed(const SDL_KeyboardEvent& event) {
-    const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
-    if (!name) return;
+// What a key or a pad's button did, followed by the window, the sound and the captures.
+void act(core::KeyAction action) {
     core::Session& session = desktop->session;
-    switch (session.key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0, now_us())) {
+    switch (action) {
     case core::KeyAction::FULLSCREEN:
         desktop->view.toggle_fullscreen(plain_size());
         window_state_changed();
@@ -285,6 +290,13 @@ void key_pressed(const SDL_KeyboardEvent& event) {
     case core::KeyAction::TAKEN:
         break;
     }
+}
+
+void key_pressed(const SDL_KeyboardEvent& event) {
+    const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
+    if (!name) return;
+    act(desktop->session.key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0,
+                                     now_us()));
 }
 
 void key_released(const SDL_KeyboardEvent& event) {
@@ -340,6 +352,7 @@ void handle(const SDL_Event& event) {
         key_released(event.key);
         break;
     case SDL_MOUSEMOTION:
+        desktop->outside.reset();
         if (SDL_GetRelativeMouseMode())
             desktop->session.pointer_moved_by(event.motion.xrel, event.motion.yrel,
                                               desktop->view.window_letterbox());
@@ -351,6 +364,8 @@ void handle(const SDL_Event& event) {
         window_event(event.window);
         break;
     default:
+        if (const auto action = desktop->gamepads.handle(event, desktop->session, now_us()))
+            act(*action);
         break;
     }
 }
@@ -360,8 +375,31 @@ void handle_pending_events() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+// While a pad is plugged in SDL cannot wait for it, only look at it, and its own wait looks
+// every millisecond: the host looks every few instead, as often as a pad reports.
+constexpr std::chrono::milliseconds PAD_LOOKS_EVERY{8};
+
+void look_for_event(std::optional<Clock::time_point> deadline) {
+    SDL_Event event;
+    for (;;) {
+        if (SDL_PollEvent(&event)) {
+            handle(event);
+            return;
+        }
+        auto step = PAD_LOOKS_EVERY;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0) return;
+            step = std::min(step, left);
+        }
+        SDL_Delay(Uint32(step.count()));
+    }
+}
+
 // Waits for the next event until the deadline (none: as long as it takes), and handles it.
 void wait_until(std::optional<Clock::time_point> deadline) {
+    if (desktop->gamepads.any()) return look_for_event(deadline);
     SDL_Event event;
     if (!deadline) {
         if (SDL_WaitEvent(&event)) handle(event);
@@ -483,6 +521,7 @@ void wait_for_key() {
 
 WORD pointer_column() {
     desktop::follow_pointer_outside();
+    desktop->gamepads.steer(desktop->session, desktop::now_us());
     return desktop->session.pointer_column();
 }
 
@@ -544,6 +583,7 @@ int run(int argc, char** argv, const Program& program) {
     show_what_was_told();
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
     hear_ends();
+    the_desktop.gamepads.start();
     pc::power_on();
     program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off

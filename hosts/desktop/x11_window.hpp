@@ -7,6 +7,7 @@ namespace desktop {
 
 struct PointerPlace {
     int x, y; // in the window's coordinates, beyond its edges too
+    bool operator==(const PointerPlace&) const = default;
 };
 
 // Where the desktop's pointer is, read from the X server now (SDL's own global state is only

@@ -330,6 +330,30 @@
   // Safari's own pinch, which older ones let zoom whatever touch-action says.
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
+  // Game controllers: while one is connected, each animation frame hands the module every pad's
+  // buttons and axes as the browser gives them (its "standard" layout); the module knows which
+  // is which. A pad gone is said once, and with none left the polling stops.
+  let padsPolling = 0, padsSeen = new Set();
+  function pollPads() {
+    const seen = new Set();
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected) continue;
+      seen.add(pad.index);
+      if (!current) continue;
+      let pressed = 0;
+      pad.buttons.forEach((button, i) => { if (button.pressed && i < 31) pressed |= 1 << i; });
+      const axes = current._web_gamepad_axes(), count = Math.min(pad.axes.length, 16);
+      current.HEAPF64.set(pad.axes.slice(0, count), axes >> 3);
+      current._web_gamepad(pad.index, pressed, axes, count);
+    }
+    for (const index of padsSeen) if (!seen.has(index) && current) current._web_gamepad_gone(index);
+    padsSeen = seen;
+    padsPolling = seen.size ? requestAnimationFrame(pollPads) : 0;
+  }
+  window.addEventListener("gamepadconnected", () => {
+    if (!padsPolling && navigator.getGamepads) padsPolling = requestAnimationFrame(pollPads);
+  });
+
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
   let current = null, pictures = null;

@@ -10,6 +10,7 @@
 #include "hosts/core/captures.hpp"
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
+#include "hosts/core/gamepad.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/settings_table.hpp"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <emscripten.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +63,7 @@ struct Page {
     core::Session session{"Orchard", true};
     core::ShownScreen shown;
     core::Settings settings; // those the page has: volume, mute, pause when inactive
+    std::map<int, core::Gamepad> pads; // by the browser's index for each
     host::Tone tone;
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
 #if ORCHARD_GIF_RECORDER
@@ -254,6 +257,48 @@ pc::KeyState key_state(int modifiers) {
             (modifiers & 16) != 0};
 }
 
+// What a key or a pad's button did, followed by the page.
+void act(core::KeyAction action) {
+    switch (action) {
+    case core::KeyAction::FULLSCREEN:
+        web_fullscreen(); // within the key's own event, as full screen asks
+        break;
+    case core::KeyAction::PAUSE_CHANGED:
+        pause_changed();
+        break;
+    case core::KeyAction::MUTE_CHANGED:
+        mute_changed();
+        break;
+    case core::KeyAction::SCREENSHOT:
+        screenshot();
+        break;
+    case core::KeyAction::RECORDING:
+        toggle_recording();
+        break;
+    case core::KeyAction::TYPED:
+        web_wake();
+        break;
+    case core::KeyAction::NOT_OURS:
+    case core::KeyAction::TAKEN:
+    case core::KeyAction::GRAB_CHANGED: // the page holds no pointer
+        break;
+    }
+}
+
+// The buttons of the browser's "standard" gamepad layout, by their numbers there.
+struct StandardButton {
+    int number;
+    core::PadButton button;
+};
+constexpr StandardButton STANDARD_BUTTONS[] = {
+    {0, core::PadButton::A},           {1, core::PadButton::B},
+    {2, core::PadButton::X},           {3, core::PadButton::Y},
+    {8, core::PadButton::BACK},        {9, core::PadButton::START},
+    {16, core::PadButton::GUIDE},      {14, core::PadButton::DPAD_LEFT},
+    {15, core::PadButton::DPAD_RIGHT},
+};
+constexpr int STANDARD_LEFT_STICK_ACROSS = 0; // axes[0]
+
 char* key_names() {
     static char names[2][64];
     return names[0];
@@ -295,30 +340,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers, int repeat) {
     if (!name) return 0;
     const pc::KeyState state = web::key_state(modifiers);
     web::Page& page = web::page;
-    switch (page.session.key_pressed(*name, state, repeat != 0, web::now_us())) {
-    case core::KeyAction::FULLSCREEN:
-        web_fullscreen(); // within the key's own event, as full screen asks
-        break;
-    case core::KeyAction::PAUSE_CHANGED:
-        web::pause_changed();
-        break;
-    case core::KeyAction::MUTE_CHANGED:
-        web::mute_changed();
-        break;
-    case core::KeyAction::SCREENSHOT:
-        web::screenshot();
-        break;
-    case core::KeyAction::RECORDING:
-        web::toggle_recording();
-        break;
-    case core::KeyAction::TYPED:
-        web_wake();
-        break;
-    case core::KeyAction::NOT_OURS:
-    case core::KeyAction::TAKEN:
-    case core::KeyAction::GRAB_CHANGED: // the page holds no pointer
-        break;
-    }
+    web::act(page.session.key_pressed(*name, state, repeat != 0, web::now_us()));
     return core::keeps_key(*name, state, page.letters) ? 1 : 0;
 }
 
@@ -382,6 +404,34 @@ EMSCRIPTEN_KEEPALIVE const double* web_letterbox(int width, int height) {
     return place.data();
 }
 
+// A game controller as the page reads it each frame: its index, its buttons of the "standard"
+// layout as they are (bit n for buttons[n] pressed) and its axes (count of them at axes).
+EMSCRIPTEN_KEEPALIVE void web_gamepad(int index, int pressed, const double* axes, int count) {
+    web::Page& page = web::page;
+    core::Gamepad& pad = page.pads[index];
+    const std::uint64_t now = web::now_us();
+    for (const web::StandardButton& standard : web::STANDARD_BUTTONS)
+        web::act(pad.button(standard.button, ((pressed >> standard.number) & 1) != 0, page.session,
+                            now));
+    const int across = web::STANDARD_LEFT_STICK_ACROSS;
+    pad.stick(across < count ? axes[across] : 0.0, page.session, now);
+}
+
+// That controller is gone: what it held is let go.
+EMSCRIPTEN_KEEPALIVE void web_gamepad_gone(int index) {
+    web::Page& page = web::page;
+    if (const auto found = page.pads.find(index); found != page.pads.end()) {
+        found->second.gone(page.session, web::now_us());
+        page.pads.erase(found);
+    }
+}
+
+// Where the page puts a controller's axes before it calls web_gamepad.
+EMSCRIPTEN_KEEPALIVE double* web_gamepad_axes() {
+    static std::array<double, 16> axes{};
+    return axes.data();
+}
+
 // The pointer at (x, y) from the screen element's top left corner, which is width x height;
 // anywhere on the page, beyond the picture too.
 EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, int width, int height) {
@@ -420,7 +470,9 @@ void wait_for_key() {
 }
 
 WORD pointer_column() {
-    return web::page.session.pointer_column();
+    web::Page& page = web::page;
+    for (auto& [index, pad] : page.pads) pad.steer(page.session, web::now_us());
+    return page.session.pointer_column();
 }
 
 WORD pointer_row() {

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""A game controller on the page, in headless Chromium: the browser's Gamepad API stood in for
+by a pad of the "standard" layout that the test holds (navigator.getGamepads answers with it).
+
+    gamepad_test.py SITE_FOLDER
+"""
+import http.server
+import sys
+import threading
+import unittest
+
+import web_test  # takes the site folder from the command line
+from web_test import Page, objects, picture
+
+# A pad of the standard layout: 17 buttons, 4 axes; the page is told it is connected.
+STUB = """
+window.testPad = {index: 0, id: "test pad", connected: true, mapping: "standard",
+  buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  axes: [0, 0, 0, 0], timestamp: 0};
+window.testPadPolls = 0;
+navigator.getGamepads = () => { window.testPadPolls++; return window.testPad ? [window.testPad] : []; };
+window.dispatchEvent(new Event("gamepadconnected"));
+"""
+RIGHTMOST = 270  # the bucket's left column at the right edge: 50 columns wide, it ends at 319
+# Standard layout numbers, the test's own: the page's script knows none of them.
+A, B, BACK, START, GUIDE, DPAD_RIGHT = 0, 1, 8, 9, 16, 15
+
+
+class PadPage(unittest.TestCase):
+    def setUp(self):
+        self.page = Page("index.html")
+        self.page.script(STUB)
+
+    def tearDown(self):
+        self.assertEqual(self.page.console(), [], "the console shows no error or warning")
+        self.page.close()
+
+    def hold(self, button, pressed=True):
+        self.page.script("window.testPad.buttons[%d].pressed = %s" % (button, str(pressed).lower()))
+        self.frames(2)  # seen by the page's poll
+
+    def press(self, button):
+        self.hold(button)
+        self.hold(button, False)
+
+    def push(self, across):
+        self.page.script("window.testPad.axes[0] = %r" % across)
+
+    def frames(self, count):
+        """Waits for that many of the page's animation frames."""
+        self.page.driver.execute_async_script(
+            "const done = arguments[0]; let left = %d;"
+            "const next = () => (--left ? requestAnimationFrame(next) : done());"
+            "requestAnimationFrame(next);" % count)
+
+    def bucket_x(self):
+        _, table = picture("wallgm.bmp")
+        found = objects(self.page.screen(), table[198])
+        return found[0][0] if found else None
+
+    def test_a_plays_and_the_stick_and_d_pad_steer_the_bucket(self):
+        page = self.page
+        self.press(A)
+        self.assertTrue(page.shows("wallgm.bmp", 0.9), "A plays")
+        self.push(1.0)
+        page.wait_for(lambda: self.bucket_x() == RIGHTMOST, 5)
+        self.push(-1.0)
+        page.wait_for(lambda: self.bucket_x() == 0, 5)
+        self.push(0.1)  # within the dead zone: it stays
+        self.frames(10)
+        self.assertEqual(self.bucket_x(), 0)
+        self.hold(DPAD_RIGHT)
+        page.wait_for(lambda: self.bucket_x() == RIGHTMOST, 5)
+        self.hold(DPAD_RIGHT, False)
+
+    def test_start_and_back_pause_guide_goes_on_and_b_goes_back(self):
+        page = self.page
+        self.hold(START)
+        self.hold(BACK)
+        page.wait_for(lambda: page.script("return document.title") == "[PAUSED] Orchard", 5)
+        self.hold(BACK, False)
+        self.hold(START, False)
+        self.press(GUIDE)
+        page.wait_for(lambda: page.script("return document.title") == "Orchard", 5)
+        self.assertTrue(page.shows("start.bmp"), "neither h nor e was typed: still home")
+        page.press("i")
+        self.assertTrue(page.shows("Instru.bmp"))
+        self.press(B)
+        self.assertTrue(page.shows("start.bmp"), "B goes back home")
+
+    def test_the_page_polls_only_while_a_pad_is_connected(self):
+        page = self.page
+        self.frames(2)
+        self.assertGreater(page.script("return window.testPadPolls"), 0)
+        page.script("window.testPad = null")
+        self.frames(2)  # the poll finds none and stops
+        polls = page.script("return window.testPadPolls")
+        self.frames(10)
+        self.assertEqual(page.script("return window.testPadPolls"), polls)
+
+
+if __name__ == "__main__":
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=str(web_test.SITE), **kwargs)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietHandler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    web_test.URL = "http://127.0.0.1:%d/" % server.server_address[1]
+    try:
+        result = unittest.main(verbosity=2, exit=False).result
+    finally:
+        server.shutdown()
+    failed = len(result.failures) + len(result.errors)
+    print("gamepad: %d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(1 if failed or not result.testsRun else 0)
