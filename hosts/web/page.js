@@ -98,7 +98,9 @@
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
+    // A key the browser takes for no gesture (Alt, Shift, Escape) would make a context that may
+    // not start: the next key or touch makes it.
+    if (!Context || (navigator.userActivation && !navigator.userActivation.isActive)) return;
     audio = new Context();
     oscillator = audio.createOscillator();
     gain = audio.createGain();
