@@ -119,14 +119,14 @@ class Page:
     def script(self, code):
         return self.driver.execute_script(code)
 
-    def wait_for(self, condition, seconds=10.0):
+    def wait_for(self, condition, seconds=10.0, what="it"):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             value = condition()
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError("waited %.0f s in vain" % seconds)
+        raise AssertionError("waited %.0f s in vain for %s" % (seconds, what))
 
     def screen(self):
         flat = self.script("return Array.from(window.orchardPicture.data)")
@@ -351,7 +351,8 @@ def main(tests):
     finally:
         server.shutdown()
     # A test fails once, however many of its cases (subTest) fail.
-    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
+    failing = result.failures + result.errors
+    failed = len({getattr(test, "test_case", test).id() for test, _ in failing})
     print("web: %d passed, %d failed" % (result.testsRun - failed, failed))
     sys.exit(1 if failed or not result.testsRun else 0)
 
