@@ -19,7 +19,7 @@ case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2;
 bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
   libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool \
   x11-utils clang libclang-rt-dev help2man man-db desktop-file-utils appstream file lintian \
-  emscripten node-acorn chromium chromium-driver python3-selenium
+  emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_pattern='Soak|_e2e$'
@@ -111,9 +111,11 @@ sanitizer_build() {
 sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 browser_test() {
-  /usr/bin/python3 tests/web/web_test.py build-web/site &&
-    /usr/bin/python3 tests/web/play_test.py build-web/site &&
-    /usr/bin/python3 tests/web/gamepad_test.py build-web/site
+  local failed=0 test
+  for test in web_test play_test gamepad_test looks_test; do
+    /usr/bin/python3 tests/web/$test.py build-web/site || failed=1
+  done
+  return $failed
 }
 
 export jobs fuzz_seconds long_pattern scratch

@@ -119,9 +119,9 @@
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    // A key alone such as Alt is no gesture that lets sound start: wait for one that is.
-    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    // A key the browser takes for no gesture (Alt, Shift, Escape) would make a context that may
+    // not start: the next key or touch makes it.
+    if (!Context || (navigator.userActivation && !navigator.userActivation.isActive)) return;
     audio = new Context();
     oscillator = audio.createOscillator();
     gain = audio.createGain();

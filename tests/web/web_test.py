@@ -69,10 +69,25 @@ def fnv1a(data):
 
 
 class Page:
-    """One browser on one page of the site."""
+    """One browser on one page of the site. prepare(driver), when given, runs before the page
+    loads (to hook the page's scripts or set the device it emulates). The browser and its
+    profile folder go with close(), and at once when the page does not start."""
 
-    def __init__(self, page):
+    def __init__(self, page, prepare=None):
         self.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
+        self.driver = None
+        try:
+            self.driver = self.start_browser()
+            if prepare:
+                prepare(self.driver)
+            self.driver.get(URL + page)
+            self.wait_for(lambda: self.script("return window.orchardShown || 0"))
+            self.canvas = self.driver.find_element(By.ID, "picture")
+        except BaseException:
+            self.close()
+            raise
+
+    def start_browser(self):
         options = webdriver.ChromeOptions()
         for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update",
@@ -83,26 +98,35 @@ class Page:
             options.add_argument("--no-sandbox")  # Chromium will not start as root without
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         chromedriver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-        self.driver = webdriver.Chrome(service=Service(chromedriver), options=options)
-        self.driver.get(URL + page)
-        self.wait_for(lambda: self.script("return window.orchardShown || 0"))
-        self.canvas = self.driver.find_element(By.ID, "picture")
+        # The browser's own scratch folders go in the profile too, and leave with it.
+        scratch = os.path.join(self.profile, "tmp")
+        os.mkdir(scratch)
+        environment = dict(os.environ, TMPDIR=scratch)
+        return webdriver.Chrome(service=Service(chromedriver, env=environment), options=options)
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        """Ends the browser and removes its profile, whatever state the browser is in."""
+        driver, self.driver = self.driver, None
+        try:
+            if driver:
+                driver.quit()
+        finally:
+            if driver and driver.service.process and driver.service.process.poll() is None:
+                driver.service.process.kill()
+                driver.service.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
 
     def script(self, code):
         return self.driver.execute_script(code)
 
-    def wait_for(self, condition, seconds=10.0):
+    def wait_for(self, condition, seconds=10.0, what="it"):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             value = condition()
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError("waited %.0f s in vain" % seconds)
+        raise AssertionError("waited %.0f s in vain for %s" % (seconds, what))
 
     def screen(self):
         flat = self.script("return Array.from(window.orchardPicture.data)")
@@ -173,19 +197,24 @@ def objects(screen, colour):
     return found
 
 
-class WebPage(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    """Each test's browsers are closed and their profiles removed, pass or fail; the last page
+    opened must have shown no error or warning on its console."""
+
     def setUp(self):
         self.page = None
 
     def tearDown(self):
-        if self.page:
+        if self.page and self.page.driver:
             self.assertEqual(self.page.console(), [], "the console shows no error or warning")
-            self.page.close()
 
-    def open(self, page="index.html"):
-        self.page = Page(page)
+    def open(self, page="index.html", prepare=None):
+        self.page = Page(page, prepare)
+        self.addCleanup(self.page.close)
         return self.page
 
+
+class WebPage(BrowserTest):
     def test_home_picture_is_the_bmp_through_its_colour_table(self):
         page = self.open()
         expected, _ = picture("start.bmp")
@@ -199,7 +228,7 @@ class WebPage(unittest.TestCase):
             page.press(key)
             self.assertTrue(page.shows(shown, 0.9), "%s leads to %s" % (key, shown))
         page.close()
-        page = self.page = Page("index.html")
+        page = self.open("index.html")
         page.driver.find_element(By.CSS_SELECTOR, "button[data-key=i]").click()
         self.assertTrue(page.shows("Instru.bmp"), "the i button opens the instructions")
 
@@ -303,7 +332,10 @@ class SitePictures(unittest.TestCase):
             self.assertEqual("%016x" % fnv1a(data), "%016x" % expected, name)
 
 
-if __name__ == "__main__":
+def main(tests):
+    """Serves the site on 127.0.0.1 and runs the tests of the module named tests."""
+    global URL
+
     class QuietHandler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=str(SITE), **kwargs)
@@ -315,9 +347,15 @@ if __name__ == "__main__":
     threading.Thread(target=server.serve_forever, daemon=True).start()
     URL = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
-        result = unittest.main(verbosity=2, exit=False).result
+        result = unittest.main(module=tests, verbosity=2, exit=False).result
     finally:
         server.shutdown()
-    failed = len(result.failures) + len(result.errors)
+    # A test fails once, however many of its cases (subTest) fail.
+    failing = result.failures + result.errors
+    failed = len({getattr(test, "test_case", test).id() for test, _ in failing})
     print("web: %d passed, %d failed" % (result.testsRun - failed, failed))
     sys.exit(1 if failed or not result.testsRun else 0)
+
+
+if __name__ == "__main__":
+    main("__main__")
