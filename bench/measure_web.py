@@ -141,7 +141,8 @@ print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %
 # The processor: every thread of every process under ChromeDriver, read from /proc.
 def kind(pid):
     try:
-        line = pathlib.Path("/proc/%d/cmdline" % pid).read_bytes().split(b"\0")
+        # Chromium rewrites its processes' titles: the arguments may be one string with spaces.
+        line = pathlib.Path("/proc/%d/cmdline" % pid).read_bytes().replace(b"\0", b" ").split()
     except OSError:
         return None
     for part in line:

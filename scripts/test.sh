@@ -110,7 +110,10 @@ sanitizer_build() {
 }
 sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
-browser_test() { /usr/bin/python3 tests/web/web_test.py build-web/site; }
+browser_test() {
+  /usr/bin/python3 tests/web/web_test.py build-web/site
+  /usr/bin/python3 tests/web/offline_test.py build-web/site
+}
 
 export jobs fuzz_seconds long_pattern scratch
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \

@@ -71,7 +71,9 @@ def fnv1a(data):
 class Page:
     """One browser on one page of the site."""
 
-    def __init__(self, page):
+    def __init__(self, page, prepare=None, shown=True):
+        """The page opened in a new browser; prepare(driver) runs before it is asked for, and
+        unless shown is false the home picture is waited for."""
         self.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
         options = webdriver.ChromeOptions()
         for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -84,8 +86,11 @@ class Page:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         chromedriver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
         self.driver = webdriver.Chrome(service=Service(chromedriver), options=options)
+        if prepare:
+            prepare(self.driver)
         self.driver.get(URL + page)
-        self.wait_for(lambda: self.script("return window.orchardShown || 0"))
+        if shown:
+            self.wait_for(lambda: self.script("return window.orchardShown || 0"))
         self.canvas = self.driver.find_element(By.ID, "picture")
 
     def close(self):
