@@ -5,7 +5,10 @@ site served gzip-compressed as a static host serves it (and, for comparison, unc
 the processor the whole browser (every Chromium process) uses on the home screen and while
 playing, against a blank page given the same input in the same run.
 
-    bench/measure_web.py [SITE_FOLDER] [--window WxH]   (default: build-web/site, 1280x800)
+    bench/measure_web.py [SITE_FOLDER] [--window WxH] [--scale F] [--only load|cost]
+                                       (default: build-web/site, 1280x800, 1)
+    bench/measure_web.py [SITE_FOLDER] --serve PORT   only serves the site as measured, gzip
+                                       and all, until stopped (bench/lighthouse.sh uses it)
 
 The site is served on 127.0.0.1 only, by this script.
 """
@@ -29,6 +32,9 @@ parser.add_argument("site", nargs="?", default="build-web/site")
 parser.add_argument("--window", default="1280x800")
 parser.add_argument("--runs", type=int, default=5)
 parser.add_argument("--seconds", type=float, default=8.0)
+parser.add_argument("--scale", type=float, default=1.0, help="the device's pixels per CSS pixel")
+parser.add_argument("--only", choices=("load", "cost"))
+parser.add_argument("--serve", type=int, metavar="PORT")
 args = parser.parse_args()
 site = pathlib.Path(args.site).resolve()
 
@@ -39,11 +45,9 @@ files["/blank.html"] = (b"<!doctype html><html lang=en><head><meta charset=utf-8
 packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items()
           if name.endswith(COMPRESSED)}
 sizes = {n[1:]: len(packed.get(n, d)) for n, d in files.items() if n != "/blank.html"}
-print("the whole site, gzip-compressed: %.1f KB (%s)" % (
-    sum(sizes.values()) / 1000, ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
 
 
-def serve(compress):
+def serve(compress, port=0):
     """A static host of the site on 127.0.0.1: gzip (Content-Encoding) where the browser
     accepts it, when compress."""
 
@@ -72,7 +76,7 @@ def serve(compress):
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Host)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Host)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
@@ -83,6 +87,7 @@ def browser():
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--window-size=" + args.window.replace("x", ","),
+                     "--force-device-scale-factor=%g" % args.scale,
                      "--user-data-dir=" + profile]:
         options.add_argument(argument)
     if os.geteuid() == 0:
@@ -110,32 +115,36 @@ def wait_for_picture(driver, seconds=20):
 # Navigation to the home picture, on a phone's network: each run a new browser, nothing cached.
 PHONE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
          "uploadThroughput": 750e3 / 8}
-for compress in (True, False):
-    server, base = serve(compress)
+
+
+def navigation():
+    for compress in (True, False):
+        server, base = serve(compress)
+        starts = []
+        for _ in range(args.runs):
+            driver = browser()
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", PHONE)
+            driver.get(base + "index.html")
+            starts.append(wait_for_picture(driver))
+            close(driver)
+        server.shutdown()
+        print("navigation to the home picture drawn, 1.6 Mbit/s and 150 ms, %s: %.0f ms "
+              "(middle of %d: %s)" % ("gzip" if compress else "uncompressed",
+                                      statistics.median(starts), args.runs,
+                                      " ".join("%.0f" % s for s in starts)))
+
+    server, base = serve(True)
     starts = []
     for _ in range(args.runs):
         driver = browser()
-        driver.execute_cdp_cmd("Network.enable", {})
-        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        driver.execute_cdp_cmd("Network.emulateNetworkConditions", PHONE)
         driver.get(base + "index.html")
         starts.append(wait_for_picture(driver))
         close(driver)
     server.shutdown()
-    print("navigation to the home picture drawn, 1.6 Mbit/s and 150 ms, %s: %.0f ms "
-          "(middle of %d: %s)" % ("gzip" if compress else "uncompressed",
-                                  statistics.median(starts), args.runs,
-                                  " ".join("%.0f" % s for s in starts)))
-
-server, base = serve(True)
-starts = []
-for _ in range(args.runs):
-    driver = browser()
-    driver.get(base + "index.html")
-    starts.append(wait_for_picture(driver))
-    close(driver)
-print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %d: %s)" % (
-    statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
+    print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %d: %s)" % (
+        statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
 
 
 # The processor: every thread of every process under ChromeDriver, read from /proc.
@@ -251,39 +260,57 @@ def idle(driver, seconds):
     return share(before, browser_threads(driver), seconds)
 
 
-results = {}
-for page in ("index.html", "blank.html"):
-    driver = browser()
-    driver.get(base + page)
-    if page == "index.html":
-        wait_for_picture(driver)
-        driver.execute_script("window.orchardApple = arguments[0]", game_colours())
-    time.sleep(1)
-    home = idle(driver, args.seconds)
-    playing, drawn = load(driver, page, args.seconds)
-    if page == "index.html":
-        ended = driver.execute_script("return document.getElementById('ended').hidden === false")
-        canvas = driver.execute_script("const c = document.getElementById('picture');"
-                                       "return [c.width, c.height, devicePixelRatio]")
-        if ended:
-            print("(the game ended while it was measured: the figures are not of play)")
-    results[page] = (home, playing, drawn)
-    close(driver)
-server.shutdown()
+def processor():
+    server, base = serve(True)
+    results = {}
+    for page in ("index.html", "blank.html"):
+        driver = browser()
+        driver.get(base + page)
+        if page == "index.html":
+            wait_for_picture(driver)
+            driver.execute_script("window.orchardApple = arguments[0]", game_colours())
+        time.sleep(1)
+        home = idle(driver, args.seconds)
+        playing, drawn = load(driver, page, args.seconds)
+        if page == "index.html":
+            ended = driver.execute_script("return document.getElementById('ended').hidden === false")
+            canvas = driver.execute_script("const c = document.getElementById('picture');"
+                                           "return [c.width, c.height, devicePixelRatio]")
+            if ended:
+                print("(the game ended while it was measured: the figures are not of play)")
+        results[page] = (home, playing, drawn)
+        close(driver)
+    server.shutdown()
 
-print("window %s; canvas %d x %d at device pixel ratio %g; %.1f screens a second drawn "
-      "while playing" % (args.window, canvas[0], canvas[1], canvas[2], results["index.html"][2]))
-for label, index in (("on the home screen", 0), ("while playing", 1)):
-    game, blank = results["index.html"][index], results["blank.html"][index]
-    g, b = sum(game[0].values()), sum(blank[0].values())
-    print("whole browser %s: %.2f %% of one core, a blank page given the same input %.2f %%: "
-          "%.2f %% above it" % (label, g, b, g - b))
-    for what in sorted(set(game[0]) | set(blank[0])):
-        print("    %-14s %6.2f %%  blank %6.2f %%" % (what, game[0].get(what, 0),
-                                                    blank[0].get(what, 0)))
-    if index == 1:
-        top = sorted(game[1].items(), key=lambda kv: -(kv[1] - blank[1].get(kv[0], 0)))[:10]
-        print("    the threads that did most of the difference:")
-        for (what, name), used in top:
-            print("      %-14s %-22s %6.2f %%  blank %6.2f %%" % (
-                what, name, used, blank[1].get((what, name), 0)))
+    print("window %s; canvas %d x %d at device pixel ratio %g; %.1f screens a second drawn "
+          "while playing" % (args.window, canvas[0], canvas[1], canvas[2], results["index.html"][2]))
+    for label, index in (("on the home screen", 0), ("while playing", 1)):
+        game, blank = results["index.html"][index], results["blank.html"][index]
+        g, b = sum(game[0].values()), sum(blank[0].values())
+        print("whole browser %s: %.2f %% of one core, a blank page given the same input %.2f %%: "
+              "%.2f %% above it" % (label, g, b, g - b))
+        for what in sorted(set(game[0]) | set(blank[0])):
+            print("    %-14s %6.2f %%  blank %6.2f %%" % (what, game[0].get(what, 0),
+                                                        blank[0].get(what, 0)))
+        if index == 1:
+            top = sorted(game[1].items(), key=lambda kv: -(kv[1] - blank[1].get(kv[0], 0)))[:10]
+            print("    the threads that did most of the difference:")
+            for (what, name), used in top:
+                print("      %-14s %-22s %6.2f %%  blank %6.2f %%" % (
+                    what, name, used, blank[1].get((what, name), 0)))
+
+
+if args.serve:
+    server, base = serve(True, args.serve)
+    print("serving %s at %s, gzip where asked for; Ctrl+C stops it" % (site, base), flush=True)
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        server.shutdown()
+else:
+    print("the whole site, gzip-compressed: %.1f KB (%s)" % (
+        sum(sizes.values()) / 1000, ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
+    if args.only in (None, "load"):
+        navigation()
+    if args.only in (None, "cost"):
+        processor()
