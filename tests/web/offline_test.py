@@ -84,6 +84,7 @@ class OfflineCase(unittest.TestCase):
 
     def tearDown(self):
         if self.page:
+            self.assertEqual(self.page.console(), [], "the console shows no error or warning")
             self.page.close()
         self.host.stop()
         shutil.rmtree(self.scratch, ignore_errors=True)
@@ -106,7 +107,6 @@ class OfflineCase(unittest.TestCase):
         self.assertTrue(manifest["url"].endswith("/orchard.webmanifest"))
         errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
         self.assertEqual(errors["installabilityErrors"], [])
-        self.assertEqual(page.console(), [])
 
     def test_after_one_visit_both_pages_play_with_no_network(self):
         page = self.visit_once()
@@ -114,6 +114,7 @@ class OfflineCase(unittest.TestCase):
         offline(page.driver)
         with self.assertRaises(Exception, msg="the network is really gone"):
             page.script("return fetch('http://127.0.0.1:%d/nowhere')" % self.host.port)
+        page.console()  # that failed fetch's line, read and set aside
         for name, ignored, plays in [("", None, "p"), ("index.html", None, "p"),
                                      ("lower.html", "P", "p")]:
             self.go(name)
