@@ -151,6 +151,29 @@ def navigation():
     print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %d: %s)" % (
         statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
 
+    # A visit after the first, with no network at all: the service worker serves every file.
+    server, base = serve(True)
+    starts = []
+    for _ in range(args.runs):
+        driver = browser()
+        driver.get(base + "index.html")
+        wait_for_picture(driver)
+        end = time.monotonic() + 20
+        while not driver.execute_script("return !!navigator.serviceWorker.controller"):
+            if time.monotonic() > end:
+                raise SystemExit("the service worker never took the page")
+            time.sleep(0.05)
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        driver.get(base + "index.html")
+        starts.append(wait_for_picture(driver))
+        close(driver)
+    server.shutdown()
+    print("navigation to the home picture drawn, the next visit, offline: %.0f ms "
+          "(middle of %d: %s)" % (
+        statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
+
 
 # The processor: every thread of every process under ChromeDriver, read from /proc.
 def kind(pid):
