@@ -5,7 +5,10 @@ site served gzip-compressed as a static host serves it (and, for comparison, unc
 the processor the whole browser (every Chromium process) uses on the home screen and while
 playing, against a blank page given the same input in the same run.
 
-    bench/measure_web.py [SITE_FOLDER] [--window WxH]   (default: build-web/site, 1280x800)
+    bench/measure_web.py [SITE_FOLDER] [--window WxH] [--scale F] [--only load|cost]
+                                       (default: build-web/site, 1280x800, 1)
+    bench/measure_web.py [SITE_FOLDER] --serve PORT   only serves the site as measured, gzip
+                                       and all, until stopped (bench/lighthouse.sh uses it)
 
 The site is served on 127.0.0.1 only, by this script.
 """
@@ -29,6 +32,10 @@ parser.add_argument("site", nargs="?", default="build-web/site")
 parser.add_argument("--window", default="1280x800")
 parser.add_argument("--runs", type=int, default=5)
 parser.add_argument("--seconds", type=float, default=8.0)
+parser.add_argument("--rounds", type=int, default=3, help="of the processor's measurement")
+parser.add_argument("--scale", type=float, default=1.0, help="the device's pixels per CSS pixel")
+parser.add_argument("--only", choices=("load", "cost"))
+parser.add_argument("--serve", type=int, metavar="PORT")
 args = parser.parse_args()
 site = pathlib.Path(args.site).resolve()
 
@@ -39,11 +46,9 @@ files["/blank.html"] = (b"<!doctype html><html lang=en><head><meta charset=utf-8
 packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items()
           if name.endswith(COMPRESSED)}
 sizes = {n[1:]: len(packed.get(n, d)) for n, d in files.items() if n != "/blank.html"}
-print("the whole site, gzip-compressed: %.1f KB (%s)" % (
-    sum(sizes.values()) / 1000, ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
 
 
-def serve(compress):
+def serve(compress, port=0):
     """A static host of the site on 127.0.0.1: gzip (Content-Encoding) where the browser
     accepts it, when compress."""
 
@@ -72,7 +77,11 @@ def serve(compress):
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Host)
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            pass  # a browser closed before its answer was whole: ordinary when it quits
+
+    server = Server(("127.0.0.1", port), Host)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "http://127.0.0.1:%d/" % server.server_address[1]
 
@@ -83,6 +92,7 @@ def browser():
     for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--window-size=" + args.window.replace("x", ","),
+                     "--force-device-scale-factor=%g" % args.scale,
                      "--user-data-dir=" + profile]:
         options.add_argument(argument)
     if os.geteuid() == 0:
@@ -110,38 +120,66 @@ def wait_for_picture(driver, seconds=20):
 # Navigation to the home picture, on a phone's network: each run a new browser, nothing cached.
 PHONE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
          "uploadThroughput": 750e3 / 8}
-for compress in (True, False):
-    server, base = serve(compress)
+
+
+def navigation():
+    for compress in (True, False):
+        server, base = serve(compress)
+        starts = []
+        for _ in range(args.runs):
+            driver = browser()
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", PHONE)
+            driver.get(base + "index.html")
+            starts.append(wait_for_picture(driver))
+            close(driver)
+        server.shutdown()
+        print("navigation to the home picture drawn, 1.6 Mbit/s and 150 ms, %s: %.0f ms "
+              "(middle of %d: %s)" % ("gzip" if compress else "uncompressed",
+                                      statistics.median(starts), args.runs,
+                                      " ".join("%.0f" % s for s in starts)))
+
+    server, base = serve(True)
     starts = []
     for _ in range(args.runs):
         driver = browser()
-        driver.execute_cdp_cmd("Network.enable", {})
-        driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        driver.execute_cdp_cmd("Network.emulateNetworkConditions", PHONE)
         driver.get(base + "index.html")
         starts.append(wait_for_picture(driver))
         close(driver)
     server.shutdown()
-    print("navigation to the home picture drawn, 1.6 Mbit/s and 150 ms, %s: %.0f ms "
-          "(middle of %d: %s)" % ("gzip" if compress else "uncompressed",
-                                  statistics.median(starts), args.runs,
-                                  " ".join("%.0f" % s for s in starts)))
+    print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %d: %s)" % (
+        statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
 
-server, base = serve(True)
-starts = []
-for _ in range(args.runs):
-    driver = browser()
-    driver.get(base + "index.html")
-    starts.append(wait_for_picture(driver))
-    close(driver)
-print("navigation to the home picture drawn, no throttling: %.0f ms (middle of %d: %s)" % (
-    statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
+    # A visit after the first, with no network at all: the service worker serves every file.
+    server, base = serve(True)
+    starts = []
+    for _ in range(args.runs):
+        driver = browser()
+        driver.get(base + "index.html")
+        wait_for_picture(driver)
+        end = time.monotonic() + 20
+        while not driver.execute_script("return !!navigator.serviceWorker.controller"):
+            if time.monotonic() > end:
+                raise SystemExit("the service worker never took the page")
+            time.sleep(0.05)
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        driver.get(base + "index.html")
+        starts.append(wait_for_picture(driver))
+        close(driver)
+    server.shutdown()
+    print("navigation to the home picture drawn, the next visit, offline: %.0f ms "
+          "(middle of %d: %s)" % (
+        statistics.median(starts), args.runs, " ".join("%.0f" % s for s in starts)))
 
 
 # The processor: every thread of every process under ChromeDriver, read from /proc.
 def kind(pid):
     try:
-        line = pathlib.Path("/proc/%d/cmdline" % pid).read_bytes().split(b"\0")
+        # Chromium rewrites its processes' titles: the arguments may be one string with spaces.
+        line = pathlib.Path("/proc/%d/cmdline" % pid).read_bytes().replace(b"\0", b" ").split()
     except OSError:
         return None
     for part in line:
@@ -197,16 +235,19 @@ def share(before, after, seconds):
     return kinds, threads
 
 
-# Steering: the column of the lowest falling apple, found in what the screen shows, or null.
+# Steering: the column of the lowest falling apple, found in what the screen shows, or null. Its
+# rows are searched by the typed array's own indexOf, so that the steering itself costs the
+# page next to nothing (a loop over the pixels in script cost it more than a frame does).
 APPLE_ROW = """
 const p = window.orchardPicture;
 if (!p || !window.orchardApple) return null;
 const [r, g, b] = window.orchardApple;
-for (let y = 164; y >= 0; --y)
-  for (let x = 0; x < 320; ++x) {
-    const i = (y * 320 + x) * 4;
-    if (p.data[i] === r && p.data[i + 1] === g && p.data[i + 2] === b) return x;
-  }
+const pixels = new Uint32Array(p.data.buffer, p.data.byteOffset, 64000);
+const apple = new Uint32Array(new Uint8Array([r, g, b, 255]).buffer)[0];
+for (let y = 164; y >= 0; --y) {
+  const x = pixels.subarray(y * 320, y * 320 + 320).indexOf(apple);
+  if (x >= 0) return x;
+}
 return null;"""
 
 
@@ -216,73 +257,118 @@ def game_colours():
     return [six(data[54 + 180 * 4 + c]) for c in (2, 1, 0)]
 
 
-def load(driver, page, seconds):
-    """Plays the page (or, on the blank one, gives the same input) and measures the browser."""
-    width, height = driver.execute_script("return [innerWidth, innerHeight]")
+def load(game, blank, seconds):
+    """Plays the game's page and gives the blank one the same input at the same time (the key,
+    then the pointer where the game's steering puts it); measures both browsers."""
+    both = (game, blank)
+    height = game.execute_script("return innerHeight")
     key = {"key": "p", "code": "KeyP", "windowsVirtualKeyCode": 80}
-    driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown", text="p"))
-    driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyUp"))
+    for driver in both:
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown", text="p"))
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyUp"))
     time.sleep(1.5)
-    screens = driver.execute_script("return window.orchardScreens || 0")
-    box = driver.execute_script("const b = document.getElementById('picture');"
-                                "return b ? [b.getBoundingClientRect().left,"
-                                " b.getBoundingClientRect().width] : null") or [0, width]
-    before = browser_threads(driver)
+    screens = game.execute_script("return window.orchardScreens || 0")
+    box = game.execute_script("const b = document.getElementById('picture').getBoundingClientRect();"
+                              "return [b.left, b.width]")
+    before = [browser_threads(driver) for driver in both]
     start = time.monotonic()
     column = 160
     while time.monotonic() - start < seconds:
-        apple = driver.execute_script(APPLE_ROW)
-        if apple is not None:
-            column = max(0, apple - 15)
+        for driver in both:
+            apple = driver.execute_script(APPLE_ROW)
+            if apple is not None:
+                column = max(0, apple - 15)
         x = box[0] + (column + 0.5) * box[1] / 320
-        driver.execute_cdp_cmd("Input.dispatchMouseEvent",
-                               {"type": "mouseMoved", "x": x, "y": height / 2})
+        for driver in both:
+            driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                   {"type": "mouseMoved", "x": x, "y": height / 2})
         time.sleep(0.05)
     took = time.monotonic() - start
-    after = browser_threads(driver)
-    drawn = (driver.execute_script("return window.orchardScreens || 0") - screens) / took
-    return share(before, after, took), drawn
+    after = [browser_threads(driver) for driver in both]
+    drawn = (game.execute_script("return window.orchardScreens || 0") - screens) / took
+    return [share(b, a, took) for b, a in zip(before, after)], drawn
 
 
-def idle(driver, seconds):
-    before = browser_threads(driver)
+def idle(drivers, seconds):
+    before = [browser_threads(driver) for driver in drivers]
     time.sleep(seconds)
-    return share(before, browser_threads(driver), seconds)
+    return [share(b, browser_threads(d), seconds) for b, d in zip(before, drivers)]
 
 
-results = {}
-for page in ("index.html", "blank.html"):
-    driver = browser()
-    driver.get(base + page)
-    if page == "index.html":
-        wait_for_picture(driver)
-        driver.execute_script("window.orchardApple = arguments[0]", game_colours())
+def measure(base):
+    """A browser on the game's page and one on the blank page, side by side: their home
+    screens idle, then play (and the same input)."""
+    game, blank = browser(), browser()
+    game.get(base + "index.html")
+    blank.get(base + "blank.html")
+    wait_for_picture(game)
+    game.execute_script("window.orchardApple = arguments[0]", game_colours())
     time.sleep(1)
-    home = idle(driver, args.seconds)
-    playing, drawn = load(driver, page, args.seconds)
-    if page == "index.html":
-        ended = driver.execute_script("return document.getElementById('ended').hidden === false")
-        canvas = driver.execute_script("const c = document.getElementById('picture');"
-                                       "return [c.width, c.height, devicePixelRatio]")
-        if ended:
-            print("(the game ended while it was measured: the figures are not of play)")
-    results[page] = (home, playing, drawn)
-    close(driver)
-server.shutdown()
+    home = idle((game, blank), args.seconds)
+    playing, drawn = load(game, blank, args.seconds)
+    if game.execute_script("return document.getElementById('ended').hidden === false"):
+        print("(the game ended while it was measured: the figures are not of play)")
+    canvas = game.execute_script("const c = document.getElementById('picture');"
+                                 "return [c.width, c.height, devicePixelRatio]")
+    close(game)
+    close(blank)
+    return {"index.html": (home[0], playing[0], drawn, canvas),
+            "blank.html": (home[1], playing[1], drawn, canvas)}
 
-print("window %s; canvas %d x %d at device pixel ratio %g; %.1f screens a second drawn "
-      "while playing" % (args.window, canvas[0], canvas[1], canvas[2], results["index.html"][2]))
-for label, index in (("on the home screen", 0), ("while playing", 1)):
-    game, blank = results["index.html"][index], results["blank.html"][index]
-    g, b = sum(game[0].values()), sum(blank[0].values())
-    print("whole browser %s: %.2f %% of one core, a blank page given the same input %.2f %%: "
-          "%.2f %% above it" % (label, g, b, g - b))
-    for what in sorted(set(game[0]) | set(blank[0])):
-        print("    %-14s %6.2f %%  blank %6.2f %%" % (what, game[0].get(what, 0),
-                                                    blank[0].get(what, 0)))
-    if index == 1:
-        top = sorted(game[1].items(), key=lambda kv: -(kv[1] - blank[1].get(kv[0], 0)))[:10]
-        print("    the threads that did most of the difference:")
-        for (what, name), used in top:
-            print("      %-14s %-22s %6.2f %%  blank %6.2f %%" % (
-                what, name, used, blank[1].get((what, name), 0)))
+
+def mean(tables):
+    keys = set().union(*tables)
+    return {key: sum(t.get(key, 0) for t in tables) / len(tables) for key in keys}
+
+
+def processor():
+    """The game's page and the blank one at the same time (so that what else the machine
+    does falls on both), in rounds: every figure the mean of the rounds but the difference,
+    given as the middle of the rounds' differences, with all of them."""
+    server, base = serve(True)
+    rounds = [measure(base) for _ in range(args.rounds)]
+    server.shutdown()
+
+    canvas = rounds[0]["index.html"][3]
+    drawn = statistics.mean(r["index.html"][2] for r in rounds)
+    print("window %s; canvas %d x %d at device pixel ratio %g; %.1f screens a second drawn "
+          "while playing; %d rounds of %g s" % (args.window, canvas[0], canvas[1], canvas[2],
+                                                 drawn, args.rounds, args.seconds))
+    for label, index in (("on the home screen", 0), ("while playing", 1)):
+        totals = [(sum(r["index.html"][index][0].values()), sum(r["blank.html"][index][0].values()))
+                  for r in rounds]
+        above = sorted(g - b for g, b in totals)
+        print("whole browser %s: %.2f %% of one core, a blank page given the same input %.2f %%: "
+              "%.2f %% above it (rounds: %s)" % (
+                  label, statistics.mean(g for g, _ in totals),
+                  statistics.mean(b for _, b in totals), statistics.median(above),
+                  " ".join("%.2f" % a for a in above)))
+        game = mean([r["index.html"][index][0] for r in rounds])
+        blank = mean([r["blank.html"][index][0] for r in rounds])
+        for what in sorted(set(game) | set(blank)):
+            print("    %-14s %6.2f %%  blank %6.2f %%" % (what, game.get(what, 0),
+                                                        blank.get(what, 0)))
+        if index == 1:
+            game = mean([r["index.html"][index][1] for r in rounds])
+            blank = mean([r["blank.html"][index][1] for r in rounds])
+            top = sorted(game.items(), key=lambda kv: -(kv[1] - blank.get(kv[0], 0)))[:10]
+            print("    the threads that did most of the difference:")
+            for (what, name), used in top:
+                print("      %-14s %-22s %6.2f %%  blank %6.2f %%" % (
+                    what, name, used, blank.get((what, name), 0)))
+
+
+if args.serve:
+    server, base = serve(True, args.serve)
+    print("serving %s at %s, gzip where asked for; Ctrl+C stops it" % (site, base), flush=True)
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        server.shutdown()
+else:
+    print("the whole site, gzip-compressed: %.1f KB (%s)" % (
+        sum(sizes.values()) / 1000, ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
+    if args.only in (None, "load"):
+        navigation()
+    if args.only in (None, "cost"):
+        processor()

@@ -112,7 +112,7 @@ sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 browser_test() {
   local failed=0 test
-  for test in web_test play_test gamepad_test looks_test; do
+  for test in web_test play_test gamepad_test looks_test offline_test; do
     /usr/bin/python3 tests/web/$test.py build-web/site || failed=1
   done
   return $failed

@@ -4,7 +4,7 @@
 #   bash scripts/web.sh --build    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-packages.sh build-essential cmake emscripten node-acorn python3 dpkg-dev
+bash scripts/install-packages.sh build-essential cmake emscripten node-acorn python3 dpkg-dev netpbm
 # The GIF recorder needs giflib built for the browser, from Debian's own source package: when no
 # apt source serves it, a deb-src entry for the same mirror is added (as
 # /etc/apt/sources.list.d/orchard-deb-src.sources) and apt-get update run, saying so first.

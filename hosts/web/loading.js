@@ -22,6 +22,18 @@ window.orchardLoading = (function () {
     message.hidden = false;
   }
 
+  // After the first visit the service worker serves the whole site, with or without a network.
+  // It is asked for once the page has loaded, so that filling its cache does not share the line
+  // with the module and the home picture.
+  if ("serviceWorker" in navigator)
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch(() => {}); // then plain, online only
+    });
+
+  function unloaded() {
+    fail("The game could not be loaded (orchard.wasm).");
+  }
+
   return {
     // A new program (Orchard(options) of orchard.js), run once the home picture is in its
     // folder; the other pictures follow it there while the home screen shows. The promise it
@@ -59,9 +71,9 @@ window.orchardLoading = (function () {
           sign.hidden = true; // the home picture is drawn before the page paints again
           if (started) started.call(this);
         },
-        onAbort() { fail("The game could not be loaded (orchard.wasm)."); },
+        onAbort: unloaded,
       }));
-      program.catch(() => {}); // told by onAbort
+      program.catch(unloaded); // a module that never arrives rejects it without an abort
       return all;
     },
   };

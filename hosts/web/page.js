@@ -79,16 +79,21 @@
   small.width = 320;
   small.height = 200;
   const smallContext = small.getContext("2d");
-  const context = canvas.getContext("2d");
+  // Desynchronized: the canvas hands each new screen straight to the browser's display
+  // compositor, not through the page's own (a commit of the page for every screen cost the
+  // compositor thread about as much as the drawing itself).
+  const context = canvas.getContext("2d", { desynchronized: true });
   let image = null;
   function redraw(boxes) {
     if (!image) return;
     const across = canvas.width / 320, down = canvas.height / 200;
     context.imageSmoothingEnabled = false;
-    for (const [x, y, w, h] of boxes || [[0, 0, 320, 200]]) {
-      smallContext.putImageData(image, 0, 0, x, y, w, h);
+    // Every box into the small canvas first: the large one then takes one copy of it, not one
+    // for each box.
+    const parts = boxes || [[0, 0, 320, 200]];
+    for (const [x, y, w, h] of parts) smallContext.putImageData(image, 0, 0, x, y, w, h);
+    for (const [x, y, w, h] of parts)
       context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
-    }
   }
   function layout() {
     if (!current) return;
@@ -230,7 +235,9 @@
     },
     wake: woken,
     sleep(ms) {
-      return new Promise((r) => setTimeout(r, ms));
+      // Whole milliseconds, rounded up: a timer of 49.4 ms fires after 49, before the tick the
+      // program waits for, and it would only sleep again for the rest.
+      return new Promise((r) => setTimeout(r, Math.ceil(ms)));
     },
     async waitForEvent() {
       await new Promise((r) => { wake = r; });

@@ -70,10 +70,11 @@ def fnv1a(data):
 
 class Page:
     """One browser on one page of the site. prepare(driver), when given, runs before the page
-    loads (to hook the page's scripts or set the device it emulates). The browser and its
+    loads (to hook the page's scripts or set the device it emulates); unless shown is false, the
+    home picture is waited for. The browser and its
     profile folder go with close(), and at once when the page does not start."""
 
-    def __init__(self, page, prepare=None):
+    def __init__(self, page, prepare=None, shown=True):
         self.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
         self.driver = None
         try:
@@ -81,7 +82,8 @@ class Page:
             if prepare:
                 prepare(self.driver)
             self.driver.get(URL + page)
-            self.wait_for(lambda: self.script("return window.orchardShown || 0"))
+            if shown:
+                self.wait_for(lambda: self.script("return window.orchardShown || 0"))
             self.canvas = self.driver.find_element(By.ID, "picture")
         except BaseException:
             self.close()
