@@ -6,7 +6,7 @@
 #       servers of their own (Xvfb, xdotool), side by side;
 #     - the picture and settings fuzzers (clang's libFuzzer), a minute each, at the same time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
-#       UndefinedBehaviorSanitizer, the soak shortened to three hours of play past midnight;
+#       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
 #     - the browser build (Emscripten) and its page in headless Chromium.
 #   bash scripts/test.sh quick   the normal build and its quick tests only (under a minute)
 # These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
