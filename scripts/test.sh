@@ -6,7 +6,7 @@
 #       servers of their own (Xvfb, xdotool), side by side;
 #     - the picture and settings fuzzers (clang's libFuzzer), a minute each, at the same time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
-#       UndefinedBehaviorSanitizer, the soak shortened to three hours of play past midnight;
+#       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
 #     - the browser build (Emscripten) and its page in headless Chromium.
 #   bash scripts/test.sh quick   the normal build and its quick tests only (under a minute)
 # These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
@@ -26,7 +26,10 @@ long_pattern='Soak|_e2e$'
 logs=build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-scratch=$(mktemp -d) # the fuzzers' working corpora
+scratch=$(mktemp -d) # the fuzzers' working corpora, and every test's temporary files:
+# whatever a test leaves behind in TMPDIR, killed or failed, goes with this folder at the end.
+mkdir "$scratch/temporary"
+export TMPDIR="$scratch/temporary"
 began=$EPOCHREALTIME
 stages=()
 
@@ -91,7 +94,7 @@ long_tests() { cd build && ctest --output-on-failure -j "$jobs" -R "$long_patter
 fuzz_build() {
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target picture_fuzzer settings_fuzzer
 }
 # A failing input is left as build-fuzz/<fuzzer>-crash-*: keep it in the fuzzer's regressions
 # folder under tests/fuzz/.
