@@ -29,6 +29,7 @@ mkdir -p "$logs"
 scratch=$(mktemp -d) # the fuzzers' working corpora, and every test's temporary files:
 # whatever a test leaves behind in TMPDIR, killed or failed, goes with this folder at the end.
 mkdir "$scratch/temporary"
+chmod 711 "$scratch" # a test run as another player reaches a folder of its own in there
 export TMPDIR="$scratch/temporary"
 began=$EPOCHREALTIME
 stages=()
