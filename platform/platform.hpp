@@ -38,9 +38,10 @@ std::filesystem::path home_folder();
 // Where programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path (a relative
 // one is ignored), else ~/.config; empty without a home.
 std::filesystem::path settings_folder();
-// The desktop's pictures folder: XDG_PICTURES_DIR in user-dirs.dirs, else in the environment,
-// else ~/Pictures (/tmp/Pictures without a home).
-std::filesystem::path pictures_folder();
+// The player's own folder for images (the desktop calls it Pictures, not to be confused with
+// the game's pictures): XDG_PICTURES_DIR in user-dirs.dirs, else in the environment, else
+// ~/Pictures (/tmp/Pictures without a home).
+std::filesystem::path images_folder();
 // The running program's own file, every link resolved; empty when the system does not say.
 std::filesystem::path program_file();
 

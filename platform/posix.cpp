@@ -210,7 +210,7 @@ std::filesystem::path settings_folder() {
     return home.empty() ? home : home / ".config";
 }
 
-std::filesystem::path pictures_folder() {
+std::filesystem::path images_folder() {
     const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
     if (std::filesystem::path folder = user_dirs_pictures(home); !folder.empty()) return folder;
     if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;

@@ -14,7 +14,7 @@
 namespace desktop {
 
 std::filesystem::path captures_folder() {
-    return platform::pictures_folder();
+    return platform::images_folder();
 }
 
 namespace {
