@@ -41,7 +41,7 @@
   }
   function settingInput(row) {
     const input = document.createElement("input");
-    input.name = row.name;
+    input.name = input.id = row.name;
     input.title = row.help;
     const range = /^(\d+)-(\d+)$/.exec(row.values);
     if (row.switch) input.type = "checkbox";
@@ -111,6 +111,13 @@
     }
   }
   new ResizeObserver(layout).observe(screen); // the window, full screen, the bar beside it
+  // The display's pixels per CSS pixel change on their own too (the window moved to another
+  // monitor): heard for the ratio of now, and again for each new one.
+  function followRatio() {
+    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener(
+      "change", () => { layout(); followRatio(); }, { once: true });
+  }
+  followRatio();
 
   // The speaker: a square wave (the browser's own is band-limited) at the gain the module
   // gives, faded over its time. Sound may start only after a key or a touch; after a silence

@@ -277,6 +277,15 @@ class Downloads:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def blend_of(seen, screen, x, y):
+    """Whether each of the colour's parts lies within those of the screen pixel at (x, y) and
+    its neighbours (3 levels either side), as smoothing blends them."""
+    near = [screen[j][i] for j in range(max(y - 1, 0), min(y + 2, len(screen)))
+            for i in range(max(x - 1, 0), min(x + 2, len(screen[0])))]
+    return all(min(c[part] for c in near) - 3 <= seen[part] <= max(c[part] for c in near) + 3
+               for part in range(3))
+
+
 def gif_seconds(path):
     """How long the GIF plays: its frames' delays added up."""
     with Image.open(path) as gif:
@@ -331,7 +340,8 @@ class Looks(BrowserTest):
 
     def check_seen(self, page, why):
         """A picture of the page shows the screen's picture in the centred 4:3 box, black
-        around it: the middle of each screen pixel's block shows its colour."""
+        around it: the middle of each screen pixel's block shows its colour, or where the
+        browser scales the canvas down smoothly, a blend of it and its neighbours'."""
         shot = self.screenshot(page)
         screen = page.screen()
         width, height = shot.size
@@ -343,7 +353,7 @@ class Looks(BrowserTest):
             for x in range(320):
                 seen = shot.getpixel((int(left + (x + 0.5) * w / 320),
                                       int(top + (y + 0.5) * h / 200)))
-                if any(abs(a - b) > 3 for a, b in zip(seen, screen[y][x])):
+                if not blend_of(seen, screen, x, y):
                     wrong.append((x, y, seen, screen[y][x]))
         self.assertLess(len(wrong), 64, "%s: %d pixels seen wrong, as %s" % (why, len(wrong),
                                                                             wrong[:3]))
