@@ -86,8 +86,11 @@ stage() { # name, command...
 # Names the stages in the order of the table; the ones never reached show "not run".
 plan() { stages+=("$@"); }
 
+# Built as Debian builds a package (dpkg-buildflags, all hardening on), with the tests: the
+# package the tests make and check is the one a packager makes.
 build_normal() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARD_WERROR=ON -DORCHARD_BENCH=ON
+  cmake -S . -B build -C data/package_build.cmake -DORCHARD_TESTS=ON -DORCHARD_WERROR=ON \
+    -DORCHARD_BENCH=ON
   cmake --build build -j "$jobs"
 }
 quick_tests() { cd build && ctest --output-on-failure -j "$jobs" -E "$long_pattern"; }
