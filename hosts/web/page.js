@@ -122,8 +122,7 @@
   // The speaker: a square wave (the browser's own is band-limited) at the gain the module
   // gives, faded over its time. Sound may start only after a key or a touch; after a silence
   // the sound stops running until the next tone.
-  let audio = null, oscillator = null, gain = null, tone = { gain: 0, hertz: 440, fade: 0.003,
-    quiet: 500 };
+  let audio = null, oscillator = null, gain = null, tone = { gain: 0, fade: 0 }; // silent until the module says
   let quiet = 0;
   function startAudio() {
     if (audio) {
@@ -177,11 +176,11 @@
     a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
-  let noticeTimer = 0;
+  let noticeTimer = 0, facts = { noticeMs: 0 }; // the module's, once it runs
   function say(text) {
     notice.textContent = text;
     clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { notice.textContent = ""; }, 3000);
+    if (facts.noticeMs) noticeTimer = setTimeout(() => { notice.textContent = ""; }, facts.noticeMs);
   }
 
   let shot = null;
@@ -280,10 +279,6 @@
   // Keys: the module says which it keeps from the browser. While a control has the focus the
   // browser keeps them all (Tab, Enter and Space reach and press the buttons); a slider's keys
   // are the slider's alone (its arrows are no game's keys).
-  function modifiers(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-      (e.getModifierState("CapsLock") ? 8 : 0) | (e.getModifierState("NumLock") ? 16 : 0);
-  }
   function name(key, code) {
     const names = current._web_key_names();
     current.stringToUTF8(key, names, 64);
@@ -296,7 +291,8 @@
   window.addEventListener("keydown", (e) => {
     if (!current || ownKeys()) return;
     name(e.key, e.code);
-    const keep = current._web_key_pressed(modifiers(e), e.repeat ? 1 : 0);
+    const keep = current._web_key_pressed(e.shiftKey, e.ctrlKey, e.altKey,
+      e.getModifierState("CapsLock"), e.getModifierState("NumLock"), e.repeat);
     if (keep && !onControl()) e.preventDefault();
   });
   window.addEventListener("keyup", (e) => {
@@ -319,7 +315,7 @@
       return;
     }
     name(key, "Key" + key.toUpperCase());
-    current._web_key_pressed(0, 0);
+    current._web_key_pressed(false, false, false, false, false, false);
     current._web_key_released();
   }
   for (const button of document.querySelectorAll("#bar button[data-key]"))
@@ -379,6 +375,7 @@
       orchard,
       onRuntimeInitialized() {
         current = this;
+        facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
         applySettings();
         if (document.hidden) current._web_hidden();
         if (!document.hasFocus()) current._web_focus(0); // opened behind another window

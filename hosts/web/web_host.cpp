@@ -252,11 +252,6 @@ void screenshot() {
     web_shot_end(core::capture_name(page.name, local_now(), ".png").c_str());
 }
 
-pc::KeyState key_state(int modifiers) {
-    return {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0,
-            (modifiers & 16) != 0};
-}
-
 // What a key or a pad's button did, followed by the page.
 void act(core::KeyAction action) {
     switch (action) {
@@ -333,12 +328,13 @@ EMSCRIPTEN_KEEPALIVE char* web_key_names() {
     return web::key_names();
 }
 
-// A key pressed (modifiers: Shift 1, Ctrl 2, Alt 4, Caps Lock 8, Num Lock 16): 1 when the page
-// keeps it from the browser, 0 when the browser may have it.
-EMSCRIPTEN_KEEPALIVE int web_key_pressed(int modifiers, int repeat) {
+// A key pressed, with the keys held and the locks on as the browser says: 1 when the page keeps
+// it from the browser, 0 when the browser may have it.
+EMSCRIPTEN_KEEPALIVE int web_key_pressed(int shift, int ctrl, int alt, int caps_lock, int num_lock,
+                                         int repeat) {
     const std::optional<pc::KeyName> name = web::named_key();
     if (!name) return 0;
-    const pc::KeyState state = web::key_state(modifiers);
+    const pc::KeyState state{shift != 0, ctrl != 0, alt != 0, caps_lock != 0, num_lock != 0};
     web::Page& page = web::page;
     web::act(page.session.key_pressed(*name, state, repeat != 0, web::now_us()));
     return core::keeps_key(*name, state, page.letters) ? 1 : 0;
@@ -394,6 +390,16 @@ EMSCRIPTEN_KEEPALIVE int web_setting() {
     if (!row || !row->on_the_web || !row->read(name + 64, web::page.settings)) return 0;
     web::apply_settings();
     return 1;
+}
+
+// What the page must know of the screen and the notices, as JSON: the screen's width and
+// height in pixels, and how long a notice stays (ms).
+EMSCRIPTEN_KEEPALIVE const char* web_page_facts() {
+    static const std::string facts = "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
+                                     ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
+                                     ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
+                                     "}";
+    return facts.c_str();
 }
 
 // The picture's place (x, y, width, height) in the screen element of that size.
