@@ -66,8 +66,16 @@ class Play(Page):
                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.reload()
 
-    def phone(self, width, height):
-        """A phone's screen of width x height CSS pixels, touch only."""
+    notched = False
+
+    def phone(self, width, height, notch=(0, 0)):
+        """A phone's screen of width x height CSS pixels, touch only; notch: the strips its
+        browser says to keep clear, on either side and along the lower edge."""
+        if notch != (0, 0) or self.notched:
+            side, bottom = notch
+            self.cdp("Emulation.setSafeAreaInsetsOverride",
+                     {"insets": {"left": side, "right": side, "bottom": bottom}})
+            self.notched = notch != (0, 0)
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -144,6 +152,16 @@ class Play(Page):
             '#bar button, #bar summary')).filter((b) => b.offsetParent).map((b) => {
               const r = b.getBoundingClientRect();
               return [b.textContent.trim(), r.left, r.top, r.width, r.height]; })""")
+
+    def spilling_words(self):
+        """The buttons whose words reach beyond their own edges."""
+        return self.script("""return Array.from(document.querySelectorAll(
+            '#bar button, #bar summary')).filter((b) => b.offsetParent).filter((b) => {
+              const words = document.createRange();
+              words.selectNodeContents(b);
+              const w = words.getBoundingClientRect(), r = b.getBoundingClientRect();
+              return w.left < r.left || w.right > r.right || w.top < r.top ||
+                w.bottom > r.bottom; }).map((b) => b.textContent.trim())""")
 
     def downloads(self):
         folder = tempfile.mkdtemp(prefix="orchard-downloads-")
@@ -475,14 +493,23 @@ class PlayTest(unittest.TestCase):
 
     def test_the_phone_page_in_portrait_and_landscape(self):
         page = self.open()
-        for width, height in [(390, 844), (360, 740), (844, 390), (740, 360)]:
-            page.phone(width, height)
-            where = "%dx%d" % (width, height)
+        # Upright, then held sideways from the narrowest 16:9 screens to the widest and tallest,
+        # and phones with a notch beside the picture and a gesture strip under it.
+        for width, height, notch in [
+                (390, 844, (0, 0)), (360, 740, (0, 0)), (640, 360, (0, 0)), (667, 375, (0, 0)),
+                (736, 414, (0, 0)), (740, 360, (0, 0)), (800, 360, (0, 0)), (844, 390, (0, 0)),
+                (915, 412, (0, 0)), (932, 430, (0, 0)), (780, 360, (50, 21)),
+                (932, 430, (59, 21))]:
+            page.phone(width, height, notch)
+            where = "%dx%d notch %s" % (width, height, notch)
+            side, bottom = notch
             left, top, w, h = page.picture_box()
             if width > height:
                 self.assertAlmostEqual(h, height, delta=0.5, msg="the whole height, " + where)
             else:
                 self.assertAlmostEqual(w, width, delta=0.5, msg="the whole width, " + where)
+            self.assertAlmostEqual(w, h * 4 / 3, delta=1, msg="the picture at 4:3, " + where)
+            self.assertEqual(page.spilling_words(), [], "the words in their buttons, " + where)
             buttons = page.buttons()
             words = [b[0] for b in buttons]
             for letter, word in [("p", "play"), ("i", "instructions"), ("c", "credits"),
@@ -490,8 +517,8 @@ class PlayTest(unittest.TestCase):
                 self.assertIn("%s %s" % (letter, word), words, where)
             for name, x, y, bw, bh in buttons:
                 self.assertGreaterEqual(min(bw, bh), 48, "%s, %s" % (name, where))
-                self.assertTrue(x >= 0 and y >= 0 and x + bw <= width and y + bh <= height,
-                                "%s on the screen, %s" % (name, where))
+                self.assertTrue(x >= side and y >= 0 and x + bw <= width - side and
+                                y + bh <= height - bottom, "%s on the screen, %s" % (name, where))
                 self.assertTrue(x + bw <= left or x >= left + w or y + bh <= top or y >= top + h,
                                 "%s beside the picture, %s" % (name, where))
                 if width < height:
