@@ -21,8 +21,12 @@ Block whole_block(int window_width, int window_height) {
     return block;
 }
 
+Letterbox sharp_letterbox(double w, double h) {
+    if (w * 3 > h * 4) return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h}; // bars left and right
+    return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};                    // bars above and below
+}
+
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
-    const double w = window_width, h = window_height;
     if (whole_multiples) {
         const Block block = whole_block(window_width, window_height);
         const int width = block.width * pc::SCREEN_WIDTH, height = block.height * pc::SCREEN_HEIGHT;
@@ -30,8 +34,7 @@ Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
         return {double((window_width - width) / 2), double((window_height - height) / 2),
                 double(width), double(height)};
     }
-    if (w * 3 > h * 4) return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h}; // bars left and right
-    return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};                    // bars above and below
+    return sharp_letterbox(window_width, window_height);
 }
 
 namespace {

@@ -25,6 +25,8 @@ Block whole_block(int window_width, int window_height);
 // Sharp: as large as fits, 4:3. Integer: every screen pixel the same block of whole window
 // pixels, the largest that fits (whole_block), centred on whole pixels.
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples = false);
+// Sharp, in an area whose size need not be whole (a page's CSS pixels).
+Letterbox sharp_letterbox(double area_width, double area_height);
 
 // The screen column at position x of the window (or page), clamped to 0..319: beyond the
 // picture, the nearest edge's column.

@@ -72,12 +72,10 @@
     }
   }
 
-  // The screen as the program drew it, 320 x 200, and the canvas that shows it: drawn at a
+  // The screen as the program drew it, and the canvas that shows it: drawn at a
   // whole multiple of its size with crisp pixels, which the browser then scales to the box the
   // module places it in.
-  const small = document.createElement("canvas");
-  small.width = 320;
-  small.height = 200;
+  const small = document.createElement("canvas"); // the screen's size, once the module says
   const smallContext = small.getContext("2d");
   // Desynchronized: the canvas hands each new screen straight to the browser's display
   // compositor, not through the page's own (a commit of the page for every screen cost the
@@ -86,27 +84,28 @@
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    const across = canvas.width / 320, down = canvas.height / 200;
+    const across = canvas.width / small.width, down = canvas.height / small.height;
     context.imageSmoothingEnabled = false;
     // Every box into the small canvas first: the large one then takes one copy of it, not one
     // for each box.
-    const parts = boxes || [[0, 0, 320, 200]];
+    const parts = boxes || [[0, 0, small.width, small.height]];
     for (const [x, y, w, h] of parts) smallContext.putImageData(image, 0, 0, x, y, w, h);
     for (const [x, y, w, h] of parts)
       context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
   }
   function layout() {
     if (!current) return;
-    const place = current._web_letterbox(screen.clientWidth, screen.clientHeight) >> 3;
+    const area = screen.getBoundingClientRect(); // in CSS pixels, not always whole ones
+    const place = current._web_letterbox(area.width, area.height) >> 3;
     const [left, top, width, height] = current.HEAPF64.subarray(place, place + 4);
     Object.assign(canvas.style, {
       left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
     const ratio = window.devicePixelRatio || 1;
-    const across = Math.max(1, Math.ceil(width * ratio / 320 - 0.001));
-    const down = Math.max(1, Math.ceil(height * ratio / 200 - 0.001));
-    if (canvas.width !== 320 * across || canvas.height !== 200 * down) {
-      canvas.width = 320 * across;
-      canvas.height = 200 * down;
+    const across = Math.max(1, Math.ceil(width * ratio / small.width - 0.001));
+    const down = Math.max(1, Math.ceil(height * ratio / small.height - 0.001));
+    if (canvas.width !== small.width * across || canvas.height !== small.height * down) {
+      canvas.width = small.width * across;
+      canvas.height = small.height * down;
       redraw();
     }
   }
@@ -188,8 +187,11 @@
   const soundButton = document.getElementById("sound");
   const orchard = {
     show(rgba, boxes, count) {
-      const pixels = new Uint8ClampedArray(current.HEAPU8.buffer, rgba, 256000);
-      if (!image || image.data.buffer !== current.HEAPU8.buffer) image = new ImageData(pixels, 320, 200);
+      if (!image || image.data.buffer !== current.HEAPU8.buffer) {
+        const bytes = small.width * small.height * 4;
+        image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, bytes),
+          small.width, small.height);
+      }
       const parts = [];
       for (let i = 0; i < count; ++i)
         parts.push(Array.from(current.HEAP32.subarray((boxes >> 2) + i * 4, (boxes >> 2) + i * 4 + 4)));
@@ -326,8 +328,7 @@
   function pointer(e) {
     if (!current) return;
     const box = screen.getBoundingClientRect();
-    current._web_pointer(e.clientX - box.left, e.clientY - box.top, screen.clientWidth,
-      screen.clientHeight);
+    current._web_pointer(e.clientX - box.left, e.clientY - box.top, box.width, box.height);
   }
   window.addEventListener("pointermove", pointer);
   window.addEventListener("pointerdown", (e) => {
@@ -376,6 +377,8 @@
       onRuntimeInitialized() {
         current = this;
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
+        small.width = facts.width;
+        small.height = facts.height;
         applySettings();
         if (document.hidden) current._web_hidden();
         if (!document.hasFocus()) current._web_focus(0); // opened behind another window

@@ -403,9 +403,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_page_facts() {
 }
 
 // The picture's place (x, y, width, height) in the screen element of that size.
-EMSCRIPTEN_KEEPALIVE const double* web_letterbox(int width, int height) {
+EMSCRIPTEN_KEEPALIVE const double* web_letterbox(double width, double height) {
     static std::array<double, 4> place{};
-    const core::Letterbox box = core::letterbox(width, height);
+    const core::Letterbox box = core::sharp_letterbox(width, height);
     place = {box.x, box.y, box.width, box.height};
     return place.data();
 }
@@ -440,8 +440,8 @@ EMSCRIPTEN_KEEPALIVE double* web_gamepad_axes() {
 
 // The pointer at (x, y) from the screen element's top left corner, which is width x height;
 // anywhere on the page, beyond the picture too.
-EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, int width, int height) {
-    web::page.session.pointer_at(x, y, core::letterbox(width, height));
+EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, double width, double height) {
+    web::page.session.pointer_at(x, y, core::sharp_letterbox(width, height));
 }
 
 } // extern "C"
