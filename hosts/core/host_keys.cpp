@@ -15,4 +15,10 @@ HostKey host_key(KeyName key, pc::KeyState s) {
     return HostKey::NONE;
 }
 
+const char* host_keys_of(HostKey key) {
+    for (const HostKeyHelp& help : HOST_KEYS_HELP)
+        if (help.key == key) return help.keys;
+    return "";
+}
+
 } // namespace core

@@ -1,5 +1,6 @@
 #include "hosts/desktop/options.hpp"
 
+#include "hosts/core/host_keys.hpp"
 #include "platform/platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -13,13 +14,6 @@
 #endif
 
 namespace desktop {
-
-const char* const HOST_KEYS_HELP = "Keys of the window (the game never sees them):\n"
-                                   "  F11, Alt+Enter   full screen on and off\n"
-                                   "  Pause, Ctrl+F11  pause and resume\n"
-                                   "  Ctrl+F12         sound off and on\n"
-                                   "  F12              save the screen as a PNG\n"
-                                   "  Shift+F12        start or stop recording an animated GIF\n";
 
 namespace {
 
@@ -40,8 +34,19 @@ std::string as_written(const std::filesystem::path& file) {
     return "~" + path.substr(home.size());
 }
 
+// The window's keys, one a line, their descriptions in a column.
+std::string host_keys_help() {
+    std::string help = "Keys of the window (the game never sees them):\n";
+    for (const core::HostKeyHelp& key : core::HOST_KEYS_HELP) {
+        const std::string keys = key.keys;
+        help += "  " + keys + std::string(keys.size() < 17 ? 17 - keys.size() : 1, ' ') +
+                key.does + "\n";
+    }
+    return help;
+}
+
 std::string settings_footer(const std::filesystem::path& file) {
-    return std::string("\n") + HOST_KEYS_HELP + "\nThe settings file of this run: " +
+    return "\n" + host_keys_help() + "\nThe settings file of this run: " +
            (file.empty() ? std::string("none (no home folder)") : as_written(file)) +
            "\n\nIt is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, else "
            "~/.config/orchard/orchard.ini, and holds the settings under the options' names; an "

@@ -17,9 +17,6 @@ struct Options {
     std::filesystem::path config;
 };
 
-// The keys the host keeps for itself, for --help and the manual page.
-extern const char* const HOST_KEYS_HELP;
-
 // Reads the command line. Gives -1 when the program is to run; otherwise the exit code, with
 // what to print in output: the help or the version (exit 0, for standard output), or one line
 // naming the bad option and what it takes (exit 2, for standard error).

@@ -234,8 +234,10 @@ void ScreenView::set_dimmed(bool dimmed) {
     dimmed_ = dimmed;
     if (dimmed) {
         dimmed_frame_ = frame_;
-        for (pc::Colour& c : dimmed_frame_.colours)
-            c = {BYTE(c.red * 2 / 5), BYTE(c.green * 2 / 5), BYTE(c.blue * 2 / 5)};
+        const auto dim = [](BYTE part) {
+            return BYTE(part * core::PAUSED_BRIGHTNESS.over / core::PAUSED_BRIGHTNESS.under);
+        };
+        for (pc::Colour& c : dimmed_frame_.colours) c = {dim(c.red), dim(c.green), dim(c.blue)};
     }
     redraw();
 }

@@ -4,7 +4,7 @@
 // object below for what only the page can do, and the page hands it the browser's events.
 "use strict";
 (function () {
-  const PICTURES = ["start.bmp", "Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"];
+  const PICTURES = document.body.dataset.pictures.split(" "); // the home picture first
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
@@ -175,7 +175,7 @@
     a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   }
-  let noticeTimer = 0, facts = { noticeMs: 0 }; // the module's, once it runs
+  let noticeTimer = 0, facts = { noticeMs: 0, keys: {} }; // the module's, once it runs
   function say(text) {
     notice.textContent = text;
     clearTimeout(noticeTimer);
@@ -185,6 +185,11 @@
   let shot = null;
   const pauseButton = document.getElementById("pause");
   const soundButton = document.getElementById("sound");
+  function showSoundTitle() {
+    if (!facts.keys.mute) return; // told once the module runs
+    const muted = soundButton.getAttribute("aria-pressed") === "true";
+    soundButton.title = (muted ? "Sound on (" : "Sound off (") + facts.keys.mute + ")";
+  }
   const orchard = {
     show(rgba, boxes, count) {
       if (!image || image.data.buffer !== current.HEAPU8.buffer) {
@@ -214,6 +219,7 @@
       pauseButton.textContent = paused ? "go on" : "pause";
       soundButton.setAttribute("aria-pressed", String(muted));
       soundButton.textContent = muted ? "sound off" : "sound on";
+      showSoundTitle();
     },
     settingChanged(name, text) {
       keep(name, text);
@@ -379,6 +385,10 @@
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
         small.width = facts.width;
         small.height = facts.height;
+        document.documentElement.style.setProperty("--paused-brightness", facts.pausedBrightness);
+        pauseButton.title = "Pause (" + facts.keys.pause + ")";
+        document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";
+        showSoundTitle();
         applySettings();
         if (document.hidden) current._web_hidden();
         if (!document.hasFocus()) current._web_focus(0); // opened behind another window

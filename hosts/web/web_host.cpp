@@ -11,7 +11,9 @@
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/gamepad.hpp"
+#include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
+#include "hosts/core/overlay.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/settings_table.hpp"
 #include "hosts/core/sound.hpp"
@@ -392,13 +394,21 @@ EMSCRIPTEN_KEEPALIVE int web_setting() {
     return 1;
 }
 
-// What the page must know of the screen and the notices, as JSON: the screen's width and
-// height in pixels, and how long a notice stays (ms).
+// What the page must know of the screen, the notices, the pause's look and the window's keys,
+// as JSON: the screen's width and height in pixels, how long a notice stays (ms), the paused
+// picture's brightness, and the keys of the buttons' actions.
 EMSCRIPTEN_KEEPALIVE const char* web_page_facts() {
-    static const std::string facts = "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
-                                     ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
-                                     ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
-                                     "}";
+    static const std::string facts = [] {
+        const auto quoted = [](const char* text) { return "\"" + std::string(text) + "\""; };
+        const core::Brightness dim = core::PAUSED_BRIGHTNESS;
+        return "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
+               ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
+               ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
+               ",\"pausedBrightness\":" + std::to_string(double(dim.over) / dim.under) +
+               ",\"keys\":{\"pause\":" + quoted(core::host_keys_of(core::HostKey::PAUSE)) +
+               ",\"mute\":" + quoted(core::host_keys_of(core::HostKey::MUTE)) +
+               ",\"fullscreen\":" + quoted(core::host_keys_of(core::HostKey::FULLSCREEN)) + "}}";
+    }();
     return facts.c_str();
 }
 

@@ -350,11 +350,16 @@ class PlayTest(unittest.TestCase):
         page = self.open()
         pause, sound = (page.driver.find_element(By.ID, i) for i in ("pause", "sound"))
         words = (pause.text, sound.text)
+        self.assertEqual((pause.get_attribute("title"), sound.get_attribute("title")),
+                         ("Pause (Pause, Ctrl+F11)", "Sound off (Ctrl+F12)"), "they name their keys")
+        dimmed = "return getComputedStyle(document.getElementById('picture')).filter"
         for button, title in [(pause, "[PAUSED] Orchard"), (sound, "[PAUSED] [MUTED] Orchard")]:
             button.click()
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             self.assertEqual(button.get_attribute("aria-pressed"), "true")
+            self.assertEqual(page.script(dimmed), "brightness(0.4)", "the paused picture dimmed")
         self.assertNotEqual((pause.text, sound.text), words, "their words say so too")
+        self.assertEqual(sound.get_attribute("title"), "Sound on (Ctrl+F12)")
         for button in (pause, sound):
             button.click()
             page.wait_for(lambda: button.get_attribute("aria-pressed") == "false", 3)
