@@ -245,9 +245,16 @@ class PlayTest(unittest.TestCase):
             self.assertEqual(self.page.console(), [], "the console shows no error or warning")
             self.page.close()
 
-    def open(self, name="index.html"):
-        self.page = Play(name)
+    def open(self, name="index.html", prepare=None, shown=True):
+        self.page = Play(name, prepare, shown)
         return self.page
+
+    def open_failing(self, prepare, shown=True):
+        """A page whose console is expected to complain (files kept from it): closed by the
+        test itself, without the console's check."""
+        page = Play("index.html", prepare, shown)
+        self.addCleanup(page.close)
+        return page
 
     # The pointer and the finger.
 
@@ -560,9 +567,33 @@ class PlayTest(unittest.TestCase):
         page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WHEN_HELD})
         page.driver.get(web_test.URL + "index.html")
         self.assertFalse(page.script("return window.orchardShown || 0"), "not started yet")
+        sign_shown = "return !document.getElementById('loading').hidden"
+        self.assertTrue(page.script(sign_shown), "the page says it is loading")
         page.driver.find_element(By.CSS_SELECTOR, "button[data-key=i]").click()
         page.script("orchardRelease()")
         self.assertTrue(page.shows("Instru.bmp"), "the tap opened the instructions")
+        self.assertFalse(page.script(sign_shown), "and no longer says it is loading")
+
+    def test_the_home_picture_shows_before_the_others_have_come(self):
+        def hold_the_others(driver):  # their requests are held, never answered
+            driver.execute_cdp_cmd("Fetch.enable", {"patterns": [
+                {"urlPattern": "*" + name} for name in
+                ["Instru.bmp", "Credits.bmp", "wallgm.bmp", "TheEnd.bmp"]]})
+        page = self.open_failing(hold_the_others)
+        self.assertTrue(page.shows("start.bmp"), "the home picture, the others still coming")
+        self.assertTrue(page.script("return document.getElementById('loading').hidden"))
+
+    def test_a_module_that_cannot_be_had_is_said_on_the_page(self):
+        for missing in ["orchard.wasm", "orchard.js"]:
+            with self.subTest(missing=missing):
+                def block(driver):
+                    driver.execute_cdp_cmd("Network.enable", {})
+                    driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/" + missing]})
+                page = self.open_failing(block, shown=False)
+                failed = page.driver.find_element(By.ID, "failed")
+                page.wait_for(failed.is_displayed, 10, "the message")
+                self.assertIn("could not be loaded (%s)" % missing, failed.text)
+                self.assertFalse(page.driver.find_element(By.ID, "loading").is_displayed())
 
     # The settings.
 
