@@ -7,7 +7,8 @@
 //   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
 //   screen_probe shown-after PICTURE.bmp PROGRAM [ARGS...]
 //       starts the program (in the current folder) and prints the milliseconds until its first
-//       window shows the picture, looked at as often as the window can be read
+//       window shows the picture, looked at as often as the window can be read, then the
+//       milliseconds the last look took
 //   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
 //   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
 //       plays the game shown, as a player would from the screen: the mouse under the next apple
@@ -21,6 +22,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -250,6 +253,50 @@ double ms_since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// A window read again and again through memory shared with the X server: a look then costs
+// the server one copy of the pixels, not their trip through the socket, so that looking holds
+// up the program being watched as little as it can.
+class SharedLooks {
+  public:
+    SharedLooks(Display* display, ::Window id) : display_(display), id_(id) {
+        XWindowAttributes attributes{};
+        if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, id, &attributes))
+            std::exit(2);
+        image_ = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap,
+                                 nullptr, &segment_, unsigned(attributes.width),
+                                 unsigned(attributes.height));
+        if (!image_) std::exit(2);
+        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line * image_->height),
+                                IPC_CREAT | 0600);
+        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        if (!XShmAttach(display, &segment_)) std::exit(2);
+        XSync(display, False);
+        shmctl(segment_.shmid, IPC_RMID, nullptr); // gone once both sides let go
+        box_ = core::letterbox(attributes.width, attributes.height);
+    }
+    ~SharedLooks() {
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);
+        shmdt(segment_.shmaddr);
+        image_->data = nullptr;
+        XDestroyImage(image_);
+    }
+    SharedLooks(const SharedLooks&) = delete;
+    SharedLooks& operator=(const SharedLooks&) = delete;
+    ShownWindow look() {
+        if (!XShmGetImage(display_, id_, image_, 0, 0, AllPlanes)) std::exit(2);
+        return {display_, id_, image_, box_};
+    }
+
+  private:
+    Display* display_;
+    ::Window id_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    core::Letterbox box_;
+};
+
 // The first window mapped on the screen after the program starts: the probe hears every map
 // (no window manager comes between), then reads the window until it shows the picture.
 int shown_after(Display* display, const Picture& picture, char** program) {
@@ -262,13 +309,15 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
+    SharedLooks looks(display, id);
+    double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
-        const ShownWindow window = grab(display, id);
-        const bool shows = match_quietly(window, picture);
-        XDestroyImage(window.image);
+        const auto look = std::chrono::steady_clock::now();
+        const bool shows = match_quietly(looks.look(), picture);
+        look_ms = ms_since(look);
         if (shows) break;
     }
-    std::printf("%.1f\n", ms_since(start));
+    std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 0;
