@@ -35,9 +35,10 @@ middle_and_range() { # numbers: the middle one, then "from LOWEST to HIGHEST"
 }
 runs=11
 # The start as the probe sees it: it starts the program and times it to the first window
-# showing the home picture, read through shared memory as often as it can be. Each look takes
-# a little time (said with the figure): the picture may have been shown that much sooner. A
-# first start, not counted, reads the program and its libraries from the disk.
+# showing the home picture, looked at each time the X server says the window was drawn to (so
+# that looking never holds up the server the program waits on). A look takes a little time,
+# said with the figure: the picture was shown up to that much sooner. A first start, not
+# counted, reads the program and its libraries from the disk.
 (cd "$pictures" && "$probe" shown-after start.bmp "$build/orchard" >/dev/null)
 starts=() looks=()
 for _ in $(seq "$runs"); do

@@ -7,8 +7,8 @@
 //   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
 //   screen_probe shown-after PICTURE.bmp PROGRAM [ARGS...]
 //       starts the program (in the current folder) and prints the milliseconds until its first
-//       window shows the picture, looked at as often as the window can be read, then the
-//       milliseconds the last look took
+//       window shows the picture, looked at each time it is drawn to, then the milliseconds the
+//       last look took
 //   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
 //   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
 //       plays the game shown, as a player would from the screen: the mouse under the next apple
@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <cmath>
@@ -298,8 +299,12 @@ class SharedLooks {
 };
 
 // The first window mapped on the screen after the program starts: the probe hears every map
-// (no window manager comes between), then reads the window until it shows the picture.
+// (no window manager comes between), then reads the window each time the X server says it was
+// drawn to, until it shows the picture. Looking only then, never in a busy loop, keeps the
+// probe from holding up the server the program is waiting on.
 int shown_after(Display* display, const Picture& picture, char** program) {
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(display, &damage_event, &damage_error)) return 2;
     const ::Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
@@ -309,13 +314,17 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
+    const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
     SharedLooks looks(display, id);
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
+        XDamageSubtract(display, damage, None, None); // a drawing after this is told of
         const auto look = std::chrono::steady_clock::now();
         const bool shows = match_quietly(looks.look(), picture);
         look_ms = ms_since(look);
         if (shows) break;
+        do XNextEvent(display, &event);
+        while (event.type != damage_event + XDamageNotify);
     }
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
