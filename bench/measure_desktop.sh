@@ -13,8 +13,10 @@ export SDL_AUDIODRIVER=dummy
 XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 
-# Our own server, stopped by the process id it started with (never another script's).
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# Our own server, stopped by the process id it started with (never another script's). It does
+# not start afresh each time its last client leaves: a desktop's server never does (its window
+# manager stays), and a server just started afresh costs the next program a few ms more.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null)
 xvfb_pid=$!
 read -r -t 10 number <&3
 export DISPLAY=":$number"
@@ -45,6 +47,7 @@ for _ in $(seq "$runs"); do
   read -r shown look < <(cd "$pictures" && "$probe" shown-after start.bmp "$build/orchard")
   starts+=("$shown") looks+=("$look")
 done
+load=$(cut -d ' ' -f 1 /proc/loadavg)
 # Of that, what no program of ours can shorten: starting a process and loading its libraries
 # (orchard --version does nothing else), and the probe's own start and wait of a process.
 versions=() spawns=()
@@ -84,6 +87,8 @@ pad_wakeups=$(( $(switches "$pid") - before ))
 kill "$pid"; wait "$pid" 2>/dev/null || true
 exec 4>&-
 
+# Other work on the machine stretches every figure of the start; its load says how much there was.
+echo "load average as the start was measured: ${load}"
 echo "start to home picture: $(middle_and_range "${starts[@]}") ms;" \
   "the probe's last look took $(middle_and_range "${looks[@]}") ms"
 echo "of that, orchard --version (the process and its libraries): $(middle_and_range "${versions[@]}") ms;" \
