@@ -254,45 +254,61 @@ double ms_since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// A window read again and again through memory shared with the X server: a look then costs
-// the server one copy of the pixels, not their trip through the socket, so that looking holds
-// up the program being watched as little as it can.
+// Windows read again and again through memory shared with the X server: a look then costs
+// the server one copy of the pixels, not their trip through the socket. The memory, as large
+// as the screen, is made and first written by the server before the program starts, so that
+// looking holds up the program being watched as little as it can.
 class SharedLooks {
   public:
-    SharedLooks(Display* display, ::Window id) : display_(display), id_(id) {
-        XWindowAttributes attributes{};
-        if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, id, &attributes))
+    explicit SharedLooks(Display* display) : display_(display) {
+        const ::Window root = DefaultRootWindow(display);
+        XWindowAttributes screen{};
+        if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, root, &screen))
             std::exit(2);
-        image_ = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap,
-                                 nullptr, &segment_, unsigned(attributes.width),
-                                 unsigned(attributes.height));
-        if (!image_) std::exit(2);
-        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line * image_->height),
+        XImage* whole = image_for(screen);
+        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(whole->bytes_per_line * whole->height),
                                 IPC_CREAT | 0600);
-        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
         segment_.readOnly = False;
         if (!XShmAttach(display, &segment_)) std::exit(2);
-        XSync(display, False);
+        whole->data = segment_.shmaddr;
+        XShmGetImage(display, root, whole, 0, 0, AllPlanes);
+        forget(whole);
         shmctl(segment_.shmid, IPC_RMID, nullptr); // gone once both sides let go
-        box_ = core::letterbox(attributes.width, attributes.height);
     }
     ~SharedLooks() {
+        if (image_) forget(image_);
         XShmDetach(display_, &segment_);
         XSync(display_, False);
         shmdt(segment_.shmaddr);
-        image_->data = nullptr;
-        XDestroyImage(image_);
     }
     SharedLooks(const SharedLooks&) = delete;
     SharedLooks& operator=(const SharedLooks&) = delete;
-    ShownWindow look() {
-        if (!XShmGetImage(display_, id_, image_, 0, 0, AllPlanes)) std::exit(2);
-        return {display_, id_, image_, box_};
+    // The window as it is now; the first look settles its size.
+    ShownWindow look(::Window id) {
+        if (!image_) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display_, id, &attributes)) std::exit(2);
+            image_ = image_for(attributes);
+            image_->data = segment_.shmaddr;
+            box_ = core::letterbox(attributes.width, attributes.height);
+        }
+        if (!XShmGetImage(display_, id, image_, 0, 0, AllPlanes)) std::exit(2);
+        return {display_, id, image_, box_};
     }
 
   private:
+    XImage* image_for(const XWindowAttributes& of) {
+        XImage* image = XShmCreateImage(display_, of.visual, unsigned(of.depth), ZPixmap, nullptr,
+                                        &segment_, unsigned(of.width), unsigned(of.height));
+        if (!image) std::exit(2);
+        return image;
+    }
+    static void forget(XImage* image) { // the image's description, not the shared memory
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
     Display* display_;
-    ::Window id_;
     XShmSegmentInfo segment_{};
     XImage* image_ = nullptr;
     core::Letterbox box_;
@@ -307,6 +323,7 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     if (!XDamageQueryExtension(display, &damage_event, &damage_error)) return 2;
     const ::Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    SharedLooks looks(display);
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(program);
@@ -315,12 +332,11 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
     const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
-    SharedLooks looks(display, id);
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
         XDamageSubtract(display, damage, None, None); // a drawing after this is told of
         const auto look = std::chrono::steady_clock::now();
-        const bool shows = match_quietly(looks.look(), picture);
+        const bool shows = match_quietly(looks.look(id), picture);
         look_ms = ms_since(look);
         if (shows) break;
         do XNextEvent(display, &event);
