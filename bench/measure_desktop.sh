@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures orchard on the desktop host in a real X server (Xvfb): the time from start to the
-# home picture on the screen, the processor it uses on a menu, while playing and paused, how
-# often it wakes while paused, its memory, and the processor on a menu with a game controller.
+# home picture on the screen (and of it, the process and its libraries), the processor it uses
+# on a menu, while playing and paused, how often it wakes while paused, its memory, and the
+# processor on a menu with a game controller.
 #   bash bench/measure_desktop.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,8 +13,10 @@ export SDL_AUDIODRIVER=dummy
 XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 
-# Our own server, stopped by the process id it started with (never another script's).
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# Our own server, stopped by the process id it started with (never another script's). It does
+# not start afresh each time its last client leaves: a desktop's server never does (its window
+# manager stays), and a server just started afresh costs the next program a few ms more.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null)
 xvfb_pid=$!
 read -r -t 10 number <&3
 export DISPLAY=":$number"
@@ -25,25 +28,33 @@ cpu_percent() { # pid, seconds: the share of one core used over that time
   before=$(on_cpu "$1"); sleep "$2"; after=$(on_cpu "$1")
   awk -v t="$((after - before))" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'
 }
-window_of() { # pid: its window, as soon as it is shown
-  local found=""
-  until [ -n "$found" ]; do found=$(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | head -n 1); done
-  echo "$found"
-}
 switches() { # pid: context switches of all its threads so far (each a wake-up)
   cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'
 }
 
-starts=()
-for _ in 1 2 3 4 5; do # the first start reads the program from disk; take the middle one
-  started=$(date +%s%N)
-  (cd "$pictures" && exec "$build/orchard") & pid=$!
-  window=$(window_of "$pid")
-  until "$probe" match "$window" "$pictures/start.bmp" >/dev/null; do :; done
-  starts+=($(( ($(date +%s%N) - started) / 1000000 )))
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+middle_and_range() { # numbers: the middle one, then "from LOWEST to HIGHEST"
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%s (middle of %d, from %s to %s)", v[int((NR + 1) / 2)], NR, v[1], v[NR] }'
+}
+runs=11
+# The start as the probe sees it: it starts the program and times it to the first window
+# showing the home picture, looked at each time the X server says the window was drawn to (so
+# that looking never holds up the server the program waits on). A look takes a little time,
+# said with the figure: the picture was shown up to that much sooner. A first start, not
+# counted, reads the program and its libraries from the disk.
+(cd "$pictures" && "$probe" shown-after start.bmp "$build/orchard" >/dev/null)
+starts=() looks=()
+for _ in $(seq "$runs"); do
+  read -r shown look < <(cd "$pictures" && "$probe" shown-after start.bmp "$build/orchard")
+  starts+=("$shown") looks+=("$look")
 done
-home=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+load=$(cut -d ' ' -f 1 /proc/loadavg)
+# Of that, what no program of ours can shorten: starting a process and loading its libraries
+# (orchard --version does nothing else), and the probe's own start and wait of a process.
+versions=() spawns=()
+for _ in $(seq "$runs"); do
+  versions+=("$("$probe" ended-after "$build/orchard" --version | tail -n 1)")
+  spawns+=("$("$probe" ended-after true)")
+done
 
 (cd "$pictures" && exec "$build/orchard") & pid=$!
 window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" | head -n 1)
@@ -76,7 +87,12 @@ pad_wakeups=$(( $(switches "$pid") - before ))
 kill "$pid"; wait "$pid" 2>/dev/null || true
 exec 4>&-
 
-echo "start to home picture: ${home} ms (middle of 5: ${starts[*]})"
+# Other work on the machine stretches every figure of the start; its load says how much there was.
+echo "load average as the start was measured: ${load}"
+echo "start to home picture: $(middle_and_range "${starts[@]}") ms;" \
+  "the probe's last look took $(middle_and_range "${looks[@]}") ms"
+echo "of that, orchard --version (the process and its libraries): $(middle_and_range "${versions[@]}") ms;" \
+  "the probe starting and reaping a process (true): $(middle_and_range "${spawns[@]}") ms"
 echo "processor on the home screen: ${menu} % of one core"
 echo "processor while playing: ${playing} % of one core"
 echo "processor while paused: ${paused} % of one core, ${wakeups} wake-ups in 10 s"

@@ -53,6 +53,8 @@ std::tm local_time(std::time_t when);
 std::uint64_t local_time_of_day_us();
 // Gives an environment variable the value unless it has one already.
 void set_environment_default(const char* name, const char* value);
+// Gives an environment variable the value, whatever it had.
+void set_environment(const char* name, const char* value);
 
 // --- Writing a file ---
 

@@ -242,6 +242,10 @@ void set_environment_default(const char* name, const char* value) {
     ::setenv(name, value, 0);
 }
 
+void set_environment(const char* name, const char* value) {
+    ::setenv(name, value, 1);
+}
+
 FileStamp stamp_of(const std::filesystem::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) return {};

@@ -413,6 +413,9 @@ void wait_until(std::optional<Clock::time_point> deadline) {
 // The same, where the sound device's closing after a silence is a deadline too, and the
 // notice's end.
 void wait_for_event(std::optional<Clock::time_point> deadline) {
+    // The pads are first looked for here, once the first picture is on the screen: SDL's
+    // search for them takes a few milliseconds the player would otherwise wait at the start.
+    desktop->gamepads.start();
     for (const auto also : {desktop->sound->maintain(), notice_ends()})
         if (also) deadline = deadline ? std::min(*deadline, *also) : *also;
     wait_until(deadline);
@@ -569,6 +572,11 @@ int run(int argc, char** argv, const Program& program) {
     // No input method: the game takes keys, never text (and starts without asking the session
     // bus for one).
     platform::set_environment_default("SDL_IM_MODULE", "none");
+    // Nor Xlib's: for "none" (or no name) Xlib composes keys itself and first parses the
+    // locale's whole compose table (half a megabyte, some 10 ms of the start). An input method
+    // of a name no server answers to leaves the window without any, while the process keeps
+    // the player's locale; SDL reads keys from the keyboard's map either way.
+    platform::set_environment("XMODIFIERS", "@im=keys-only");
     std::string error;
     if (!start_sdl_video(error) ||
         !the_desktop.view.open(the_desktop.session.title(), settings.window, settings.fullscreen,
@@ -583,7 +591,6 @@ int run(int argc, char** argv, const Program& program) {
     show_what_was_told();
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
     hear_ends();
-    the_desktop.gamepads.start();
     pc::power_on();
     program.entry();
     end_process(0); // the program never comes back; were it to, the PC goes off

@@ -42,6 +42,7 @@ Gamepads::~Gamepads() {
 }
 
 void Gamepads::start() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 

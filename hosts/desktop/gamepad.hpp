@@ -19,7 +19,8 @@ class Gamepads {
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
-    // Starts SDL's game controllers: the pads there now arrive as events, as later ones do.
+    // Starts SDL's game controllers, unless started already: the pads there now arrive as
+    // events, as later ones do.
     // From then on SDL looks for a pad plugged in every three seconds, even while the game
     // waits for a key or stands still (the one wake-up it costs). Without them the game plays
     // on with the keyboard and mouse.

@@ -7,7 +7,8 @@
 //   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
 //   screen_probe shown-after PICTURE.bmp PROGRAM [ARGS...]
 //       starts the program (in the current folder) and prints the milliseconds until its first
-//       window shows the picture, looked at as often as the window can be read
+//       window shows the picture, looked at each time it is drawn to, then the milliseconds the
+//       last look took
 //   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
 //   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
 //       plays the game shown, as a player would from the screen: the mouse under the next apple
@@ -21,6 +22,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <cmath>
@@ -32,6 +35,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -250,11 +254,76 @@ double ms_since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// Windows read again and again through memory shared with the X server: a look then costs
+// the server one copy of the pixels, not their trip through the socket. The memory, as large
+// as the screen, is made and first written by the server before the program starts, so that
+// looking holds up the program being watched as little as it can.
+class SharedLooks {
+  public:
+    explicit SharedLooks(Display* display) : display_(display) {
+        const ::Window root = DefaultRootWindow(display);
+        XWindowAttributes screen{};
+        if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, root, &screen))
+            std::exit(2);
+        XImage* whole = image_for(screen);
+        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(whole->bytes_per_line * whole->height),
+                                IPC_CREAT | 0600);
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        if (!XShmAttach(display, &segment_)) std::exit(2);
+        whole->data = segment_.shmaddr;
+        XShmGetImage(display, root, whole, 0, 0, AllPlanes);
+        forget(whole);
+        shmctl(segment_.shmid, IPC_RMID, nullptr); // gone once both sides let go
+    }
+    ~SharedLooks() {
+        if (image_) forget(image_);
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);
+        shmdt(segment_.shmaddr);
+    }
+    SharedLooks(const SharedLooks&) = delete;
+    SharedLooks& operator=(const SharedLooks&) = delete;
+    // The window as it is now; the first look settles its size.
+    ShownWindow look(::Window id) {
+        if (!image_) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display_, id, &attributes)) std::exit(2);
+            image_ = image_for(attributes);
+            image_->data = segment_.shmaddr;
+            box_ = core::letterbox(attributes.width, attributes.height);
+        }
+        if (!XShmGetImage(display_, id, image_, 0, 0, AllPlanes)) std::exit(2);
+        return {display_, id, image_, box_};
+    }
+
+  private:
+    XImage* image_for(const XWindowAttributes& of) {
+        XImage* image = XShmCreateImage(display_, of.visual, unsigned(of.depth), ZPixmap, nullptr,
+                                        &segment_, unsigned(of.width), unsigned(of.height));
+        if (!image) std::exit(2);
+        return image;
+    }
+    static void forget(XImage* image) { // the image's description, not the shared memory
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    Display* display_;
+    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;
+    core::Letterbox box_;
+};
+
 // The first window mapped on the screen after the program starts: the probe hears every map
-// (no window manager comes between), then reads the window until it shows the picture.
+// (no window manager comes between), then reads the window each time the X server says it was
+// drawn to, until it shows the picture. Looking only then, never in a busy loop, keeps the
+// probe from holding up the server the program is waiting on.
 int shown_after(Display* display, const Picture& picture, char** program) {
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(display, &damage_event, &damage_error)) return 2;
     const ::Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    SharedLooks looks(display);
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(program);
@@ -262,13 +331,18 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
+    const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
+    double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
-        const ShownWindow window = grab(display, id);
-        const bool shows = match_quietly(window, picture);
-        XDestroyImage(window.image);
+        XDamageSubtract(display, damage, None, None); // a drawing after this is told of
+        const auto look = std::chrono::steady_clock::now();
+        const bool shows = match_quietly(looks.look(id), picture);
+        look_ms = ms_since(look);
         if (shows) break;
+        do XNextEvent(display, &event);
+        while (event.type != damage_event + XDamageNotify);
     }
-    std::printf("%.1f\n", ms_since(start));
+    std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 0;

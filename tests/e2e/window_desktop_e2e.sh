@@ -16,8 +16,12 @@ type_key e; ended
 
 start orchard
 check "the first window is 960x720" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 960x720
-type_key F11; sleep 0.3
-type_key F11; sleep 0.3
+# Without a window manager the window keeps its size: full screen shows as the picture drawn
+# for the whole screen, no longer fitting the window.
+shows "$window" start.bmp
+type_key F11
+check "F11 draws the picture for the whole screen" soon not "$probe" match "$window" "$pictures/start.bmp"
+type_key F11
 check "out of full screen the picture is drawn for the window's size" shows "$window" start.bmp
 type_key e; ended
 check "full screen on and off: the window's size is not the screen's" not grep -q '^window = 1280x1024' "$ini"
