@@ -44,6 +44,10 @@ std::filesystem::path settings_folder();
 std::filesystem::path images_folder();
 // The running program's own file, every link resolved; empty when the system does not say.
 std::filesystem::path program_file();
+// Where an installed copy of the program keeps its data (its pictures): the share/orchard
+// folder beside the folder of the program's file (argv0's, when the system does not say which
+// file runs), then the one the build installs to.
+std::vector<std::filesystem::path> installed_data_folders(const std::filesystem::path& argv0);
 
 // --- The time and the environment ---
 

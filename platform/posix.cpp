@@ -17,6 +17,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifndef ORCHARD_INSTALLED_DATA
+#define ORCHARD_INSTALLED_DATA "/usr/local/share/orchard"
+#endif
+
 namespace platform {
 namespace {
 
@@ -221,6 +225,14 @@ std::filesystem::path program_file() {
     std::error_code error;
     std::filesystem::path file = std::filesystem::canonical("/proc/self/exe", error);
     return error ? std::filesystem::path() : file;
+}
+
+std::vector<std::filesystem::path> installed_data_folders(const std::filesystem::path& argv0) {
+    std::error_code error;
+    const std::filesystem::path binary = program_file();
+    const std::filesystem::path beside =
+        (binary.empty() ? std::filesystem::absolute(argv0, error) : binary).parent_path();
+    return {beside.parent_path() / "share" / "orchard", ORCHARD_INSTALLED_DATA};
 }
 
 std::tm local_time(std::time_t when) {

@@ -452,9 +452,7 @@ bool start_sdl_video(std::string& error) {
 }
 
 std::string base_name(const char* path) {
-    const std::string name = path;
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 // The settings file under the command line; false with the exit code when the program is not

@@ -4,10 +4,8 @@
 #include "platform/platform.hpp"
 
 #include <system_error>
+#include <utility>
 
-#ifndef ORCHARD_INSTALLED_PICTURES
-#define ORCHARD_INSTALLED_PICTURES "/usr/local/share/orchard"
-#endif
 #ifndef ORCHARD_BUILD_PICTURES
 #define ORCHARD_BUILD_PICTURES ""
 #endif
@@ -34,12 +32,9 @@ std::filesystem::path pictures_folder(const std::string& given,
 }
 
 std::vector<std::filesystem::path> picture_folder_candidates(const std::filesystem::path& program) {
-    std::error_code error;
-    const std::filesystem::path binary = platform::program_file();
-    const std::filesystem::path beside =
-        (binary.empty() ? std::filesystem::absolute(program, error) : binary).parent_path();
-    std::vector<std::filesystem::path> candidates{".", beside.parent_path() / "share" / "orchard",
-                                                  ORCHARD_INSTALLED_PICTURES};
+    std::vector<std::filesystem::path> candidates{"."};
+    for (std::filesystem::path& folder : platform::installed_data_folders(program))
+        candidates.push_back(std::move(folder));
     if (*ORCHARD_BUILD_PICTURES) candidates.emplace_back(ORCHARD_BUILD_PICTURES);
     return candidates;
 }
