@@ -1,6 +1,6 @@
 #pragma once
 // F12 and Shift+F12: the screen as a PNG, and the window's screens recorded as an animated GIF
-// at the pace they were shown, into the user's pictures folder.
+// at the pace they were shown, into the player's own images folder.
 #include "capture/capture.hpp"
 
 #include <chrono>
@@ -13,8 +13,8 @@
 
 namespace desktop {
 
-// The desktop's pictures folder: XDG_PICTURES_DIR from user-dirs.dirs (in $XDG_CONFIG_HOME or
-// ~/.config), else from the environment, else ~/Pictures.
+// The player's own images folder (the desktop calls it Pictures): XDG_PICTURES_DIR from
+// user-dirs.dirs (in $XDG_CONFIG_HOME or ~/.config), else from the environment, else ~/Pictures.
 std::filesystem::path captures_folder();
 
 // A capture's file, made new: never one that was there, even if made by another program at the
