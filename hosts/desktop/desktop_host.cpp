@@ -50,9 +50,9 @@ struct Desktop {
     core::ShownScreen shown_screen;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
-    bool ending = false;            // the process is ending: the window may be gone already
-    Uint32 end_event = 0;           // a signal heard, that asks the process to end
-    std::string told_before_window; // shown as the window opens
+    bool ending = false;                 // the process is ending: the window may be gone already
+    Uint32 end_event = 0;                // a signal heard, that asks the process to end
+    std::string told_before_window;      // shown as the window opens
     std::optional<PointerPlace> outside; // where the pointer was last read beyond it
 };
 

@@ -39,8 +39,8 @@ std::string host_keys_help() {
     std::string help = "Keys of the window (the game never sees them):\n";
     for (const core::HostKeyHelp& key : core::HOST_KEYS_HELP) {
         const std::string keys = key.keys;
-        help += "  " + keys + std::string(keys.size() < 17 ? 17 - keys.size() : 1, ' ') +
-                key.does + "\n";
+        help += "  " + keys + std::string(keys.size() < 17 ? 17 - keys.size() : 1, ' ') + key.does +
+                "\n";
     }
     return help;
 }

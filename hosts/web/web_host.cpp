@@ -64,7 +64,7 @@ struct Page {
     std::string letters;
     core::Session session{"Orchard", true};
     core::ShownScreen shown;
-    core::Settings settings; // those the page has: volume, mute, pause when inactive
+    core::Settings settings;           // those the page has: volume, mute, pause when inactive
     std::map<int, core::Gamepad> pads; // by the browser's index for each
     host::Tone tone;
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
