@@ -154,15 +154,20 @@ class NoStart(unittest.TestCase):
         self.host.stop()
 
     def test_a_page_without_its_module_or_webassembly_says_so(self):
-        def blocked(driver):
-            driver.execute_cdp_cmd("Network.enable", {})
-            driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*orchard.wasm"]})
+        def blocking(name):
+            def blocked(driver):
+                driver.execute_cdp_cmd("Network.enable", {})
+                driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/" + name]})
+            return blocked
 
         def no_webassembly(driver):
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                    {"source": "delete window.WebAssembly;"})
 
-        for prepare, says in [(blocked, "The game could not be loaded (orchard.wasm)."),
+        for prepare, says in [(blocking("orchard.wasm"),
+                               "The game could not be loaded (orchard.wasm)."),
+                              (blocking("orchard.js"),
+                               "The game could not be loaded (orchard.js)."),
                               (no_webassembly, "This browser cannot run the game: it has no "
                                                "WebAssembly.")]:
             self.page = web_test.Page("index.html", prepare=prepare, shown=False)

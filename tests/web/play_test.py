@@ -583,18 +583,6 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.shows("start.bmp"), "the home picture, the others still coming")
         self.assertTrue(page.script("return document.getElementById('loading').hidden"))
 
-    def test_a_module_that_cannot_be_had_is_said_on_the_page(self):
-        for missing in ["orchard.wasm", "orchard.js"]:
-            with self.subTest(missing=missing):
-                def block(driver):
-                    driver.execute_cdp_cmd("Network.enable", {})
-                    driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/" + missing]})
-                page = self.open_failing(block, shown=False)
-                failed = page.driver.find_element(By.ID, "failed")
-                page.wait_for(failed.is_displayed, 10, "the message")
-                self.assertIn("could not be loaded (%s)" % missing, failed.text)
-                self.assertFalse(page.driver.find_element(By.ID, "loading").is_displayed())
-
     # The settings.
 
     def test_the_settings_panel_starts_at_the_defaults_and_keeps_changes(self):
