@@ -114,10 +114,16 @@ sanitizer_build() {
 }
 sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
+# The browser's test files side by side: each has a browser, a profile and a server port of its
+# own. Their outputs follow one another in the stage's log, each file's whole.
 browser_test() {
-  local failed=0 test
-  for test in web_test play_test gamepad_test looks_test offline_test; do
-    /usr/bin/python3 tests/web/$test.py build-web/site || failed=1
+  local failed=0 test pids=() tests=(web_test play_test gamepad_test looks_test offline_test)
+  for test in "${tests[@]}"; do
+    /usr/bin/python3 tests/web/$test.py build-web/site >"$scratch/$test.out" 2>&1 & pids+=($!)
+  done
+  for i in "${!tests[@]}"; do
+    wait "${pids[i]}" || failed=1
+    cat "$scratch/${tests[i]}.out"
   done
   return $failed
 }
