@@ -4,6 +4,7 @@ served on 127.0.0.1 by the test itself.
 
     web_test.py SITE_FOLDER
 """
+import base64
 import http.server
 import os
 import pathlib
@@ -131,7 +132,14 @@ class Page:
         raise AssertionError("waited %.0f s in vain for %s" % (seconds, what))
 
     def screen(self):
-        flat = self.script("return Array.from(window.orchardPicture.data)")
+        """What the screen shows: 200 rows of 320 RGB pixels, top first."""
+        # The pixels come over as one base64 string: a list of 256,000 numbers took the browser
+        # and its driver five times as long to hand over, and the tests poll the screen.
+        flat = base64.b64decode(self.script(
+            "const data = window.orchardPicture.data; let text = '';"
+            "for (let i = 0; i < data.length; i += 0x8000)"
+            "  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));"
+            "return btoa(text)"))
         return [[tuple(flat[(y * 320 + x) * 4:(y * 320 + x) * 4 + 3]) for x in range(320)]
                 for y in range(200)]
 
