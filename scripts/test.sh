@@ -115,15 +115,21 @@ sanitizer_build() {
 sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
-# own. Their outputs follow one another in the stage's log, each file's whole.
+# own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
+# ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
 browser_test() {
-  local failed=0 test pids=() tests=(web_test play_test gamepad_test looks_test offline_test)
-  for test in "${tests[@]}"; do
-    /usr/bin/python3 tests/web/$test.py build-web/site >"$scratch/$test.out" 2>&1 & pids+=($!)
+  local failed=0 run pids=() runs=(web_test play_test gamepad_test looks_test:1/2 looks_test:2/2
+    offline_test)
+  for run in "${runs[@]}"; do
+    local part=""
+    [[ $run == *:* ]] && part=${run#*:}
+    ORCHARD_WEB_PART=$part /usr/bin/python3 "tests/web/${run%%:*}.py" build-web/site \
+      >"$scratch/browser-${run//[:\/]/-}.out" 2>&1 &
+    pids+=($!)
   done
-  for i in "${!tests[@]}"; do
+  for i in "${!runs[@]}"; do
     wait "${pids[i]}" || failed=1
-    cat "$scratch/${tests[i]}.out"
+    cat "$scratch/browser-${runs[i]//[:\/]/-}.out"
   done
   return $failed
 }

@@ -342,6 +342,25 @@ class SitePictures(unittest.TestCase):
             self.assertEqual("%016x" % fnv1a(data), "%016x" % expected, name)
 
 
+class PartLoader(unittest.TestLoader):
+    """With ORCHARD_WEB_PART=K/N in the environment, loads every Nth test of a module from the
+    Kth on, in the order of their names: N processes with K from 1 to N share a long file's
+    tests between them, each with a browser of its own."""
+
+    def loadTestsFromModule(self, module, *args, **kwargs):
+        suite = super().loadTestsFromModule(module, *args, **kwargs)
+        part = os.environ.get("ORCHARD_WEB_PART")
+        if not part:
+            return suite
+        k, n = (int(number) for number in part.split("/"))
+
+        def each(tests):
+            for test in tests:
+                yield from each(test) if isinstance(test, unittest.TestSuite) else [test]
+        tests = sorted(each(suite), key=lambda test: test.id())
+        return self.suiteClass(test for i, test in enumerate(tests) if i % n == k - 1)
+
+
 def main(tests):
     """Serves the site on 127.0.0.1 and runs the tests of the module named tests."""
     global URL
@@ -357,7 +376,8 @@ def main(tests):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     URL = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
-        result = unittest.main(module=tests, verbosity=2, exit=False).result
+        result = unittest.main(module=tests, verbosity=2, exit=False,
+                               testLoader=PartLoader()).result
     finally:
         server.shutdown()
     # A test fails once, however many of its cases (subTest) fail.
