@@ -23,6 +23,8 @@ bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_pattern='Soak|_e2e$'
+# The long tests mostly wait for the programs' real-time games: several to a core.
+long_jobs=$((jobs * 4))
 logs=build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -91,7 +93,7 @@ build_normal() {
   cmake --build build -j "$jobs"
 }
 quick_tests() { cd build && ctest --output-on-failure -j "$jobs" -E "$long_pattern"; }
-long_tests() { cd build && ctest --output-on-failure -j "$jobs" -R "$long_pattern"; }
+long_tests() { cd build && ctest --output-on-failure -j "$long_jobs" -R "$long_pattern"; }
 fuzz_build() {
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -112,7 +114,18 @@ sanitizer_build() {
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
   cmake --build build-sanitize -j "$jobs"
 }
-sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
+# The quick tests one to a core and the long ones several to a core, at the same time; the
+# quick ones' output first, then the long ones'.
+sanitizer_tests() {
+  local failed=0 long
+  cd build-sanitize
+  ctest --output-on-failure -j "$long_jobs" -R "$long_pattern" >"$scratch/sanitizer-long.out" 2>&1 &
+  long=$!
+  ctest --output-on-failure -j "$jobs" -E "$long_pattern" || failed=1
+  wait "$long" || failed=1
+  cat "$scratch/sanitizer-long.out"
+  return $failed
+}
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
@@ -134,7 +147,7 @@ browser_test() {
   return $failed
 }
 
-export jobs fuzz_seconds long_pattern scratch
+export jobs long_jobs fuzz_seconds long_pattern scratch
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
   web_build browser_test
 
