@@ -169,7 +169,12 @@ set -m
   stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
   wait
 ) &
-(niceness=15 stage build build_normal && stage quick-tests quick_tests && stage long-tests long_tests) &
+(
+  niceness=15 stage build build_normal || exit 0
+  stage quick-tests quick_tests & # the quick and the long tests at the same time
+  stage long-tests long_tests &
+  wait
+) &
 (niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
 (niceness=15 stage web-build web_build && stage browser-test browser_test) &
 wait
