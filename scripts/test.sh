@@ -162,9 +162,7 @@ plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer sani
 # Four tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
-  # Built last (the builders' lowest niceness), so that the fuzzers' fixed minute falls among
-  # the tests that mostly wait for real-time games, not among the builds that need every core.
-  niceness=19 stage fuzz-build fuzz_build || exit 0
+  niceness=15 stage fuzz-build fuzz_build || exit 0
   stage picture-fuzzer fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000 &
   stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
   wait
