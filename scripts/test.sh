@@ -23,8 +23,9 @@ bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_pattern='Soak|_e2e$'
-# The long tests mostly wait for the programs' real-time games: several to a core.
-long_jobs=$((jobs * 4))
+# The long tests mostly wait for the programs' real-time games: two to a core (more, and a game
+# under the sanitizers can miss its moment).
+long_jobs=$((jobs * 2))
 logs=build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -114,16 +115,13 @@ sanitizer_build() {
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
   cmake --build build-sanitize -j "$jobs"
 }
-# The quick tests one to a core and the long ones several to a core, at the same time; the
-# quick ones' output first, then the long ones'.
+# The quick tests one to a core, then the long ones two to a core: beside the quick ones' work
+# a game under the sanitizers can miss its moment.
 sanitizer_tests() {
-  local failed=0 long
+  local failed=0
   cd build-sanitize
-  ctest --output-on-failure -j "$long_jobs" -R "$long_pattern" >"$scratch/sanitizer-long.out" 2>&1 &
-  long=$!
   ctest --output-on-failure -j "$jobs" -E "$long_pattern" || failed=1
-  wait "$long" || failed=1
-  cat "$scratch/sanitizer-long.out"
+  ctest --output-on-failure -j "$long_jobs" -R "$long_pattern" || failed=1
   return $failed
 }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
