@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, warnings as errors:
-#   bash scripts/test.sh         everything (about four minutes on four cores):
+#   bash scripts/test.sh         everything (five to six minutes on four cores):
 #     - a normal build, its quick tests (units, whole games, pictures, the rooms' layout) and
 #       its long ones: a million-frame soak on the scripted host and the real programs in X
 #       servers of their own (Xvfb, xdotool), side by side;
@@ -8,7 +8,7 @@
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
 #     - the browser build (Emscripten) and its page in headless Chromium.
-#   bash scripts/test.sh quick   the normal build and its quick tests only (under a minute)
+#   bash scripts/test.sh quick   the normal build and its quick tests only (about a minute)
 # These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
 # the end a table gives each stage's time and result, with the end of a failed stage's log;
 # the exit code is 0 only if every stage passed.
