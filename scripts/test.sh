@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, warnings as errors:
-#   bash scripts/test.sh         everything (about four minutes on four cores):
+#   bash scripts/test.sh         everything (five to six minutes on four cores):
 #     - a normal build, its quick tests (units, whole games, pictures, the rooms' layout) and
 #       its long ones: a million-frame soak on the scripted host and the real programs in X
 #       servers of their own (Xvfb, xdotool), side by side;
@@ -8,7 +8,7 @@
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
 #     - the browser build (Emscripten) and its page in headless Chromium.
-#   bash scripts/test.sh quick   the normal build and its quick tests only (under a minute)
+#   bash scripts/test.sh quick   the normal build and its quick tests only (about a minute)
 # These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
 # the end a table gives each stage's time and result, with the end of a failed stage's log;
 # the exit code is 0 only if every stage passed.
@@ -23,6 +23,9 @@ bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl
 jobs=$(nproc)
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_pattern='Soak|_e2e$'
+# The long tests mostly wait for the programs' real-time games: two to a core (more, and a game
+# under the sanitizers can miss its moment).
+long_jobs=$((jobs * 2))
 logs=build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -94,7 +97,7 @@ build_normal() {
   cmake --build build -j "$jobs"
 }
 quick_tests() { cd build && ctest --output-on-failure -j "$jobs" -E "$long_pattern"; }
-long_tests() { cd build && ctest --output-on-failure -j "$jobs" -R "$long_pattern"; }
+long_tests() { cd build && ctest --output-on-failure -j "$long_jobs" -R "$long_pattern"; }
 fuzz_build() {
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -115,17 +118,37 @@ sanitizer_build() {
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
   cmake --build build-sanitize -j "$jobs"
 }
-sanitizer_tests() { cd build-sanitize && ctest --output-on-failure -j "$jobs"; }
+# The quick tests one to a core, then the long ones two to a core: beside the quick ones' work
+# a game under the sanitizers can miss its moment.
+sanitizer_tests() {
+  local failed=0
+  cd build-sanitize
+  ctest --output-on-failure -j "$jobs" -E "$long_pattern" || failed=1
+  ctest --output-on-failure -j "$long_jobs" -R "$long_pattern" || failed=1
+  return $failed
+}
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
+# The browser's test files side by side: each has a browser, a profile and a server port of its
+# own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
+# ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
 browser_test() {
-  local failed=0 test
-  for test in web_test play_test gamepad_test looks_test offline_test; do
-    /usr/bin/python3 tests/web/$test.py build-web/site || failed=1
+  local failed=0 run pids=() runs=(web_test play_test gamepad_test looks_test:1/2 looks_test:2/2
+    offline_test)
+  for run in "${runs[@]}"; do
+    local part=""
+    [[ $run == *:* ]] && part=${run#*:}
+    ORCHARD_WEB_PART=$part /usr/bin/python3 "tests/web/${run%%:*}.py" build-web/site \
+      >"$scratch/browser-${run//[:\/]/-}.out" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!runs[@]}"; do
+    wait "${pids[i]}" || failed=1
+    cat "$scratch/browser-${runs[i]//[:\/]/-}.out"
   done
   return $failed
 }
 
-export jobs fuzz_seconds long_pattern scratch
+export jobs long_jobs fuzz_seconds long_pattern scratch
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
   web_build browser_test
 
@@ -145,7 +168,12 @@ set -m
   stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
   wait
 ) &
-(niceness=15 stage build build_normal && stage quick-tests quick_tests && stage long-tests long_tests) &
+(
+  niceness=15 stage build build_normal || exit 0
+  stage quick-tests quick_tests & # the quick and the long tests at the same time
+  stage long-tests long_tests &
+  wait
+) &
 (niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
 (niceness=15 stage web-build web_build && stage browser-test browser_test) &
 wait

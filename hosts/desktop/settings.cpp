@@ -258,10 +258,11 @@ std::string comment_lines(std::string_view words) {
     while (!words.empty()) {
         const std::size_t end = std::min(words.find(' '), words.size());
         if (line.size() > 1 && line.size() + 1 + end > COMMENT_WIDTH) {
-            text += line + "\n";
-            line = ";";
+            text.append(line).append("\n");
+            line.assign(1, ';');
         }
-        line += " " + std::string(words.substr(0, end));
+        // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "a" + string.
+        line.append(" ").append(words.substr(0, end));
         words.remove_prefix(std::min(end + 1, words.size()));
     }
     return text + line + "\n";
@@ -273,8 +274,8 @@ std::string commented_settings() {
         "; overrides what is set here (orchard --help lists the options).\n";
     for (const core::SettingRow& row : core::setting_rows()) {
         std::string words = capitalised(row.help) + " (" + row.value_name + ").";
-        if (*row.remembered) words += " " + capitalised(row.remembered) + ".";
-        text += "\n" + comment_lines(words);
+        if (*row.remembered) words.append(" ").append(capitalised(row.remembered)).append(".");
+        text.append("\n").append(comment_lines(words));
         const std::string value = row.text(Settings{});
         text +=
             std::string(";") + row.name + " = " + (value.empty() ? row.value_name : value) + "\n";

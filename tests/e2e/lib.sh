@@ -14,9 +14,14 @@
 # Waiting is for the awaited thing itself, never a fixed sleep: `shows` for a picture, `soon`
 # for any command that will come true (a title, a pixel, a file), `ended` for the process's end.
 # What needs removing at exit goes into the folder $scratch.
+# A script whose parts need nothing of each other names them, and each part runs as a test of its
+# own, side by side with the others (the part's name is the third argument; without one, every
+# part runs, as when the script is run by hand):
+#   if part muted; then ...; fi
 set -euo pipefail
 build=$(cd "$1" && pwd)
 probe=$(realpath "$2")
+only_part=${3:-}
 [ -x "$probe" ] || { echo "no probe at $2"; exit 1; }
 pictures="$build/pictures"
 export SDL_AUDIODRIVER=dummy
@@ -77,6 +82,7 @@ find_window() { # sets $window to the window of $pid, with the pointer in it
   window=$(window_of "$pid") || window=""
   xdotool mousemove --window "$window" 480 360
 }
+part() { [ -z "$only_part" ] || [ "$only_part" = "$1" ]; } # name
 not() { ! "$@"; }
 title_is() { [ "$(xdotool getwindowname "$1")" = "$2" ]; } # window, title
 # Keys reach the program in the order typed, after any change made to its window before them.
@@ -88,5 +94,7 @@ ended() { # waits for the program to end (ten seconds at most) and sets $code to
 }
 finish() {
   echo "$passed passed, $failures failed"
-  [ "$failures" -eq 0 ]
+  # A part that the script does not have checks nothing, and passes nothing.
+  [ $((passed + failures)) -gt 0 ] || echo "no check ran${only_part:+: the script has no part $only_part}"
+  [ "$failures" -eq 0 ] && [ "$passed" -gt 0 ]
 }

@@ -3,7 +3,7 @@
 # and each opening of the device is kept as a file of its own: every catch is heard as a tone
 # of 440 Hz one frame long, the device closes half a second after the last tone, and nothing
 # sounds while the sound is off or the game paused. The games are steered from the screen.
-#   sound_desktop_e2e.sh BUILD_DIR PROBE
+#   sound_desktop_e2e.sh BUILD_DIR PROBE [heard|muted|paused]
 source "$(dirname "$0")/lib.sh"
 listen="$(dirname "$0")/listen.py"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/speaker"
@@ -40,27 +40,33 @@ every_tail() { # awk condition on $2 (milliseconds of silence after the last ton
 }
 no_tone_longer_than() { heard | awk -v most="$1" '$1 == "tone" && $2 > most { exit 1 }'; }
 
-play_game heard 3 steady
-check "the hand catches apples" test "$caught" -ge 1
-check "the sound device closes after the last tone" soon device_closed
-check "each catch is heard as one tone" test "$(tones)" = "$caught"
-check "each tone is 440 Hz" every_tone '$3 >= 437 && $3 <= 443'
-check "each tone lasts one frame (two ticks of 55 ms)" every_tone '$2 >= 100 && $2 <= 130'
-check "the device stays open half a second after a tone, not longer" every_tail '$2 >= 300 && $2 <= 1000'
-end_game
+if part heard; then
+  play_game heard 3 steady
+  check "the hand catches apples" test "$caught" -ge 1
+  check "the sound device closes after the last tone" soon device_closed
+  check "each catch is heard as one tone" test "$(tones)" = "$caught"
+  check "each tone is 440 Hz" every_tone '$3 >= 437 && $3 <= 443'
+  check "each tone lasts one frame (two ticks of 55 ms)" every_tone '$2 >= 100 && $2 <= 130'
+  check "the device stays open half a second after a tone, not longer" every_tail '$2 >= 300 && $2 <= 1000'
+  end_game
+fi
 
-play_game muted 2 steady --mute
-check "muted, the hand catches apples" test "$caught" -ge 1
-check "and nothing sounds" test "$(tones)" = 0
-end_game
+if part muted; then
+  play_game muted 2 steady --mute
+  check "muted, the hand catches apples" test "$caught" -ge 1
+  check "and nothing sounds" test "$(tones)" = 0
+  end_game
+fi
 
 # The Pause key pressed as each catch is heard, and again a second later: the tone stops with
 # the game and its rest is heard when the game goes on.
-play_game paused 3 pause
-check "with pauses, the hand catches apples" test "$caught" -ge 1
-check "the sound device closes after the last tone" soon device_closed
-check "no tone sounds on through a pause" no_tone_longer_than 130
-check "a pause cuts a tone in two" test "$(tones)" -gt "$caught"
-end_game
+if part paused; then
+  play_game paused 3 pause
+  check "with pauses, the hand catches apples" test "$caught" -ge 1
+  check "the sound device closes after the last tone" soon device_closed
+  check "no tone sounds on through a pause" no_tone_longer_than 130
+  check "a pause cuts a tone in two" test "$(tones)" -gt "$caught"
+  end_game
+fi
 
 finish

@@ -4,6 +4,7 @@ served on 127.0.0.1 by the test itself.
 
     web_test.py SITE_FOLDER
 """
+import base64
 import http.server
 import os
 import pathlib
@@ -131,7 +132,14 @@ class Page:
         raise AssertionError("waited %.0f s in vain for %s" % (seconds, what))
 
     def screen(self):
-        flat = self.script("return Array.from(window.orchardPicture.data)")
+        """What the screen shows: 200 rows of 320 RGB pixels, top first."""
+        # The pixels come over as one base64 string: a list of 256,000 numbers took the browser
+        # and its driver five times as long to hand over, and the tests poll the screen.
+        flat = base64.b64decode(self.script(
+            "const data = window.orchardPicture.data; let text = '';"
+            "for (let i = 0; i < data.length; i += 0x8000)"
+            "  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));"
+            "return btoa(text)"))
         return [[tuple(flat[(y * 320 + x) * 4:(y * 320 + x) * 4 + 3]) for x in range(320)]
                 for y in range(200)]
 
@@ -334,6 +342,25 @@ class SitePictures(unittest.TestCase):
             self.assertEqual("%016x" % fnv1a(data), "%016x" % expected, name)
 
 
+class PartLoader(unittest.TestLoader):
+    """With ORCHARD_WEB_PART=K/N in the environment, loads every Nth test of a module from the
+    Kth on, in the order of their names: N processes with K from 1 to N share a long file's
+    tests between them, each with a browser of its own."""
+
+    def loadTestsFromModule(self, module, *args, **kwargs):
+        suite = super().loadTestsFromModule(module, *args, **kwargs)
+        part = os.environ.get("ORCHARD_WEB_PART")
+        if not part:
+            return suite
+        k, n = (int(number) for number in part.split("/"))
+
+        def each(tests):
+            for test in tests:
+                yield from each(test) if isinstance(test, unittest.TestSuite) else [test]
+        tests = sorted(each(suite), key=lambda test: test.id())
+        return self.suiteClass(test for i, test in enumerate(tests) if i % n == k - 1)
+
+
 def main(tests):
     """Serves the site on 127.0.0.1 and runs the tests of the module named tests."""
     global URL
@@ -349,7 +376,8 @@ def main(tests):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     URL = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
-        result = unittest.main(module=tests, verbosity=2, exit=False).result
+        result = unittest.main(module=tests, verbosity=2, exit=False,
+                               testLoader=PartLoader()).result
     finally:
         server.shutdown()
     # A test fails once, however many of its cases (subTest) fail.
