@@ -4,9 +4,6 @@ by a pad of the "standard" layout that the test holds (navigator.getGamepads ans
 
     gamepad_test.py SITE_FOLDER
 """
-import http.server
-import sys
-import threading
 import unittest
 
 import web_test  # takes the site folder from the command line
@@ -100,20 +97,4 @@ class PadPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    class QuietHandler(http.server.SimpleHTTPRequestHandler):
-        def __init__(self, *args, **kwargs):
-            super().__init__(*args, directory=str(web_test.SITE), **kwargs)
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietHandler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    web_test.URL = "http://127.0.0.1:%d/" % server.server_address[1]
-    try:
-        result = unittest.main(verbosity=2, exit=False).result
-    finally:
-        server.shutdown()
-    failed = len(result.failures) + len(result.errors)
-    print("gamepad: %d passed, %d failed" % (result.testsRun - failed, failed))
-    sys.exit(1 if failed or not result.testsRun else 0)
+    web_test.main("__main__", "gamepad")

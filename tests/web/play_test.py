@@ -6,7 +6,6 @@ Headless Chromium through ChromeDriver, the site served on 127.0.0.1 by the test
     play_test.py SITE_FOLDER
 """
 import functools
-import http.server
 import math
 import os
 import pathlib
@@ -14,7 +13,6 @@ import shutil
 import struct
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import zlib
@@ -606,20 +604,4 @@ class PlayTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    class QuietHandler(http.server.SimpleHTTPRequestHandler):
-        def __init__(self, *args, **kwargs):
-            super().__init__(*args, directory=str(web_test.SITE), **kwargs)
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietHandler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    web_test.URL = "http://127.0.0.1:%d/" % server.server_address[1]
-    try:
-        result = unittest.main(verbosity=2, exit=False).result
-    finally:
-        server.shutdown()
-    failed = len(result.failures) + len(result.errors)
-    print("play: %d passed, %d failed" % (result.testsRun - failed, failed))
-    sys.exit(1 if failed or not result.testsRun else 0)
+    web_test.main("__main__", "play")

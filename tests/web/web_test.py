@@ -361,8 +361,9 @@ class PartLoader(unittest.TestLoader):
         return self.suiteClass(test for i, test in enumerate(tests) if i % n == k - 1)
 
 
-def main(tests):
-    """Serves the site on 127.0.0.1 and runs the tests of the module named tests."""
+def main(tests, label="web"):
+    """Serves the site on 127.0.0.1 and runs the tests of the module named tests; the last line
+    counts them, after label."""
     global URL
 
     class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -383,7 +384,7 @@ def main(tests):
     # A test fails once, however many of its cases (subTest) fail.
     failing = result.failures + result.errors
     failed = len({getattr(test, "test_case", test).id() for test, _ in failing})
-    print("web: %d passed, %d failed" % (result.testsRun - failed, failed))
+    print("%s: %d passed, %d failed" % (label, result.testsRun - failed, failed))
     sys.exit(1 if failed or not result.testsRun else 0)
 
 
