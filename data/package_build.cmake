@@ -18,3 +18,4 @@ set(CMAKE_CXX_FLAGS "${CPPFLAGS} ${CXXFLAGS}" CACHE STRING "dpkg-buildflags' CPP
 set(CMAKE_EXE_LINKER_FLAGS "${LDFLAGS}" CACHE STRING "dpkg-buildflags' LDFLAGS")
 set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "")
 set(ORCHARD_TESTS OFF CACHE BOOL "")
+set(ORCHARD_HARDENED ON CACHE BOOL "built with Debian's hardening flags (the package's test checks them)")

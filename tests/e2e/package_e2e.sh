@@ -19,8 +19,10 @@ lintian --fail-on error,warning --info --display-info --pedantic "$deb" >"$linti
 grep -E '^[EWIPX]: ' "$lintian_said" || true
 check "lintian finds no error and no warning" test "$lintian_code" = 0
 check "and no section a strip should have dropped" not grep -q binary-has-unneeded-section "$lintian_said"
-check "and the programs are hardened as Debian's are" \
-  not grep -qE 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$lintian_said"
+if [ "${ORCHARD_HARDENED:-0}" = 1 ]; then # a build made as a package is (not the sanitizers')
+  check "and the programs are hardened as Debian's are" \
+    not grep -qE 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$lintian_said"
+fi
 dpkg-deb -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 for file in games/orchard games/orchard-lower share/orchard/start.bmp share/orchard/TheEnd.bmp \
