@@ -20,7 +20,15 @@ exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2
 xvfb_pid=$!
 read -r -t 10 number <&3
 export DISPLAY=":$number"
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
+# A session bus, as every desktop session has: without one, the D-Bus library SDL uses tries to
+# start one for each program (a few ms of the start that no player meets).
+bus_pid=""
+if command -v dbus-daemon >/dev/null; then
+  read -r DBUS_SESSION_BUS_ADDRESS bus_pid < <(dbus-daemon --session --fork --print-address=1 \
+    --print-pid=1 | paste -sd ' ')
+  export DBUS_SESSION_BUS_ADDRESS
+fi
+trap 'kill "$xvfb_pid" $bus_pid 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 on_cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; } # ns, all threads
 cpu_percent() { # pid, seconds: the share of one core used over that time
