@@ -82,7 +82,8 @@ type_key e; ended
 said=$(mktemp)
 start orchard
 printf 'volume = 20\n    mute = false\n' >> "$ini"
-xdotool windowsize --sync "$window" 700 500; sleep 0.3
+xdotool windowsize --sync "$window" 700 500
+shows "$window" start.bmp # drawn for the new size: the program has seen it
 type_key e; ended
 check "a line the player wrote while the game ran is kept" grep -q '^volume = 20$' "$ini"
 check "an indented one too" grep -q '^    mute = false$' "$ini"
@@ -90,7 +91,8 @@ check "beside the size remembered" grep -q '^window = 700x500$' "$ini"
 # A read-only file is left as it is, and one line says so.
 chmod 444 "$ini"; cp "$ini" "$said.before"
 (cd "$pictures" && exec "$build/orchard" 2>"$said") & pid=$!; find_window
-xdotool windowsize --sync "$window" 640 480; sleep 0.3
+xdotool windowsize --sync "$window" 640 480
+shows "$window" start.bmp # drawn for the new size: the program has seen it
 type_key e; ended
 check "a read-only settings file is left as it is" cmp -s "$ini" "$said.before"
 check "and one line says so" test "$(grep -c 'read-only' "$said")" = 1
@@ -131,7 +133,8 @@ check "--fullscreen over fullscreen = false opens full screen (F11 left it)" \
 printf 'window = 640x480\n' > "$other"
 start orchard --config "$other"
 check "--config's file is read" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 640x480
-xdotool windowsize --sync "$window" 720 540; sleep 0.3
+xdotool windowsize --sync "$window" 720 540
+shows "$window" start.bmp # drawn for the new size: the program has seen it
 type_key e; ended
 check "--config's file is where the size is remembered" grep -q '^window = 720x540$' "$other"
 check "and the usual file is left as it was" cmp -s "$ini" "$scratch/usual.ini"
