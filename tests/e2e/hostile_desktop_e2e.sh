@@ -7,10 +7,7 @@ source "$(dirname "$0")/lib.sh"
 # A thousand keys during play: the type-ahead buffer keeps fifteen, the end screen reads them,
 # ignores them, and "h" still leads home.
 if part keys; then
-  start orchard
-  shows "$window" start.bmp
-  type_key p
-  shows "$window" wallgm.bmp
+  start_game
   xdotool type --window "$window" --delay 1 "$(printf 'x%.0s' $(seq 1000))"
   check "the game goes on to its end screen after a thousand keys" shows "$window" TheEnd.bmp 120
   type_key h
@@ -21,10 +18,7 @@ fi
 
 # Resized, hidden and shown again, unfocused and focused again, all during play.
 if part window; then
-  start orchard
-  shows "$window" start.bmp
-  type_key p
-  shows "$window" wallgm.bmp
+  start_game
   xdotool windowsize --sync "$window" 700 400 # wider than 4:3: bars left and right
   check "the game shows letterboxed in a wider window" shows "$window" wallgm.bmp
   xdotool windowsize --sync "$window" 400 700 # taller: bars above and below

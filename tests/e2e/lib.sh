@@ -66,6 +66,12 @@ start() { # program [options...]: starts it in the pictures folder and sets $pid
   (cd "$pictures" && exec "$build/$program" "$@") & pid=$!
   find_window
 }
+start_game() { # [options...]: starts orchard and, from its home screen, a game
+  start orchard "$@"
+  shows "$window" start.bmp
+  type_key p
+  shows "$window" wallgm.bmp
+}
 visible_window_of() { # pid: prints its first mapped window that answers, or fails
   local found
   found=$(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null | head -n 1) || true

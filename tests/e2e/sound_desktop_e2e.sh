@@ -16,10 +16,7 @@ play_game() { # name, catches, pause|steady, [options...]
   heard="$scratch/$1"
   mkdir "$heard"
   python3 "$listen" record "$SDL_DISKAUDIOFILE" "$heard" & recorder=$!
-  start orchard "${@:4}"
-  shows "$window" start.bmp
-  type_key p
-  shows "$window" wallgm.bmp
+  start_game "${@:4}"
   caught=$("$probe" play "$window" "$pictures/wallgm.bmp" "$2" "$3")
   shows "$window" TheEnd.bmp
 }
