@@ -151,6 +151,22 @@ std::string rows_json() {
     return json + "]";
 }
 
+// The screen's width and height in pixels, how long a notice stays (ms), the paused picture's
+// brightness, and the keys of the buttons' actions as a player is told them.
+std::string page_facts_json() {
+    const auto keys_of = [](core::HostKey key) {
+        return "\"" + json_text(core::host_keys_of(key)) + "\"";
+    };
+    const core::Brightness dim = core::PAUSED_BRIGHTNESS;
+    return "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
+           ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
+           ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
+           ",\"pausedBrightness\":" + std::to_string(double(dim.over) / dim.under) +
+           ",\"keys\":{\"pause\":" + keys_of(core::HostKey::PAUSE) +
+           ",\"mute\":" + keys_of(core::HostKey::MUTE) +
+           ",\"fullscreen\":" + keys_of(core::HostKey::FULLSCREEN) + "}}";
+}
+
 void on_pause_event(core::PauseEvent event) {
     if (page.session.on_pause_event(event, now_us())) pause_changed();
 }
@@ -395,20 +411,9 @@ EMSCRIPTEN_KEEPALIVE int web_setting() {
 }
 
 // What the page must know of the screen, the notices, the pause's look and the window's keys,
-// as JSON: the screen's width and height in pixels, how long a notice stays (ms), the paused
-// picture's brightness, and the keys of the buttons' actions.
+// as JSON (page_facts_json).
 EMSCRIPTEN_KEEPALIVE const char* web_page_facts() {
-    static const std::string facts = [] {
-        const auto quoted = [](const char* text) { return "\"" + std::string(text) + "\""; };
-        const core::Brightness dim = core::PAUSED_BRIGHTNESS;
-        return "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
-               ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
-               ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
-               ",\"pausedBrightness\":" + std::to_string(double(dim.over) / dim.under) +
-               ",\"keys\":{\"pause\":" + quoted(core::host_keys_of(core::HostKey::PAUSE)) +
-               ",\"mute\":" + quoted(core::host_keys_of(core::HostKey::MUTE)) +
-               ",\"fullscreen\":" + quoted(core::host_keys_of(core::HostKey::FULLSCREEN)) + "}}";
-    }();
+    static const std::string facts = web::page_facts_json();
     return facts.c_str();
 }
 
