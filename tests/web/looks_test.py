@@ -702,27 +702,29 @@ class Looks(BrowserTest):
 
     # The harness itself.
 
-    def test_a_failing_console_check_still_closes_the_browser(self):
+    def test_a_failing_console_check_still_closes_the_page(self):
         opened = []
 
         class Noisy(BrowserTest):
             def test_noise(self):
                 opened.append(self.open())
+                opened.append(self.page.driver.current_window_handle)
                 self.page.script("console.error('noise')")
 
         result = unittest.TextTestRunner(stream=io.StringIO()).run(Noisy("test_noise"))
         self.assertEqual(len(result.failures), 1, "the console check failed")
-        page = opened[0]
-        self.assertFalse(os.path.exists(page.profile), "the profile is removed")
-        running = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                command = pathlib.Path("/proc", pid, "cmdline").read_bytes()
-            except OSError:
-                continue
-            if page.profile.encode() in command:
-                running.append(pid)
-        self.assertEqual(running, [], "no browser of that profile runs")
+        page, tab = opened
+        self.assertIsNone(page.driver, "the page is closed")
+        self.assertNotIn(tab, web_test.Browser.get().window_handles, "its tab has gone")
+
+    def test_a_page_knows_nothing_of_the_pages_before_it(self):
+        page = self.open()
+        page.script("localStorage.setItem('left', 'behind'); console.error('unread')")
+        page.close()
+        page = self.open()
+        self.assertIsNone(page.script("return localStorage.getItem('left')"), "storage cleared")
+        self.assertEqual(page.console(), [], "the console's earlier lines are not this page's")
+        self.assertEqual(len(page.driver.window_handles), 1, "no other tab runs beside it")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ served on 127.0.0.1 by the test itself.
 
     web_test.py SITE_FOLDER
 """
+import atexit
 import base64
 import http.server
 import os
@@ -69,17 +70,77 @@ def fnv1a(data):
     return value
 
 
+class Browser:
+    """The one browser of a test process, started at its first page and ended at exit. A
+    browser costs a few processor seconds to start and a tab a fraction of one: each page has a
+    tab of its own in it instead, and nothing of the pages before it (see Page)."""
+
+    driver = None
+    profile = None
+
+    @classmethod
+    def get(cls):
+        if cls.driver is None:
+            cls.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
+            try:
+                cls.driver = cls.start(cls.profile)
+            except BaseException:
+                cls.end()
+                raise
+        return cls.driver
+
+    @staticmethod
+    def start(profile):
+        options = webdriver.ChromeOptions()
+        for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--window-size=800,700",
+                         "--user-data-dir=" + profile]:
+            options.add_argument(argument)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium will not start as root without
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        chromedriver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        # The browser's own scratch folders go in the profile too, and leave with it.
+        scratch = os.path.join(profile, "tmp")
+        os.mkdir(scratch)
+        environment = dict(os.environ, TMPDIR=scratch)
+        return webdriver.Chrome(service=Service(chromedriver, env=environment), options=options)
+
+    @classmethod
+    def end(cls):
+        """Ends the browser and removes its profile, whatever state the browser is in."""
+        driver, cls.driver = cls.driver, None
+        try:
+            if driver:
+                driver.quit()
+        except Exception:
+            pass
+        finally:
+            if driver and driver.service.process and driver.service.process.poll() is None:
+                driver.service.process.kill()
+                driver.service.process.wait()
+            if cls.profile:
+                shutil.rmtree(cls.profile, ignore_errors=True)
+            cls.profile = None
+
+
+atexit.register(Browser.end)
+
+
 class Page:
-    """One browser on one page of the site. prepare(driver), when given, runs before the page
-    loads (to hook the page's scripts or set the device it emulates); unless shown is false, the
-    home picture is waited for. The browser and its
-    profile folder go with close(), and at once when the page does not start."""
+    """One page of the site, in a tab of its own of the process's browser. prepare(driver),
+    when given, runs before the page loads (to hook the page's scripts or set the device it
+    emulates); unless shown is false, the home picture is waited for. A page begins as on a
+    first visit: its site's storage, service worker and cache cleared, its tab new (what the
+    tab's own connection to the browser was told goes with it), downloads as the browser's own,
+    the console's earlier lines read. close() closes the tab; a browser that fails to is ended,
+    and the next page starts another."""
 
     def __init__(self, page, prepare=None, shown=True):
-        self.profile = tempfile.mkdtemp(prefix="orchard-chromium-")
         self.driver = None
         try:
-            self.driver = self.start_browser()
+            self.driver = self.new_tab()
             if prepare:
                 prepare(self.driver)
             self.driver.get(URL + page)
@@ -90,34 +151,39 @@ class Page:
             self.close()
             raise
 
-    def start_browser(self):
-        options = webdriver.ChromeOptions()
-        for argument in ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                         "--disable-background-networking", "--disable-component-update",
-                         "--disable-sync", "--window-size=800,700",
-                         "--user-data-dir=" + self.profile]:
-            options.add_argument(argument)
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium will not start as root without
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        chromedriver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-        # The browser's own scratch folders go in the profile too, and leave with it.
-        scratch = os.path.join(self.profile, "tmp")
-        os.mkdir(scratch)
-        environment = dict(os.environ, TMPDIR=scratch)
-        return webdriver.Chrome(service=Service(chromedriver, env=environment), options=options)
+    @staticmethod
+    def new_tab():
+        driver = Browser.get()
+        earlier = driver.window_handles
+        driver.switch_to.new_window("tab")
+        tab = driver.current_window_handle
+        for handle in earlier:
+            driver.switch_to.window(handle)
+            driver.close()
+        driver.switch_to.window(tab)
+        driver.execute_cdp_cmd("Page.bringToFront", {})  # a new tab has no focus of its own
+        origin = URL.rstrip("/")
+        driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin,
+                                                              "storageTypes": "all"})
+        driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "default"})
+        driver.get_log("browser")
+        return driver
 
     def close(self):
-        """Ends the browser and removes its profile, whatever state the browser is in."""
+        """Closes the page's tab, leaving a blank one; the browser ends if that fails."""
         driver, self.driver = self.driver, None
+        if not driver:
+            return
         try:
-            if driver:
-                driver.quit()
-        finally:
-            if driver and driver.service.process and driver.service.process.poll() is None:
-                driver.service.process.kill()
-                driver.service.process.wait()
-            shutil.rmtree(self.profile, ignore_errors=True)
+            tab = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            blank = driver.current_window_handle
+            driver.switch_to.window(tab)
+            driver.close()
+            driver.switch_to.window(blank)
+        except Exception:
+            Browser.end()
 
     def script(self, code):
         return self.driver.execute_script(code)
@@ -208,8 +274,8 @@ def objects(screen, colour):
 
 
 class BrowserTest(unittest.TestCase):
-    """Each test's browsers are closed and their profiles removed, pass or fail; the last page
-    opened must have shown no error or warning on its console."""
+    """Each test's pages are closed, pass or fail; the last page opened must have shown no
+    error or warning on its console."""
 
     def setUp(self):
         self.page = None
