@@ -16,11 +16,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-all}
 case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
-bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
+bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev \
   libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev libxext-dev \
   libxdamage-dev xvfb xdotool x11-utils clang clang-format libclang-rt-dev help2man man-db desktop-file-utils \
   appstream file lintian emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
 jobs=$(nproc)
+# Ninja keeps every core busy to a build's last step, where make waits at each library; a
+# build folder made before keeps the generator it was made with.
+export CMAKE_GENERATOR=Ninja
 fuzz_seconds=${ORCHARD_FUZZ_SECONDS:-60}
 long_pattern='Soak|_e2e$'
 # The long tests mostly wait for the programs' real-time games: two to a core (more, and a game

@@ -4,7 +4,7 @@
 #   bash scripts/web.sh --build    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-packages.sh build-essential cmake emscripten node-acorn python3 dpkg-dev netpbm
+bash scripts/install-packages.sh build-essential cmake ninja-build emscripten node-acorn python3 dpkg-dev netpbm
 # The GIF recorder needs giflib built for the browser, from Debian's own source package: when no
 # apt source serves it, a deb-src entry for the same mirror is added (as
 # /etc/apt/sources.list.d/orchard-deb-src.sources) and apt-get update run, saying so first.
@@ -33,6 +33,7 @@ if [ ! -f "$giflib/source/egif_lib.c" ]; then
 fi
 # Emscripten's optimiser needs acorn, which Debian keeps where this node looks only when told.
 export NODE_PATH=/usr/share/nodejs
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF \
   -DORCHARD_GIFLIB_SOURCE="$PWD/$giflib/source" \
   -DORCHARD_WERROR="${ORCHARD_WERROR:-OFF}" >/dev/null
