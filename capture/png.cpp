@@ -39,26 +39,30 @@ void flush(png_structp png) {
 
 void warn(png_structp, png_const_charp) {}
 
+// libpng reports a failure by a long jump back to the setjmp, after which this frame only
+// returns: no local the jump may have left stale is read again.
+bool write_image(png_structp png, png_infop info, Output& out, const Image& image) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_write_fn(png, &out, put, flush);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 image.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t row = std::size_t(image.width) * (image.alpha ? 4 : 3);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgb.data() + std::size_t(y) * row);
+    png_write_end(png, nullptr);
+    png_write_flush(png);
+    return true;
+}
+
 } // namespace
 
 std::string write_png(std::FILE* file, const std::string& path, const Image& image) {
     Output out{file, 0, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, fail, warn);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &out, put, flush);
-        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                     image.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        const std::size_t row = std::size_t(image.width) * (image.alpha ? 4 : 3);
-        for (int y = 0; y < image.height; ++y)
-            png_write_row(png, image.rgb.data() + std::size_t(y) * row);
-        png_write_end(png, nullptr);
-        png_write_flush(png);
-        written = true;
-    }
+    bool written = info && write_image(png, info, out, image);
     png_destroy_write_struct(&png, &info);
     errno = 0;
     if (std::fclose(file) != 0 && written) {

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/shm.h>
@@ -129,50 +130,6 @@ void press(Display* display, ::Window id, KeySym key) {
 }
 
 // The game shown again as it is, after a pause (the count readable again).
-bool undimmed(Display* display, ::Window id, const Picture& game) {
-    const ShownWindow window = grab(display, id);
-    const pc::Hardware pc = screen_of(window, game);
-    XDestroyImage(window.image);
-    return apples_counted(pc) >= 0;
-}
-
-// Steers until the count shown in the game's top row is gone (the end screen, a minute at
-// most). A catch is heard from the moment the apple lies in the bucket until the next frame.
-int play(Display* display, ::Window id, const Picture& game, int catches, bool pause) {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + minutes(1);
-    int shown = -1, last_paused = -1;
-    while (steady_clock::now() < deadline) {
-        const ShownWindow window = grab(display, id);
-        const pc::Hardware pc = screen_of(window, game);
-        XDestroyImage(window.image);
-        const int counted = apples_counted(pc);
-        const int in_text = std::atoi(seen::text(pc, 0, 0, 4, "0123456789").c_str());
-        if (counted < 0) {
-            if (shown >= 0) return shown; // the game is over
-            std::this_thread::sleep_for(milliseconds(10));
-            continue;
-        }
-        shown = in_text;
-        if (pause && counted > in_text && counted != last_paused) {
-            last_paused = counted;
-            press(display, id, XK_Pause);
-            std::this_thread::sleep_for(seconds(1));
-            press(display, id, XK_Pause);
-            while (steady_clock::now() < deadline && !undimmed(display, id, game))
-                std::this_thread::sleep_for(milliseconds(10));
-            continue;
-        }
-        const WORD column = steering_column(pc, catches);
-        XWarpPointer(display, None, id, 0, 0, 0, 0,
-                     int(window.box.x + (column + 0.5) * window.box.width / 320),
-                     int(window.box.y + window.box.height / 2));
-        XFlush(display);
-        std::this_thread::sleep_for(milliseconds(5)); // a frame of play takes 110
-    }
-    return shown;
-}
-
 // Most of the screen pixels whose neighbours share their colour show it.
 bool match_quietly(const ShownWindow& window, const Picture& picture, bool say = false) {
     int same = 0, looked = 0;
@@ -314,13 +271,96 @@ class SharedLooks {
     core::Letterbox box_;
 };
 
+bool undimmed(const ShownWindow& window, const Picture& game) {
+    return apples_counted(screen_of(window, game)) >= 0;
+}
+
+// Tells when a window is drawn to, as the X server says (X Damage).
+class Drawings {
+  public:
+    Drawings(Display* display, ::Window id) : display_(display) {
+        int error_base = 0;
+        if (!XDamageQueryExtension(display, &event_base_, &error_base)) std::exit(2);
+        damage_ = XDamageCreate(display, id, XDamageReportNonEmpty);
+    }
+    ~Drawings() { XDamageDestroy(display_, damage_); }
+    Drawings(const Drawings&) = delete;
+    Drawings& operator=(const Drawings&) = delete;
+    // The drawings so far are forgotten: the next is told of.
+    void forget() { XDamageSubtract(display_, damage_, None, None); }
+    // Until the window is drawn to, or for most at the longest.
+    void wait(std::chrono::milliseconds most) {
+        using namespace std::chrono;
+        const auto end = steady_clock::now() + most;
+        XFlush(display_);
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event{};
+                XNextEvent(display_, &event);
+                if (event.type == event_base_ + XDamageNotify) return;
+            }
+            const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
+            if (left <= 0) return;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, int(left));
+        }
+    }
+
+  private:
+    Display* display_;
+    int event_base_ = 0;
+    Damage damage_ = 0;
+};
+
+// Steers until the count shown in the game's top row is gone (the end screen, a minute at
+// most). A catch is heard from the moment the apple lies in the bucket until the next frame.
+// The window is looked at each time it is drawn to (a frame of play takes 110 ms), never in a
+// busy loop, which would take the processor from the game it watches.
+int play(Display* display, ::Window id, const Picture& game, int catches, bool pause) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + minutes(1);
+    constexpr milliseconds LOOK_AGAIN{200}; // whether drawn to or not
+    SharedLooks looks(display);
+    Drawings drawings(display, id);
+    int shown = -1, last_paused = -1;
+    while (steady_clock::now() < deadline) {
+        drawings.forget();
+        const ShownWindow window = looks.look(id);
+        const pc::Hardware pc = screen_of(window, game);
+        const int counted = apples_counted(pc);
+        const int in_text = std::atoi(seen::text(pc, 0, 0, 4, "0123456789").c_str());
+        if (counted < 0) {
+            if (shown >= 0) return shown; // the game is over
+            drawings.wait(LOOK_AGAIN);
+            continue;
+        }
+        shown = in_text;
+        if (pause && counted > in_text && counted != last_paused) {
+            last_paused = counted;
+            press(display, id, XK_Pause);
+            std::this_thread::sleep_for(seconds(1));
+            press(display, id, XK_Pause);
+            for (;;) {
+                drawings.forget();
+                if (steady_clock::now() >= deadline || undimmed(looks.look(id), game)) break;
+                drawings.wait(LOOK_AGAIN);
+            }
+            continue;
+        }
+        const WORD column = steering_column(pc, catches);
+        XWarpPointer(display, None, id, 0, 0, 0, 0,
+                     int(window.box.x + (column + 0.5) * window.box.width / 320),
+                     int(window.box.y + window.box.height / 2));
+        drawings.wait(LOOK_AGAIN);
+    }
+    return shown;
+}
+
 // The first window mapped on the screen after the program starts: the probe hears every map
 // (no window manager comes between), then reads the window each time the X server says it was
 // drawn to, until it shows the picture. Looking only then, never in a busy loop, keeps the
 // probe from holding up the server the program is waiting on.
 int shown_after(Display* display, const Picture& picture, char** program) {
-    int damage_event = 0, damage_error = 0;
-    if (!XDamageQueryExtension(display, &damage_event, &damage_error)) return 2;
     const ::Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     SharedLooks looks(display);
@@ -331,16 +371,15 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
-    const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
+    Drawings drawings(display, id);
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
-        XDamageSubtract(display, damage, None, None); // a drawing after this is told of
+        drawings.forget();
         const auto look = std::chrono::steady_clock::now();
         const bool shows = match_quietly(looks.look(id), picture);
         look_ms = ms_since(look);
         if (shows) break;
-        do XNextEvent(display, &event);
-        while (event.type != damage_event + XDamageNotify);
+        drawings.wait(std::chrono::minutes(1));
     }
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
