@@ -206,8 +206,8 @@ class Page:
             "for (let i = 0; i < data.length; i += 0x8000)"
             "  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));"
             "return btoa(text)"))
-        return [[tuple(flat[(y * 320 + x) * 4:(y * 320 + x) * 4 + 3]) for x in range(320)]
-                for y in range(200)]
+        pixels = list(zip(flat[0::4], flat[1::4], flat[2::4]))  # RGBA to RGB, in C's time
+        return [pixels[y * 320:(y + 1) * 320] for y in range(200)]
 
     def shows(self, name, share=1.0):
         """The screen shows the picture (at least that share of its pixels, where objects and
