@@ -117,8 +117,11 @@ fuzz() { # fuzzer, regressions folder, options...
   echo "$fuzzer: no failing input in ${fuzz_seconds} s," \
     "$(sed -n 's/^stat::number_of_executed_units: *//p' "$corpus.out") inputs tried"
 }
+# The sanitizers' reports name files and lines, which the line tables alone give (-g1): the
+# fuller debugging information took a tenth of the build's time.
 sanitizer_build() {
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON
   cmake --build build-sanitize -j "$jobs"
 }
 # The quick tests one to a core, then the long ones two to a core: beside the quick ones' work
