@@ -283,7 +283,10 @@ class Drawings {
         if (!XDamageQueryExtension(display, &event_base_, &error_base)) std::exit(2);
         damage_ = XDamageCreate(display, id, XDamageReportNonEmpty);
     }
-    ~Drawings() { XDamageDestroy(display_, damage_); }
+    ~Drawings() { // at once, while the window is there: a request waits in Xlib's buffer
+        XDamageDestroy(display_, damage_);
+        XSync(display_, False);
+    }
     Drawings(const Drawings&) = delete;
     Drawings& operator=(const Drawings&) = delete;
     // The drawings so far are forgotten: the next is told of.
@@ -371,15 +374,17 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
     const ::Window id = event.xmap.window;
-    Drawings drawings(display, id);
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
-    for (;;) {
-        drawings.forget();
-        const auto look = std::chrono::steady_clock::now();
-        const bool shows = match_quietly(looks.look(id), picture);
-        look_ms = ms_since(look);
-        if (shows) break;
-        drawings.wait(std::chrono::minutes(1));
+    {                   // the drawings are no longer watched once the window goes with its program
+        Drawings drawings(display, id);
+        for (;;) {
+            drawings.forget();
+            const auto look = std::chrono::steady_clock::now();
+            const bool shows = match_quietly(looks.look(id), picture);
+            look_ms = ms_since(look);
+            if (shows) break;
+            drawings.wait(std::chrono::minutes(1));
+        }
     }
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
