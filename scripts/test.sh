@@ -16,10 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-all}
 case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
-bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev \
-  libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev libx11-dev libxext-dev \
-  libxdamage-dev xvfb xdotool x11-utils clang clang-format libclang-rt-dev help2man man-db desktop-file-utils \
-  appstream file lintian emscripten node-acorn chromium chromium-driver python3-selenium python3-pil
+bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 \
+  libsdl2-dev libpng-dev libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev \
+  libx11-dev libxext-dev libxdamage-dev xvfb xdotool x11-utils clang clang-format libclang-rt-dev \
+  help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
+  chromium-driver python3-selenium python3-pil
 jobs=$(nproc)
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
@@ -118,7 +119,7 @@ fuzz() { # fuzzer, regressions folder, options...
     "$(sed -n 's/^stat::number_of_executed_units: *//p' "$corpus.out") inputs tried"
 }
 # The sanitizers' reports name files and lines, which the line tables alone give (-g1): the
-# fuller debugging information took a tenth of the build's time.
+# fuller debugging information cost some 13 of the build's 190 processor-seconds.
 sanitizer_build() {
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DORCHARD_SANITIZE=ON -DORCHARD_WERROR=ON

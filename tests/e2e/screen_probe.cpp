@@ -129,7 +129,6 @@ void press(Display* display, ::Window id, KeySym key) {
     XFlush(display);
 }
 
-// The game shown again as it is, after a pause (the count readable again).
 // Most of the screen pixels whose neighbours share their colour show it.
 bool match_quietly(const ShownWindow& window, const Picture& picture, bool say = false) {
     int same = 0, looked = 0;
@@ -271,6 +270,7 @@ class SharedLooks {
     core::Letterbox box_;
 };
 
+// The game shown again as it is, after a pause (the count readable again).
 bool undimmed(const ShownWindow& window, const Picture& game) {
     return apples_counted(screen_of(window, game)) >= 0;
 }
