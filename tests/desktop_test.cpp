@@ -558,12 +558,17 @@ TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
 
 // Integer scaling: every screen pixel is the same block of whole window pixels, with no blended
 // row or column anywhere, and the picture is centred on whole pixels.
-TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
+capture::Frame random_frame() {
     capture::Frame frame;
     std::mt19937 random(11);
     for (BYTE& p : frame.pixels) p = BYTE(random() % 256);
     for (std::size_t i = 0; i < frame.colours.size(); ++i)
         frame.colours[i] = {BYTE(i % 64), BYTE(i / 4 % 64), BYTE((i * 7) % 64)};
+    return frame;
+}
+
+TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
+    const capture::Frame frame = random_frame();
     const auto rgb = [&](BYTE index) {
         const pc::Colour& c = frame.colours[index];
         return std::uint32_t(capture::eight_bits(c.red)) << 16 |
@@ -585,6 +590,30 @@ TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
                 ASSERT_EQ(out[std::size_t(y * w + x)],
                           rgb(frame.pixels[std::size_t(y / block.height * 320 + x / block.width)]))
                     << width << "x" << height << " at " << x << "," << y;
+    }
+}
+
+// A large area is drawn in bands by several threads: the same pixels as drawn by one, and
+// nothing outside the rows and columns asked for, whether the bands meet on a blended row or not.
+TEST(Scaler, DrawnInBandsTheSameAsByOneThread) {
+    const capture::Frame frame = random_frame();
+    struct Area {
+        int width, height, first_row, end_row, first_column, end_column;
+    };
+    for (const Area& area : {Area{960, 720, 0, -1, 0, -1}, Area{1000, 777, 0, -1, 0, -1},
+                             Area{1000, 777, 101, 650, 37, 901}, Area{3840, 2160, 0, -1, 0, -1},
+                             Area{641, 480, 0, -1, 0, -1}, Area{400, 300, 3, 297, 0, -1}}) {
+        const desktop::Scaler scaler(area.width, area.height);
+        const int pitch = area.width + 5; // rows of a window's surface may be longer
+        const std::size_t words = std::size_t(pitch) * std::size_t(area.height);
+        std::vector<std::uint32_t> by_one(words, 0xDEADBEEF), in_bands(words, 0xDEADBEEF);
+        scaler.scale(frame, by_one.data(), pitch, area.first_row, area.end_row, area.first_column,
+                     area.end_column);
+        scaler.scale_shared(frame, in_bands.data(), pitch, area.first_row, area.end_row,
+                            area.first_column, area.end_column);
+        EXPECT_TRUE(by_one == in_bands) << area.width << "x" << area.height;
+        EXPECT_NE(std::count(in_bands.begin(), in_bands.end(), 0xDEADBEEF), words)
+            << area.width << "x" << area.height << ": nothing drawn";
     }
 }
 

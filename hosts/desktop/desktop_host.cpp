@@ -413,8 +413,10 @@ void wait_until(std::optional<Clock::time_point> deadline) {
 // The same, where the sound device's closing after a silence is a deadline too, and the
 // notice's end.
 void wait_for_event(std::optional<Clock::time_point> deadline) {
-    // The pads are first looked for here, once the first picture is on the screen: SDL's
-    // search for them takes a few milliseconds the player would otherwise wait at the start.
+    // What the first picture on the screen need not wait for is done here, once it is shown:
+    // SDL's search for the pads takes a few milliseconds, the window's icon, smallest size and
+    // hidden pointer about two.
+    desktop->view.finish_opening();
     desktop->gamepads.start();
     for (const auto also : {desktop->sound->maintain(), notice_ends()})
         if (also) deadline = deadline ? std::min(*deadline, *also) : *also;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace desktop {
 
@@ -83,6 +85,32 @@ void Scaler::scale(const capture::Frame& frame, std::uint32_t* out, int pitch, i
         }
         for (std::size_t x = 0; x < w; ++x) target[x] = mix(upper[x], lower[x], v.blend);
     }
+}
+
+void Scaler::scale_shared(const capture::Frame& frame, std::uint32_t* out, int pitch, int first_row,
+                          int end_row, int first_column, int end_column) const {
+    if (end_row < 0) end_row = height_;
+    if (end_column < 0) end_column = width_;
+    const long rows = std::max(0, end_row - first_row);
+    const long area = rows * std::max(0, end_column - first_column);
+    // A band's own thread pays from about a fifth of a 960x720 window; past four, the bands
+    // gain little more.
+    constexpr long SMALLEST_BAND = 128 * 1024;
+    const long cores = std::max(1L, long(std::thread::hardware_concurrency()));
+    const int bands = int(std::clamp(area / SMALLEST_BAND, 1L, std::min(cores, 4L)));
+    const auto band_row = [=](int band) { return first_row + int(rows * band / bands); };
+    const auto scale_band = [=, this, &frame](int band) {
+        scale(frame, out, pitch, band_row(band), band_row(band + 1), first_column, end_column);
+    };
+    std::vector<std::jthread> others; // each joined as it goes, the bands all drawn
+    for (int band = 1; band < bands; ++band) {
+        try {
+            others.emplace_back(scale_band, band);
+        } catch (const std::system_error&) { // no thread to be had: drawn here
+            scale_band(band);
+        }
+    }
+    scale_band(0);
 }
 
 namespace {

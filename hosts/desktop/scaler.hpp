@@ -22,6 +22,11 @@ class Scaler {
     // row 0, column 0; -1 for the end: all of them).
     void scale(const capture::Frame& frame, std::uint32_t* out, int pitch, int first_row = 0,
                int end_row = -1, int first_column = 0, int end_column = -1) const;
+    // The same, a large area's rows shared out among the processor's cores in bands. A window's
+    // fresh pixels are pages the system fills on first touch, and it fills them several times
+    // as fast from several cores at once: a new window's first picture, or a screen's.
+    void scale_shared(const capture::Frame& frame, std::uint32_t* out, int pitch, int first_row = 0,
+                      int end_row = -1, int first_column = 0, int end_column = -1) const;
     // The output rows, first and end, that show any of screen rows first_row to end_row - 1.
     std::pair<int, int> rows_showing(int first_row, int end_row) const;
     // The output columns, first and end, that show any of screen columns first to end - 1.

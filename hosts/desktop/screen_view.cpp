@@ -36,6 +36,16 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         error = SDL_GetError();
         return false;
     }
+    SDL_StopTextInput(); // keys come as key presses; no input method gets in between
+    // Not drawn yet: the first frame or the X server's word that the window is shown (an
+    // exposure) draws it, whichever comes first. Black drawn here, a moment before the first
+    // frame, cost a whole window's trip to the X server on the way to the home picture.
+    return true;
+}
+
+void ScreenView::finish_opening() {
+    if (opening_finished_ || !window_) return;
+    opening_finished_ = true;
     SDL_SetWindowMinimumSize(window_, SMALLEST_WINDOW.width, SMALLEST_WINDOW.height);
     std::vector<std::uint8_t> icon = icon::icon_rgba(4 * icon::ICON_PIXELS);
     if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -45,11 +55,6 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         SDL_FreeSurface(picture);
     }
     SDL_ShowCursor(SDL_DISABLE); // over the window only
-    SDL_StopTextInput();         // keys come as key presses; no input method gets in between
-    // Not drawn yet: the first frame or the X server's word that the window is shown (an
-    // exposure) draws it, whichever comes first. Black drawn here, a moment before the first
-    // frame, cost a whole window's trip to the X server on the way to the home picture.
-    return true;
 }
 
 // Only the parts of the screen that changed are scaled again and handed to the window system:
@@ -167,14 +172,14 @@ void ScreenView::draw_box(const Place& where, int first, int end, int left, int 
         auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(surface->pixels) +
                                                         r.y * surface->pitch) +
                        r.x;
-        scaler.scale(drawn(), origin, surface->pitch / int(sizeof(std::uint32_t)), first, end, left,
-                     right);
+        scaler.scale_shared(drawn(), origin, surface->pitch / int(sizeof(std::uint32_t)), first,
+                            end, left, right);
         SDL_UnlockSurface(surface);
         return;
     }
     // another pixel layout: scale into our own, then let SDL convert
     std::vector<std::uint32_t> scaled(std::size_t(r.w) * std::size_t(r.h));
-    scaler.scale(drawn(), scaled.data(), r.w, first, end, left, right);
+    scaler.scale_shared(drawn(), scaled.data(), r.w, first, end, left, right);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         scaled.data() + std::size_t(first) * std::size_t(r.w) + std::size_t(left), right - left,
         end - first, 32, r.w * 4, SDL_PIXELFORMAT_RGB888);

@@ -25,6 +25,9 @@ class ScreenView {
     // false (with SDL's reason in error) when there is no display.
     bool open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
               std::string& error, bool size_given = true, bool maximised = false);
+    // Gives the window what its first picture need not wait for: its smallest size, its icon,
+    // and no pointer over it. Once; each asks the X server or reads the cursor theme's files.
+    void finish_opening();
     void set_title(const std::string& title);
     // Shows the screen dimmed (paused) or as it is; the screen itself is not touched.
     void set_dimmed(bool dimmed);
@@ -75,6 +78,7 @@ class ScreenView {
     bool dimmed_ = false;
     Scaling scaling_ = Scaling::SHARP;
     bool have_frame_ = false;
+    bool opening_finished_ = false;
     int drawn_width_ = 0, drawn_height_ = 0; // the window's size when it was last drawn whole
     std::optional<Scaler> scaler_;
     std::optional<std::string> notice_;

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -370,20 +371,36 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(program);
+    // The window is watched from when it is made, before it is shown: then it need only be
+    // looked at once it was drawn to. A look at a window just shown, still black, took the X
+    // server from the program on its way to the first picture.
     XEvent event{};
     do XNextEvent(display, &event);
-    while (event.type != MapNotify);
-    const ::Window id = event.xmap.window;
+    while (event.type != CreateNotify);
+    ::Window id = event.xcreatewindow.window;
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     {                   // the drawings are no longer watched once the window goes with its program
-        Drawings drawings(display, id);
+        std::optional<Drawings> drawings(std::in_place, display, id);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, id, &attributes); // after the watch began
+        // Shown before it was watched (and so perhaps drawn to), or another window shown
+        // first: looked at at once.
+        bool look_now = attributes.map_state == IsViewable;
+        do XNextEvent(display, &event);
+        while (event.type != MapNotify);
+        if (event.xmap.window != id) {
+            id = event.xmap.window;
+            drawings.emplace(display, id);
+            look_now = true;
+        }
         for (;;) {
-            drawings.forget();
+            if (!look_now) drawings->wait(std::chrono::minutes(1));
+            look_now = false;
+            drawings->forget();
             const auto look = std::chrono::steady_clock::now();
             const bool shows = match_quietly(looks.look(id), picture);
             look_ms = ms_since(look);
             if (shows) break;
-            drawings.wait(std::chrono::minutes(1));
         }
     }
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);

@@ -72,9 +72,10 @@ type_key F11  # manager to show full screen, so the program's own memory is what
 type_key e; ended
 check "full screen came back, and leaving it is remembered" grep -q '^fullscreen = false$' "$ini"
 start orchard-lower
-# A window manager keeps the window to the size hints; this X server has none to do it.
+# A window manager keeps the window to the size hints; this X server has none to do it. They
+# are given once the first picture is shown.
 check "the window asks never to be smaller than 320x240" \
-  sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size: 320 by 240'"
+  soon sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size: 320 by 240'"
 check "its class names the program" sh -c "xprop -id '$window' WM_CLASS | grep -q '\"orchard-lower\"'"
 type_key e; ended
 
