@@ -569,8 +569,9 @@ int run(int argc, char** argv, const Program& program) {
     the_desktop.sound->set_muted(settings.mute);
     // The window's class names the program, so that a desktop finds its menu entry and icon.
     platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", program.window_class.c_str());
-    // No input method: the game takes keys, never text (and starts without asking the session
-    // bus for one).
+    // No input method of SDL's choosing: the game takes keys, never text. (Unless the player
+    // names "fcitx", SDL asks none over the session bus at the start; IBus, its default, it
+    // looks for by the address file IBus leaves.)
     platform::set_environment_default("SDL_IM_MODULE", "none");
     // Nor Xlib's: for "none" (or no name) Xlib composes keys itself and first parses the
     // locale's whole compose table (half a megabyte, some 10 ms of the start). An input method
