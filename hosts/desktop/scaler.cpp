@@ -93,9 +93,12 @@ void Scaler::scale_shared(const capture::Frame& frame, std::uint32_t* out, int p
     if (end_column < 0) end_column = width_;
     const long rows = std::max(0, end_row - first_row);
     const long area = rows * std::max(0, end_column - first_column);
-    // A band's own thread pays from about a fifth of a 960x720 window; past four, the bands
-    // gain little more.
+    // A band's own thread pays from about a fifth of a 960x720 window. Past four bands the
+    // system's filling of the pages slows again (eight took longer than two). What a frame of
+    // play changes is drawn on this thread alone.
     constexpr long SMALLEST_BAND = 128 * 1024;
+    if (area < 2 * SMALLEST_BAND)
+        return scale(frame, out, pitch, first_row, end_row, first_column, end_column);
     const long cores = std::max(1L, long(std::thread::hardware_concurrency()));
     const int bands = int(std::clamp(area / SMALLEST_BAND, 1L, std::min(cores, 4L)));
     const auto band_row = [=](int band) { return first_row + int(rows * band / bands); };
