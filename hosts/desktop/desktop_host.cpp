@@ -569,10 +569,12 @@ int run(int argc, char** argv, const Program& program) {
     the_desktop.sound->set_muted(settings.mute);
     // The window's class names the program, so that a desktop finds its menu entry and icon.
     platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", program.window_class.c_str());
-    // No input method of SDL's choosing: the game takes keys, never text. (Unless the player
-    // names "fcitx", SDL asks none over the session bus at the start; IBus, its default, it
-    // looks for by the address file IBus leaves.)
+    // No input method of SDL's: the game takes keys, never text. Unless the player names
+    // "fcitx", SDL takes IBus, and it reads the daemon's address from the file IBUS_ADDRESS
+    // names (else from the one the daemon leaves): a file without one leaves SDL none to
+    // connect to. Where IBus runs, as on most desktops, its connection was 2 ms of the start.
     platform::set_environment_default("SDL_IM_MODULE", "none");
+    platform::set_environment("IBUS_ADDRESS", "/dev/null");
     // Nor Xlib's: for "none" (or no name) Xlib composes keys itself and first parses the
     // locale's whole compose table (half a megabyte, some 10 ms of the start). An input method
     // of a name no server answers to leaves the window without any, while the process keeps

@@ -33,7 +33,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -301,7 +302,9 @@ class Drawings {
             while (XPending(display_)) {
                 XEvent event{};
                 XNextEvent(display_, &event);
-                if (event.type == event_base_ + XDamageNotify) return;
+                if (event.type == event_base_ + XDamageNotify &&
+                    reinterpret_cast<const XDamageNotifyEvent&>(event).damage == damage_)
+                    return;
             }
             const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
             if (left <= 0) return;
@@ -371,38 +374,45 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(program);
-    // The window is watched from when it is made, before it is shown: then it need only be
-    // looked at once it was drawn to. A look at a window just shown, still black, took the X
-    // server from the program on its way to the first picture.
+    // Each window made from now on is watched from when it is made, before it is shown: the one
+    // shown first then need only be looked at once it was drawn to. A look at a window just
+    // shown, still black, took the X server from the program on its way to the first picture.
+    // Other clients' windows, or a window the program makes and ends at once, may be gone
+    // before their watch begins: what X says of them is no fault while the window is chosen.
+    const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    struct Watched {
+        std::unique_ptr<Drawings> drawings;
+        bool shown_before = false; // and so perhaps drawn to before the watch began
+    };
+    std::map<::Window, Watched> watched;
     XEvent event{};
-    do XNextEvent(display, &event);
-    while (event.type != CreateNotify);
-    ::Window id = event.xcreatewindow.window;
-    double look_ms = 0; // the last look's time: the picture may have been there that much sooner
-    {                   // the drawings are no longer watched once the window goes with its program
-        std::optional<Drawings> drawings(std::in_place, display, id);
+    for (XNextEvent(display, &event); event.type != MapNotify; XNextEvent(display, &event)) {
+        if (event.type != CreateNotify) continue;
+        const ::Window made = event.xcreatewindow.window;
+        Watched& watch = watched[made];
+        watch.drawings = std::make_unique<Drawings>(display, made);
         XWindowAttributes attributes{};
-        XGetWindowAttributes(display, id, &attributes); // after the watch began
-        // Shown before it was watched (and so perhaps drawn to), or another window shown
-        // first: looked at at once.
-        bool look_now = attributes.map_state == IsViewable;
-        do XNextEvent(display, &event);
-        while (event.type != MapNotify);
-        if (event.xmap.window != id) {
-            id = event.xmap.window;
-            drawings.emplace(display, id);
-            look_now = true;
-        }
-        for (;;) {
-            if (!look_now) drawings->wait(std::chrono::minutes(1));
-            look_now = false;
-            drawings->forget();
-            const auto look = std::chrono::steady_clock::now();
-            const bool shows = match_quietly(looks.look(id), picture);
-            look_ms = ms_since(look);
-            if (shows) break;
-        }
+        XGetWindowAttributes(display, made, &attributes); // once the watch began
+        watch.shown_before = attributes.map_state == IsViewable;
     }
+    const ::Window id = event.xmap.window;
+    Watched chosen = std::move(watched[id]);
+    watched.clear();
+    XSync(display, False);
+    XSetErrorHandler(handler);
+    bool look_now = !chosen.drawings || chosen.shown_before;
+    if (!chosen.drawings) chosen.drawings = std::make_unique<Drawings>(display, id);
+    double look_ms = 0; // the last look's time: the picture may have been there that much sooner
+    for (;;) {
+        if (!look_now) chosen.drawings->wait(std::chrono::minutes(1));
+        look_now = false;
+        chosen.drawings->forget();
+        const auto look = std::chrono::steady_clock::now();
+        const bool shows = match_quietly(looks.look(id), picture);
+        look_ms = ms_since(look);
+        if (shows) break;
+    }
+    chosen.drawings.reset(); // no longer watched once the window goes with its program
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
