@@ -47,9 +47,9 @@ runs=11
 # The start as the probe sees it: it starts the program and times it to the first window
 # showing the home picture. The window is watched from when it is made and looked at only each
 # time the X server says it was drawn to, so that looking never holds up the server the program
-# waits on. A look takes a little time (the X server answers it after the program's requests
-# just before), said with the figure: the picture was shown up to that much sooner. A first
-# start, not counted, reads the program and its libraries from the disk.
+# waits on. A look takes a little time, said with the figure, most of it waiting on the X
+# server, which tells of the drawing while it still takes the picture in. A first start, not
+# counted, reads the program and its libraries from the disk.
 (cd "$pictures" && "$probe" shown-after start.bmp "$build/orchard" >/dev/null)
 starts=() looks=()
 for _ in $(seq "$runs"); do
