@@ -363,10 +363,11 @@ int play(Display* display, ::Window id, const Picture& game, int catches, bool p
     return shown;
 }
 
-// The first window mapped on the screen after the program starts: the probe hears every map
-// (no window manager comes between), then reads the window each time the X server says it was
-// drawn to, until it shows the picture. Looking only then, never in a busy loop, keeps the
-// probe from holding up the server the program is waiting on.
+// The first window mapped on the screen after the program starts: the probe hears every window
+// made and mapped (no window manager comes between), watches each from when it is made, and
+// reads the one shown each time the X server says it was drawn to, until it shows the picture.
+// Looking only then, never in a busy loop nor at a window just shown and still black, keeps
+// the probe from holding up the server the program is waiting on.
 int shown_after(Display* display, const Picture& picture, char** program) {
     const ::Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -374,9 +375,6 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(program);
-    // Each window made from now on is watched from when it is made, before it is shown: the one
-    // shown first then need only be looked at once it was drawn to. A look at a window just
-    // shown, still black, took the X server from the program on its way to the first picture.
     // Other clients' windows, or a window the program makes and ends at once, may be gone
     // before their watch begins: what X says of them is no fault while the window is chosen.
     const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
