@@ -398,17 +398,17 @@ int shown_after(Display* display, const Picture& picture, char** program) {
     watched.clear();
     XSync(display, False);
     XSetErrorHandler(handler);
-    bool look_now = !chosen.drawings || chosen.shown_before;
+    const bool look_at_once = !chosen.drawings || chosen.shown_before;
     if (!chosen.drawings) chosen.drawings = std::make_unique<Drawings>(display, id);
+    if (!look_at_once) chosen.drawings->wait(std::chrono::minutes(1));
     double look_ms = 0; // the last look's time: the picture may have been there that much sooner
     for (;;) {
-        if (!look_now) chosen.drawings->wait(std::chrono::minutes(1));
-        look_now = false;
         chosen.drawings->forget();
         const auto look = std::chrono::steady_clock::now();
         const bool shows = match_quietly(looks.look(id), picture);
         look_ms = ms_since(look);
         if (shows) break;
+        chosen.drawings->wait(std::chrono::minutes(1));
     }
     chosen.drawings.reset(); // no longer watched once the window goes with its program
     std::printf("%.1f %.1f\n", ms_since(start), look_ms);
