@@ -1,0 +1,72 @@
+#pragma once
+// The replay file (.orchard-replay): one game as the host recorded it, what it typed and where
+// the pointer was, with the check of what the screens showed. The recorder writes it with
+// encode; playback and the checker read it with decode, which refuses any file it cannot trust.
+// The layout, byte by byte, is in README.md ("The replay file").
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace replay {
+
+inline constexpr std::string_view MAGIC = "ORCHARD-REPLAY"; // the file's first bytes
+inline constexpr std::uint8_t VERSION = 1;                  // the layout this reader writes
+inline constexpr std::size_t MOST_BYTES = 1 << 20;          // a larger file is refused unread
+inline constexpr std::uint64_t DAY_US = 86'400'000'000;
+inline constexpr std::uint16_t MOST_COLUMN = 319;
+inline constexpr std::uint16_t MOST_COUNT = 9999;
+
+enum class KeyTable : std::uint8_t {
+    EITHER_CASE = 0,
+    LOWER_CASE = 1
+}; // "orchard" / "orchard-lower"
+
+struct TimedKey {        // a key typed into the PC's keyboard buffer
+    std::uint64_t at_us; // the PC's clock, microseconds after the start key (0 for the start key)
+    std::uint8_t character, scan; // as the BIOS stores it
+    bool operator==(const TimedKey&) const = default;
+};
+
+struct Game {
+    KeyTable keys = KeyTable::EITHER_CASE;
+    std::int64_t played_at_s = 0; // wall clock when the game began, seconds since 1970 (for lists)
+    std::uint64_t start_time_of_day_us = 0; // the PC's time of day as the start key was typed,
+                                            // 0 to DAY_US - 1
+    std::uint32_t last_tick_read = 0, last_hundredth_read = 0; // the PC's last clock reads then
+                                                               // (UINT32_MAX: none yet)
+    std::vector<TimedKey> keys_typed;   // the start key first, then each key typed, by moment
+                                        // (non-decreasing)
+    std::vector<std::uint16_t> columns; // the pointer's column (0 to 319) at each reading, in order
+    // the check of the result
+    std::uint32_t frames = 0;              // screens shown from the start key to the end
+    std::uint16_t final_count = 0;         // the count the end screen shows, 0 to 9999
+    std::uint32_t screens_hash = 0;        // ScreenCheck's hash over all those screens
+    std::vector<std::uint8_t> checkpoints; // ScreenCheck's checkpoints, one per CHECKPOINT_FRAMES
+                                           // screens begun
+    bool operator==(const Game&) const = default;
+};
+
+// Why the game breaks the file's limits, in a few plain words ("a column past 319"), or empty
+// when it keeps them all. The recorder may ask before it writes; decode asks of every game read.
+std::string game_fault(const Game& game);
+
+// The file's bytes for a game that keeps the limits; nothing (an empty file, which no reader
+// takes) for one with a fault. The same game always gives the same bytes.
+std::vector<std::uint8_t> encode(const Game& game);
+
+// The game in bytes, or why not in a few plain words that fit after "FILE: ": "empty",
+// "larger than 1 MB", "not a replay file", "cut short", "damaged", "damaged (WHY)" for a file
+// whole but with a field beyond its limits, "made by a newer version of the game (version 7)".
+// Never throws and never reads out of bounds; what it allocates is at most 16 bytes for each
+// byte of the file, whatever the bytes say. A file it takes encodes back to the same bytes.
+struct Decoded {
+    std::optional<Game> game;
+    std::string error; // empty when there is a game
+};
+Decoded decode(std::span<const std::uint8_t> bytes);
+
+} // namespace replay
