@@ -344,7 +344,7 @@ std::string game_fault(const Game& game) {
 std::vector<std::uint8_t> encode(const Game& game) {
     if (!game_fault(game).empty()) return {};
     const std::vector<std::uint8_t> body = body_of(game);
-    std::vector<std::uint8_t> file(MAGIC.begin(), MAGIC.end());
+    std::vector<std::uint8_t> file(MAGIC, MAGIC + MAGIC_BYTES);
     file.push_back(VERSION);
     put_varint(file, body.size());
     file.insert(file.end(), body.begin(), body.end());
@@ -355,8 +355,8 @@ std::vector<std::uint8_t> encode(const Game& game) {
 Decoded decode(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return {std::nullopt, "empty"};
     if (bytes.size() > MOST_BYTES) return {std::nullopt, "larger than 1 MB"};
-    const std::size_t magic_bytes = std::min(bytes.size(), MAGIC.size());
-    if (!std::equal(MAGIC.begin(), MAGIC.begin() + std::ptrdiff_t(magic_bytes), bytes.begin()))
+    const std::size_t magic_bytes = std::min(bytes.size(), MAGIC_BYTES);
+    if (!std::equal(MAGIC, MAGIC + magic_bytes, bytes.begin()))
         return {std::nullopt, "not a replay file"};
     Reader file(bytes);
     file.skip(magic_bytes);

@@ -8,14 +8,16 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace replay {
 
-inline constexpr std::string_view MAGIC = "ORCHARD-REPLAY"; // the file's first bytes
-inline constexpr std::uint8_t VERSION = 1;                  // the layout this reader writes
-inline constexpr std::size_t MOST_BYTES = 1 << 20;          // a larger file is refused unread
+// The file's first bytes, without the array's ending zero. An array, not a view of a literal:
+// a literal may be copied in each source that names it, and a view's ends then need not meet.
+inline constexpr char MAGIC[] = "ORCHARD-REPLAY";
+inline constexpr std::size_t MAGIC_BYTES = sizeof MAGIC - 1;
+inline constexpr std::uint8_t VERSION = 1;         // the layout this reader writes
+inline constexpr std::size_t MOST_BYTES = 1 << 20; // a larger file is refused unread
 inline constexpr std::uint64_t DAY_US = 86'400'000'000;
 inline constexpr std::uint16_t MOST_COLUMN = 319;
 inline constexpr std::uint16_t MOST_COUNT = 9999;

@@ -4,7 +4,8 @@
 #     - a normal build, its quick tests (units, whole games, pictures, the rooms' layout) and
 #       its long ones: a million-frame soak on the scripted host and the real programs in X
 #       servers of their own (Xvfb, xdotool), side by side;
-#     - the picture and settings fuzzers (clang's libFuzzer), a minute each, at the same time;
+#     - the picture, settings and replay fuzzers (clang's libFuzzer), a minute each, at the same
+#       time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
 #     - the browser build (Emscripten) and its page in headless Chromium.
@@ -105,7 +106,7 @@ long_tests() { cd build && ctest --output-on-failure -j "$long_jobs" -R "$long_p
 fuzz_build() {
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORCHARD_FUZZ=ON -DORCHARD_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build-fuzz -j "$jobs" --target picture_fuzzer settings_fuzzer
+  cmake --build build-fuzz -j "$jobs" --target picture_fuzzer settings_fuzzer replay_fuzzer
 }
 # A failing input is left as build-fuzz/<fuzzer>-crash-*: keep it in the fuzzer's regressions
 # folder under tests/fuzz/.
@@ -165,14 +166,15 @@ if [ "$mode" = quick ]; then
   exit 0 # the table and the verdict come from summary
 fi
 
-plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer sanitizer-build \
-  sanitizer-tests web-build browser-test
+plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer replay-fuzzer \
+  sanitizer-build sanitizer-tests web-build browser-test
 # Four tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
   niceness=15 stage fuzz-build fuzz_build || exit 0
   stage picture-fuzzer fuzz picture_fuzzer tests/fuzz/regressions -len_control=0 -max_len=70000 &
   stage settings-fuzzer fuzz settings_fuzzer tests/fuzz/settings_regressions -max_len=4096 &
+  stage replay-fuzzer fuzz replay_fuzzer tests/fuzz/replay_regressions -max_len=4096 &
   wait
 ) &
 (

@@ -37,7 +37,7 @@ bool file_round_trip(std::span<const std::uint8_t> bytes, std::string& failure) 
 } // namespace
 
 std::vector<std::uint8_t> sealed_replay(std::span<const std::uint8_t> body) {
-    std::vector<std::uint8_t> file(replay::MAGIC.begin(), replay::MAGIC.end());
+    std::vector<std::uint8_t> file(replay::MAGIC, replay::MAGIC + replay::MAGIC_BYTES);
     file.push_back(replay::VERSION);
     for (std::uint64_t left = body.size();; left >>= 7) {
         file.push_back(std::uint8_t((left & 0x7F) | (left >= 0x80 ? 0x80 : 0)));
