@@ -22,10 +22,8 @@ inline constexpr std::uint64_t DAY_US = 86'400'000'000;
 inline constexpr std::uint16_t MOST_COLUMN = 319;
 inline constexpr std::uint16_t MOST_COUNT = 9999;
 
-enum class KeyTable : std::uint8_t {
-    EITHER_CASE = 0,
-    LOWER_CASE = 1
-}; // "orchard" / "orchard-lower"
+// The program that was played: "orchard" takes either case, "orchard-lower" lowercase only.
+enum class KeyTable : std::uint8_t { EITHER_CASE = 0, LOWER_CASE = 1 };
 
 struct TimedKey {        // a key typed into the PC's keyboard buffer
     std::uint64_t at_us; // the PC's clock, microseconds after the start key (0 for the start key)
