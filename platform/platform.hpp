@@ -38,6 +38,9 @@ std::filesystem::path home_folder();
 // Where programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path (a relative
 // one is ignored), else ~/.config; empty without a home.
 std::filesystem::path settings_folder();
+// Where programs keep what they make for the player to keep (the games played): $XDG_DATA_HOME
+// when it is an absolute path, else ~/.local/share; empty without a home.
+std::filesystem::path data_folder();
 // The player's own folder for images (the desktop calls it Pictures, not to be confused with
 // the game's pictures): XDG_PICTURES_DIR in user-dirs.dirs, else in the environment, else
 // ~/Pictures (/tmp/Pictures without a home).

@@ -214,6 +214,12 @@ std::filesystem::path settings_folder() {
     return home.empty() ? home : home / ".config";
 }
 
+std::filesystem::path data_folder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+    const std::filesystem::path home = home_folder();
+    return home.empty() ? home : home / ".local" / "share";
+}
+
 std::filesystem::path images_folder() {
     const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
     if (std::filesystem::path folder = user_dirs_pictures(home); !folder.empty()) return folder;

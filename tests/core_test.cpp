@@ -3,6 +3,7 @@
 #include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/core/pc_clock.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/window_fit.hpp"
 #include "pc/font.hpp"
@@ -27,22 +28,22 @@ constexpr pc::KeyState ALT{false, false, true, false, false};
 // The events a pause hears, the setting's change among them.
 enum class Event { PAUSE, HIDE, SHOW, FOCUS_LOST, FOCUS_BACK, SETTING_OFF, SETTING_ON };
 
-bool apply(core::Session& session, Event event, std::uint64_t now) {
+bool apply(core::Session& session, Event event) {
     switch (event) {
     case Event::PAUSE:
-        return session.key_pressed(KeyName::PAUSE, NO_KEYS, false, now) == KeyAction::PAUSE_CHANGED;
+        return session.key_pressed(KeyName::PAUSE, NO_KEYS, false) == KeyAction::PAUSE_CHANGED;
     case Event::HIDE:
-        return session.on_pause_event(PauseEvent::HIDDEN, now);
+        return session.on_pause_event(PauseEvent::HIDDEN);
     case Event::SHOW:
-        return session.on_pause_event(PauseEvent::SHOWN, now);
+        return session.on_pause_event(PauseEvent::SHOWN);
     case Event::FOCUS_LOST:
-        return session.on_pause_event(PauseEvent::FOCUS_LOST, now);
+        return session.on_pause_event(PauseEvent::FOCUS_LOST);
     case Event::FOCUS_BACK:
-        return session.on_pause_event(PauseEvent::FOCUS_GAINED, now);
+        return session.on_pause_event(PauseEvent::FOCUS_GAINED);
     case Event::SETTING_OFF:
-        return session.set_pause_when_inactive(false, now);
+        return session.set_pause_when_inactive(false);
     case Event::SETTING_ON:
-        return session.set_pause_when_inactive(true, now);
+        return session.set_pause_when_inactive(true);
     }
     return false;
 }
@@ -85,9 +86,9 @@ TEST(SessionPause, EveryStateAgainstEveryEvent) {
     for (std::size_t s = 0; s < std::size(states); ++s)
         for (std::size_t e = 0; e < std::size(events); ++e) {
             core::Session session("Orchard", true);
-            for (Event event : states[s].reached_by) apply(session, event, 0);
+            for (Event event : states[s].reached_by) apply(session, event);
             const bool was_paused = session.paused();
-            const bool changed = apply(session, events[e], 0);
+            const bool changed = apply(session, events[e]);
             EXPECT_EQ(session.paused(), table[s][e].paused) << states[s].name << ", event " << e;
             EXPECT_EQ(session.paused_by_player(), table[s][e].by_player)
                 << states[s].name << ", event " << e;
@@ -95,21 +96,36 @@ TEST(SessionPause, EveryStateAgainstEveryEvent) {
         }
 }
 
-// While the game stands still the PC's clock does too, and it goes on from where it stood,
-// with no burst to catch up; the time of day the PC reads lags the real one by as much.
-TEST(SessionPause, ThePcsClockStandsStillWhilePaused) {
-    core::Session session("Orchard", true);
-    EXPECT_EQ(session.pc_now_us(1'000), 1'000u);
-    session.on_pause_event(PauseEvent::HIDDEN, 1'000);
-    EXPECT_EQ(session.pc_now_us(5'000'000), 1'000u);
-    EXPECT_EQ(session.wait_us(2'000, 5'000'000), std::nullopt); // wait for the player
-    session.on_pause_event(PauseEvent::SHOWN, 6'000'000);
-    EXPECT_EQ(session.pc_now_us(6'000'500), 1'500u);
-    EXPECT_EQ(session.wait_us(2'000, 6'000'500), 500u);
-    EXPECT_EQ(session.wait_us(1'200, 6'000'500), 0u);
-    EXPECT_EQ(session.standing_us(7'000'000), 5'999'000u);
-    // 00:00:03 real, less 5.999 s standing: the PC's clock reads 23:59:57.001 of the day before.
-    EXPECT_EQ(session.pc_time_of_day_us(3'000'000, 6'001'000), 86'397'001'000u);
+// The PC's clock steps only to the moments it is given; its time of day follows from where
+// it was set, across midnight.
+TEST(PcClock, StepsToItsMomentsAndReadsTheTimeOfDayFromThere) {
+    core::PcClock clock;
+    clock.set_time_of_day(core::DAY_US - 1'000);
+    clock.step_to(400);
+    EXPECT_EQ(clock.time_of_day_us(), core::DAY_US - 600);
+    clock.step_to(300); // never back
+    EXPECT_EQ(clock.now_us(), 400u);
+    clock.step_to(1'500);
+    EXPECT_EQ(clock.time_of_day_us(), 500u);
+    clock.set_time_of_day(7'000);
+    clock.step_to(1'600);
+    EXPECT_EQ(clock.time_of_day_us(), 7'100u);
+}
+
+// Where the PC's moments fall on the real clock: a late wake-up is made up by the next waits,
+// one far behind takes up from the real clock, and a replay's speed divides the waits.
+TEST(Pacer, MakesUpSmallLatenessAndTakesUpFromFarBehind) {
+    core::Pacer pacer;
+    pacer.anchor(1'000, 50'000);
+    EXPECT_EQ(pacer.due_us(56'000), 105'000u);
+    pacer.reached(56'000, 135'000); // 30 ms late: the next moment is still due on time
+    EXPECT_EQ(pacer.due_us(111'000), 160'000u);
+    pacer.reached(111'000, 160'000 + core::Pacer::FAR_BEHIND_US + 1); // far behind
+    EXPECT_EQ(pacer.due_us(166'000), 160'000u + core::Pacer::FAR_BEHIND_US + 1 + 55'000);
+    EXPECT_EQ(pacer.pc_at(0, 111'000), 111'000u); // never before the PC's clock
+    pacer.set_speed(4, 200'000, 1'000'000);
+    EXPECT_EQ(pacer.due_us(240'000), 1'010'000u);
+    EXPECT_EQ(pacer.pc_at(1'010'000, 0), 240'000u);
 }
 
 TEST(SessionTitle, SaysEachStateAndBothWhenBoth) {
@@ -127,7 +143,7 @@ TEST(SessionTitle, SaysEachStateAndBothWhenBoth) {
     };
     for (const Row& row : rows) {
         core::Session session("Orchard", true);
-        if (row.paused) session.on_pause_event(PauseEvent::HIDDEN, 0);
+        if (row.paused) session.on_pause_event(PauseEvent::HIDDEN);
         session.set_muted(row.muted);
         session.set_recording(row.recording);
         EXPECT_EQ(session.title(), row.title);
@@ -161,17 +177,17 @@ TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
     for (const Row& row : rows) {
         pc::power_on();
         core::Session session("Orchard", true);
-        EXPECT_EQ(session.key_pressed(row.key, row.state, false, 0), row.action) << int(row.key);
+        EXPECT_EQ(session.key_pressed(row.key, row.state, false), row.action) << int(row.key);
         const bool typed = pc::the_pc().keyboard.count > 0;
         EXPECT_EQ(typed, row.action == KeyAction::TYPED) << int(row.key);
         if (row.action != KeyAction::TYPED && row.action != KeyAction::NOT_OURS) {
-            EXPECT_EQ(session.key_pressed(row.key, row.state, true, 0), KeyAction::TAKEN);
+            EXPECT_EQ(session.key_pressed(row.key, row.state, true), KeyAction::TAKEN);
         }
     }
     core::Session session("Orchard", true);
-    session.key_pressed(KeyName::F12, CTRL, false, 0);
+    session.key_pressed(KeyName::F12, CTRL, false);
     EXPECT_TRUE(session.muted());
-    session.key_pressed(KeyName::F12, CTRL, false, 0);
+    session.key_pressed(KeyName::F12, CTRL, false);
     EXPECT_FALSE(session.muted());
 }
 
@@ -180,14 +196,14 @@ TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
 TEST(SessionKeys, NothingIsTypedWhilePausedAndAnAltCodeTypesOnRelease) {
     pc::power_on();
     core::Session session("Orchard", true);
-    session.on_pause_event(PauseEvent::HIDDEN, 0);
-    EXPECT_EQ(session.key_pressed(KeyName::P, NO_KEYS, false, 0), KeyAction::TAKEN);
-    EXPECT_EQ(session.key_pressed(KeyName::KEYPAD_1, ALT, false, 0), KeyAction::TAKEN);
+    session.on_pause_event(PauseEvent::HIDDEN);
+    EXPECT_EQ(session.key_pressed(KeyName::P, NO_KEYS, false), KeyAction::TAKEN);
+    EXPECT_EQ(session.key_pressed(KeyName::KEYPAD_1, ALT, false), KeyAction::TAKEN);
     EXPECT_FALSE(session.key_released(KeyName::LEFT_ALT));
     EXPECT_EQ(pc::the_pc().keyboard.count, 0);
-    session.on_pause_event(PauseEvent::SHOWN, 0);
+    session.on_pause_event(PauseEvent::SHOWN);
     for (KeyName digit : {KeyName::KEYPAD_1, KeyName::KEYPAD_1, KeyName::KEYPAD_2})
-        EXPECT_EQ(session.key_pressed(digit, ALT, false, 0), KeyAction::TAKEN);
+        EXPECT_EQ(session.key_pressed(digit, ALT, false), KeyAction::TAKEN);
     EXPECT_EQ(pc::the_pc().keyboard.count, 0);
     EXPECT_TRUE(session.key_released(KeyName::LEFT_ALT));
     ASSERT_EQ(pc::the_pc().keyboard.count, 1);
@@ -286,13 +302,13 @@ TEST(SessionPointer, AGrabbedMouseMovesThePointerWithinThePicture) {
     EXPECT_FALSE(session.grabbing());
     session.set_grab_wanted(true);
     EXPECT_TRUE(session.grabbing());
-    session.on_pause_event(PauseEvent::FOCUS_LOST, 0);
+    session.on_pause_event(PauseEvent::FOCUS_LOST);
     EXPECT_FALSE(session.grabbing()); // paused: the desktop has its pointer back
-    session.on_pause_event(PauseEvent::FOCUS_GAINED, 0);
+    session.on_pause_event(PauseEvent::FOCUS_GAINED);
     EXPECT_TRUE(session.grabbing());
-    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false), KeyAction::GRAB_CHANGED);
     EXPECT_FALSE(session.grabbing());
-    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false, 0), KeyAction::GRAB_CHANGED);
+    EXPECT_EQ(session.key_pressed(KeyName::F10, CTRL, false), KeyAction::GRAB_CHANGED);
     EXPECT_TRUE(session.grabbing());
 }
 

@@ -255,20 +255,17 @@ capture::Frame test_screen(int seed) {
     return frame;
 }
 
-// Long enough for the recording to take the screen shown before (2 hundredths at least).
-void a_moment() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-}
+// Long enough for the recording to take the screen shown before (2 hundredths at least), on
+// the PC's clock.
+constexpr std::int64_t A_MOMENT_US = 25'000;
 
 TEST(Captures, SayWhatTheyWroteAndWhere) {
     fixture::ScratchDirectory directory;
     SaidCaptures captures(directory.path());
     captures.captures.screenshot(test_screen(1));
-    captures.captures.toggle_recording(test_screen(2));
-    a_moment();
-    captures.captures.showing(test_screen(3));
-    a_moment();
-    captures.captures.toggle_recording(test_screen(3));
+    captures.captures.toggle_recording(test_screen(2), 0);
+    captures.captures.showing(test_screen(3), A_MOMENT_US);
+    captures.captures.toggle_recording(test_screen(3), 2 * A_MOMENT_US);
     const auto files = files_in(directory.path());
     ASSERT_EQ(files.size(), 2u);
     const auto& gif = files[0].extension() == ".gif" ? files[0] : files[1];
@@ -356,7 +353,7 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
     { // no room even for the file's head: no "recording to"
         SaidCaptures captures(directory.path());
         const fixture::FileSizeLimit limit(100);
-        captures.captures.toggle_recording(test_screen(1));
+        captures.captures.toggle_recording(test_screen(1), 0);
         ASSERT_EQ(captures.said.size(), 1u);
         EXPECT_TRUE(said_cannot_write(captures.said[0], ".gif: File too large"))
             << captures.said[0];
@@ -366,21 +363,19 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
     { // full half-way
         SaidCaptures captures(directory.path());
         const fixture::FileSizeLimit limit(10'000);
-        captures.captures.toggle_recording(test_screen(1));
+        captures.captures.toggle_recording(test_screen(1), 0);
         ASSERT_EQ(captures.said.size(), 1u);
         EXPECT_EQ(captures.said[0].rfind("recording to ", 0), 0u);
-        a_moment();
-        captures.captures.showing(test_screen(2));
-        a_moment();
-        captures.captures.showing(test_screen(3)); // the first screen goes in, and does not fit
+        captures.captures.showing(test_screen(2), A_MOMENT_US);
+        // the first screen goes in, and does not fit
+        captures.captures.showing(test_screen(3), 2 * A_MOMENT_US);
         ASSERT_EQ(captures.said.size(), 2u);
         EXPECT_TRUE(said_cannot_write(captures.said[1], ".gif: File too large; recording stopped"))
             << captures.said[1];
         EXPECT_FALSE(captures.captures.recording());
         EXPECT_TRUE(files_in(directory.path()).empty());
-        a_moment();
-        captures.captures.showing(test_screen(4));
-        captures.captures.finish();
+        captures.captures.showing(test_screen(4), 3 * A_MOMENT_US);
+        captures.captures.finish(4 * A_MOMENT_US);
         EXPECT_EQ(captures.said.size(), 2u); // said once
     }
     { // a folder that cannot be: the cause is the system's

@@ -30,14 +30,14 @@ struct Fixture : ::testing::Test {
     void SetUp() override { pc::power_on(); }
     core::Session session{"Orchard", true};
     Gamepad pad;
-    std::uint64_t now = 5 * SECOND; // any origin
+    std::uint64_t now = 5 * SECOND; // the PC's clock (any origin), which a pause stops
 
     KeyAction press(PadButton button) { return pad.button(button, true, session, now); }
     KeyAction release(PadButton button) { return pad.button(button, false, session, now); }
     // The stick held across for that long, then the column as the program would read it.
     WORD column_after(double across, std::uint64_t us) {
         pad.stick(across, session, now);
-        now += us;
+        if (!session.paused()) now += us;
         pad.steer(session, now);
         pad.stick(0, session, now);
         return session.pointer_column();
@@ -156,7 +156,7 @@ TEST_F(PadPause, StartAndBackTogetherOrGuide) {
 
     EXPECT_EQ(press(PadButton::A), KeyAction::TAKEN);
     put_pointer_at(100);
-    EXPECT_EQ(column_after(1.0, SECOND), 100) << "the PC's clock stands still";
+    EXPECT_EQ(column_after(1.0, SECOND), 100) << "no time passed on the PC's clock";
     EXPECT_EQ(typed(), "");
 
     press(PadButton::BACK);

@@ -1,6 +1,6 @@
 #include "tools/screen_reading.hpp"
 
-#include "pc/font.hpp"
+#include "hosts/core/screen_count.hpp"
 
 #include <cstring>
 
@@ -9,18 +9,6 @@ namespace {
 
 BYTE pixel(const pc::Hardware& pc, int x, int y) {
     return pc.video[std::size_t(y) * pc::SCREEN_WIDTH + std::size_t(x)];
-}
-
-bool cell_shows(const pc::Hardware& pc, int row, int column, BYTE character) {
-    const pc::Glyph& rows = pc::glyph(character);
-    for (int y = 0; y < pc::CELL_SIZE; ++y)
-        for (int x = 0; x < pc::CELL_SIZE; ++x) {
-            const BYTE expected =
-                (rows[std::size_t(y)] & (0x80 >> x)) ? pc::TEXT_FOREGROUND : pc::TEXT_BACKGROUND;
-            if (pixel(pc, column * pc::CELL_SIZE + x, row * pc::CELL_SIZE + y) != expected)
-                return false;
-        }
-    return true;
 }
 
 } // namespace
@@ -66,7 +54,7 @@ std::string text(const pc::Hardware& pc, int row, int first_column, int columns,
     for (int column = first_column; column < first_column + columns; ++column) {
         char character = '?';
         for (char c : characters)
-            if (cell_shows(pc, row, column, BYTE(c))) {
+            if (core::cell_shows(pc, row, column, BYTE(c))) {
                 character = c;
                 break;
             }

@@ -40,8 +40,8 @@ double Gamepad::push() const {
     return std::clamp(pad_speed(across_) + dpad, -1.0, 1.0);
 }
 
-void Gamepad::steer(Session& session, std::uint64_t now_us) {
-    const std::uint64_t pc_now = session.pc_now_us(now_us);
+void Gamepad::steer(Session& session, std::uint64_t pc_now_us) {
+    const std::uint64_t pc_now = pc_now_us;
     const std::uint64_t since = steered_pc_us_.value_or(pc_now);
     steered_pc_us_ = pc_now;
     const double speed = push();
@@ -54,38 +54,38 @@ void Gamepad::steer(Session& session, std::uint64_t now_us) {
     session.pointer_to_column(*set_column_);
 }
 
-void Gamepad::stick(double across, Session& session, std::uint64_t now_us) {
-    steer(session, now_us); // as far as the old push took it
+void Gamepad::stick(double across, Session& session, std::uint64_t pc_now_us) {
+    steer(session, pc_now_us); // as far as the old push took it
     across_ = across;
 }
 
-KeyAction Gamepad::type(PadButton button, Session& session, std::uint64_t now_us) {
-    return session.key_pressed(*pad_letter(button), pc::KeyState{}, false, now_us);
+KeyAction Gamepad::type(PadButton button, Session& session) {
+    return session.key_pressed(*pad_letter(button), pc::KeyState{}, false);
 }
 
-KeyAction Gamepad::menu_button(PadButton button, bool pressed, Session& session,
-                               std::uint64_t now_us) {
+KeyAction Gamepad::menu_button(PadButton button, bool pressed, Session& session) {
     const bool start_and_back = held(PadButton::START) && held(PadButton::BACK);
     if (pressed) {
         if (!start_and_back || both_menu_buttons_) return KeyAction::TAKEN;
         both_menu_buttons_ = true;
-        return session.key_pressed(pc::KeyName::PAUSE, pc::KeyState{}, false, now_us);
+        return session.key_pressed(pc::KeyName::PAUSE, pc::KeyState{}, false);
     }
-    const KeyAction action = both_menu_buttons_ ? KeyAction::TAKEN : type(button, session, now_us);
+    const KeyAction action = both_menu_buttons_ ? KeyAction::TAKEN : type(button, session);
     if (!held(PadButton::START) && !held(PadButton::BACK)) both_menu_buttons_ = false;
     return action;
 }
 
-KeyAction Gamepad::button(PadButton button, bool pressed, Session& session, std::uint64_t now_us) {
+KeyAction Gamepad::button(PadButton button, bool pressed, Session& session,
+                          std::uint64_t pc_now_us) {
     if (held(button) == pressed) return KeyAction::TAKEN;
-    steer(session, now_us); // the D-pad's change takes effect from now on
+    steer(session, pc_now_us); // the D-pad's change takes effect from now on
     held_[std::size_t(button)] = pressed;
     switch (button) {
     case PadButton::START:
     case PadButton::BACK:
-        return menu_button(button, pressed, session, now_us);
+        return menu_button(button, pressed, session);
     case PadButton::GUIDE:
-        return pressed ? session.key_pressed(pc::KeyName::PAUSE, pc::KeyState{}, false, now_us)
+        return pressed ? session.key_pressed(pc::KeyName::PAUSE, pc::KeyState{}, false)
                        : KeyAction::TAKEN;
     case PadButton::DPAD_LEFT:
     case PadButton::DPAD_RIGHT:
@@ -96,11 +96,11 @@ KeyAction Gamepad::button(PadButton button, bool pressed, Session& session, std:
     case PadButton::Y:
         break;
     }
-    return pressed ? type(button, session, now_us) : KeyAction::TAKEN;
+    return pressed ? type(button, session) : KeyAction::TAKEN;
 }
 
-void Gamepad::gone(Session& session, std::uint64_t now_us) {
-    steer(session, now_us);
+void Gamepad::gone(Session& session, std::uint64_t pc_now_us) {
+    steer(session, pc_now_us);
     held_ = {};
     across_ = 0;
     both_menu_buttons_ = false;

@@ -52,22 +52,22 @@ double pad_speed(double across);
 
 class Gamepad {
   public:
-    // A button pressed or let go at the host's now_us: what the host then does, as for a key
-    // (TAKEN when nothing shows). The same state twice in a row is nothing new.
-    KeyAction button(PadButton button, bool pressed, Session& session, std::uint64_t now_us);
+    // A button pressed or let go at pc_now_us (the PC's clock): what the host then does, as for a
+    // key (TAKEN when nothing shows). The same state twice in a row is nothing new.
+    KeyAction button(PadButton button, bool pressed, Session& session, std::uint64_t pc_now_us);
     // The stick pushed across, -1 full left to 1 full right.
-    void stick(double across, Session& session, std::uint64_t now_us);
-    // Moves the pointer's column as far as the pad has steered it by now_us. A mouse that
+    void stick(double across, Session& session, std::uint64_t pc_now_us);
+    // Moves the pointer's column as far as the pad has steered it by pc_now_us. A mouse that
     // moved meanwhile is where the pad goes on from.
-    void steer(Session& session, std::uint64_t now_us);
+    void steer(Session& session, std::uint64_t pc_now_us);
     // The pad is gone: whatever it held is let go, typing nothing.
-    void gone(Session& session, std::uint64_t now_us);
+    void gone(Session& session, std::uint64_t pc_now_us);
 
   private:
     double push() const; // the share of full speed, -1 to 1
     bool held(PadButton button) const { return held_[std::size_t(button)]; }
-    KeyAction type(PadButton button, Session& session, std::uint64_t now_us);
-    KeyAction menu_button(PadButton button, bool pressed, Session& session, std::uint64_t now_us);
+    KeyAction type(PadButton button, Session& session);
+    KeyAction menu_button(PadButton button, bool pressed, Session& session);
 
     std::array<bool, PAD_BUTTONS> held_{};
     double across_ = 0;

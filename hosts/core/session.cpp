@@ -9,59 +9,27 @@ Session::Session(std::string name, bool pause_when_inactive)
     : name_(std::move(name)), pause_when_inactive_(pause_when_inactive),
       pause_(pause_when_inactive) {}
 
-bool Session::pause_changed(bool was_paused, std::uint64_t now_us) {
-    if (paused() == was_paused) return false;
-    if (paused())
-        stopped_at_us_ = now_us;
-    else
-        standing_before_us_ += now_us - stopped_at_us_;
-    return true;
-}
-
-bool Session::on_pause_event(PauseEvent event, std::uint64_t now_us) {
+bool Session::on_pause_event(PauseEvent event) {
     const bool was_paused = paused();
     pause_.on(event);
-    return pause_changed(was_paused, now_us);
+    return paused() != was_paused;
 }
 
-bool Session::set_pause_when_inactive(bool on, std::uint64_t now_us) {
+bool Session::set_pause_when_inactive(bool on) {
     const bool was_paused = paused();
     pause_when_inactive_ = on;
     pause_.set_pause_when_inactive(on);
-    return pause_changed(was_paused, now_us);
+    return paused() != was_paused;
 }
 
-std::uint64_t Session::standing_us(std::uint64_t now_us) const {
-    return standing_before_us_ + (paused() ? now_us - stopped_at_us_ : 0);
-}
-
-std::uint64_t Session::pc_now_us(std::uint64_t now_us) const {
-    return now_us - standing_us(now_us);
-}
-
-std::uint64_t Session::pc_time_of_day_us(std::uint64_t real_time_of_day_us,
-                                         std::uint64_t now_us) const {
-    constexpr std::uint64_t DAY_US = 86'400'000'000ULL;
-    return (real_time_of_day_us % DAY_US + DAY_US - standing_us(now_us) % DAY_US) % DAY_US;
-}
-
-std::optional<std::uint64_t> Session::wait_us(std::uint64_t pc_until_us,
-                                              std::uint64_t now_us) const {
-    if (paused()) return std::nullopt;
-    const std::uint64_t pc_now = pc_now_us(now_us);
-    return pc_now >= pc_until_us ? 0 : pc_until_us - pc_now;
-}
-
-KeyAction Session::key_pressed(pc::KeyName key, pc::KeyState state, bool repeat,
-                               std::uint64_t now_us) {
+KeyAction Session::key_pressed(pc::KeyName key, pc::KeyState state, bool repeat) {
     const HostKey host = host_key(key, state);
     if (host != HostKey::NONE && repeat) return KeyAction::TAKEN; // held: acts once
     switch (host) {
     case HostKey::FULLSCREEN:
         return KeyAction::FULLSCREEN;
     case HostKey::PAUSE: // during a pause in the background, it makes that pause the player's
-        return on_pause_event(PauseEvent::PAUSE_KEY, now_us) ? KeyAction::PAUSE_CHANGED
-                                                             : KeyAction::TAKEN;
+        return on_pause_event(PauseEvent::PAUSE_KEY) ? KeyAction::PAUSE_CHANGED : KeyAction::TAKEN;
     case HostKey::MUTE:
         muted_ = !muted_;
         return KeyAction::MUTE_CHANGED;
@@ -80,15 +48,24 @@ KeyAction Session::key_pressed(pc::KeyName key, pc::KeyState state, bool repeat,
         return typed || alt_code_.pressed(key, state) ? KeyAction::TAKEN : KeyAction::NOT_OURS;
     if (alt_code_.pressed(key, state)) return KeyAction::TAKEN;
     if (!typed) return KeyAction::NOT_OURS;
-    pc::type_key(*typed);
+    type(*typed);
     return KeyAction::TYPED;
 }
 
 bool Session::key_released(pc::KeyName key) {
     const std::optional<pc::Key> typed = alt_code_.released(key);
     if (!typed || paused()) return false; // keys typed while paused go nowhere
-    pc::type_key(*typed);
+    type(*typed);
     return true;
+}
+
+void Session::type(pc::Key key) {
+    if (replaying_) return;
+    if (pc::type_key(key)) typed_.push_back(key); // a full buffer drops it, as the BIOS does
+}
+
+std::vector<pc::Key> Session::take_typed() {
+    return std::exchange(typed_, {});
 }
 
 std::string Session::title() const {
@@ -96,6 +73,7 @@ std::string Session::title() const {
     if (paused()) title += "[PAUSED] ";
     if (muted_) title += "[MUTED] ";
     if (recording_) title += "[REC] ";
+    if (replaying_) title += "[REPLAY] ";
     return title + name_;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What a window host knows of the run it shows, whatever its platform: whether the game stands
-// still and since when, the sound switch, a recording, the title, the pointer's place on the
-// screen, the notices over the picture, and what each key the player presses does. A host
-// turns its platform's events into these calls and shows what they say; the rules are here.
+// still, the sound switch, a recording, a replay, the title, the pointer's place on the screen,
+// the notices over the picture, and what each key the player presses does. A host turns its
+// platform's events into these calls and shows what they say; the rules are here.
 //
 // Times are the host's steady clock in microseconds (any origin, never going back).
 #include "hosts/core/host_keys.hpp"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -37,34 +38,30 @@ class Session {
     Session(std::string name, bool pause_when_inactive);
 
     // The pause. Each gives true when the game stopped or went on because of it.
-    bool on_pause_event(PauseEvent event, std::uint64_t now_us);
-    bool set_pause_when_inactive(bool on, std::uint64_t now_us);
+    bool on_pause_event(PauseEvent event);
+    bool set_pause_when_inactive(bool on);
     bool paused() const { return pause_.paused(); }
     bool paused_by_player() const { return pause_.by_player(); }
     bool pause_when_inactive() const { return pause_when_inactive_; }
 
-    // The PC's own steady clock: the host's, less all the time the game stood still.
-    std::uint64_t pc_now_us(std::uint64_t now_us) const;
-    // All the time the game has stood still so far.
-    std::uint64_t standing_us(std::uint64_t now_us) const;
-    // The local time of day (microseconds since midnight) as the PC's clock shows it: the real
-    // one less the time it stood still.
-    std::uint64_t pc_time_of_day_us(std::uint64_t real_time_of_day_us, std::uint64_t now_us) const;
-    // How long to wait before the PC's clock reaches pc_until_us: 0 when it has; nothing while
-    // the game stands still (wait for the player instead).
-    std::optional<std::uint64_t> wait_us(std::uint64_t pc_until_us, std::uint64_t now_us) const;
-
     // Keys, by the PC's names for them. A key the PC types goes into its keyboard buffer here.
-    KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat, std::uint64_t now_us);
+    KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat);
     // A key let go: true when that typed a character (an Alt code), to wake the key wait.
     bool key_released(pc::KeyName key);
+    // The keys the PC's buffer took since the last call, in order (a replay's recorder keeps
+    // them with their moments).
+    std::vector<pc::Key> take_typed();
+    // While a replay plays, the keys the player types go nowhere and the title says so.
+    void set_replaying(bool replaying) { replaying_ = replaying; }
+    bool replaying() const { return replaying_; }
 
     // The sound switch and the recording, for the title.
     bool muted() const { return muted_; }
     void set_muted(bool muted) { muted_ = muted; }
     bool recording() const { return recording_; }
     void set_recording(bool recording) { recording_ = recording; }
-    // "[PAUSED] [MUTED] Orchard", with "[REC]" while recording.
+    // "[PAUSED] [MUTED] Orchard", with "[REC]" while recording and "[REPLAY]" while a replay
+    // plays.
     std::string title() const;
 
     // The pointer at (x, y) in the window's (or page's) coordinates, where box is the screen's
@@ -99,14 +96,14 @@ class Session {
     std::optional<std::uint64_t> notice_ends_us(std::uint64_t now_us) const;
 
   private:
-    bool pause_changed(bool was_paused, std::uint64_t now_us);
+    // Into the PC's buffer, unless a replay plays; kept for take_typed when the buffer took it.
+    void type(pc::Key key);
 
     std::string name_;
     bool pause_when_inactive_;
     PauseState pause_;
-    std::uint64_t standing_before_us_ = 0; // all stands before the one going on
-    std::uint64_t stopped_at_us_ = 0;      // when the one going on began
-    bool muted_ = false, recording_ = false;
+    bool muted_ = false, recording_ = false, replaying_ = false;
+    std::vector<pc::Key> typed_;
     pc::AltCode alt_code_;
     WORD column_ = pc::SCREEN_WIDTH / 2, row_ = pc::SCREEN_HEIGHT / 2;
     double x_ = 0, y_ = 0;

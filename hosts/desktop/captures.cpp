@@ -17,16 +17,6 @@ std::filesystem::path captures_folder() {
     return platform::images_folder();
 }
 
-namespace {
-
-std::int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
 CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
                            std::time_t when, const std::string& extension) {
     std::error_code ignored;
@@ -70,9 +60,9 @@ void Captures::screenshot(const capture::Frame& shown) {
                      : "cannot write " + made.path.string() + ": " + why);
 }
 
-void Captures::toggle_recording(const capture::Frame& shown) {
+void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us) {
     if (recording_) {
-        finish();
+        finish(at_us);
         return;
     }
     const CaptureFile made = new_file(".gif");
@@ -85,7 +75,7 @@ void Captures::toggle_recording(const capture::Frame& shown) {
         made.file, made.path.string(), core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
     pacer_ = std::make_unique<capture::GifPacer>(*recording_);
     // The file's head goes out now: a disk that cannot take it is said at once.
-    if (!recording_->start(shown.colours) || !pacer_->show(shown, now_us())) {
+    if (!recording_->start(shown.colours) || !pacer_->show(shown, at_us)) {
         recording_->close();
         say_("cannot write " + recording_path_.string() + ": " + recording_->why());
         pacer_.reset();
@@ -95,8 +85,8 @@ void Captures::toggle_recording(const capture::Frame& shown) {
     say_("recording to " + recording_path_.string() + " (Shift+F12 stops)");
 }
 
-void Captures::showing(const capture::Frame& frame) {
-    if (recording_ && !pacer_->show(frame, now_us())) give_up();
+void Captures::showing(const capture::Frame& frame, std::int64_t at_us) {
+    if (recording_ && !pacer_->show(frame, at_us)) give_up();
 }
 
 void Captures::give_up() {
@@ -107,9 +97,9 @@ void Captures::give_up() {
     recording_.reset();
 }
 
-void Captures::finish() {
+void Captures::finish(std::int64_t at_us) {
     if (!recording_) return;
-    if (!pacer_->finish(now_us())) {
+    if (!pacer_->finish(at_us)) {
         give_up();
         return;
     }

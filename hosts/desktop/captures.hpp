@@ -36,16 +36,16 @@ class Captures {
     // Messages go to say, by default "<program>: <message>" on standard error. The files go
     // into folder, or when it is empty into captures_folder() as it is at each capture.
     explicit Captures(std::string program, Say say = {}, std::filesystem::path folder = {});
+    // A recording's screens are timed on the PC's clock (at_us), on which a pause takes no time.
     void screenshot(const capture::Frame& shown);
-    void toggle_recording(const capture::Frame& shown);
-    // Each complete screen the window shows.
-    void showing(const capture::Frame& frame);
-    // Ends a recording in progress, writing its file.
-    void finish();
+    void toggle_recording(const capture::Frame& shown, std::int64_t at_us);
+    // Each complete screen the window shows, from at_us on.
+    void showing(const capture::Frame& frame, std::int64_t at_us);
+    // Ends a recording in progress at at_us, writing its file.
+    void finish(std::int64_t at_us);
     bool recording() const { return recording_ != nullptr; }
 
   private:
-    using Clock = std::chrono::steady_clock;
     CaptureFile new_file(const std::string& extension) const;
     // A recording that could not be written: said, stopped, its file removed.
     void give_up();

@@ -1,5 +1,7 @@
 #include "hosts/desktop/gamepad.hpp"
 
+#include "hosts/core/window_loop.hpp"
+
 #include <algorithm>
 
 namespace desktop {
@@ -38,7 +40,7 @@ double across(Sint16 value) {
 } // namespace
 
 Gamepads::~Gamepads() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    for (auto& [id, controller] : pads_) SDL_GameControllerClose(controller);
 }
 
 void Gamepads::start() {
@@ -50,47 +52,35 @@ void Gamepads::plugged_in(int device_index) {
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) return;
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    if (!pads_.emplace(id, Pad{controller, {}}).second)
+    if (!pads_.emplace(id, controller).second)
         SDL_GameControllerClose(controller); // already open: SDL counts each open
 }
 
-Gamepads::Pad* Gamepads::pad(SDL_JoystickID id) {
-    const auto found = pads_.find(id);
-    return found == pads_.end() ? nullptr : &found->second;
-}
-
-std::optional<core::KeyAction> Gamepads::handle(const SDL_Event& event, core::Session& session,
-                                                std::uint64_t now_us) {
+std::optional<core::KeyAction> Gamepads::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         plugged_in(event.cdevice.which);
         return core::KeyAction::TAKEN;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (Pad* gone = pad(event.cdevice.which)) {
-            gone->state.gone(session, now_us);
-            SDL_GameControllerClose(gone->controller);
-            pads_.erase(event.cdevice.which);
+    case SDL_CONTROLLERDEVICEREMOVED: // for every joystick: only a pad of ours is let go
+        if (const auto gone = pads_.find(event.cdevice.which); gone != pads_.end()) {
+            core::pad_gone(gone->first);
+            SDL_GameControllerClose(gone->second);
+            pads_.erase(gone);
         }
         return core::KeyAction::TAKEN;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        Pad* from = pad(event.cbutton.which);
         const std::optional<core::PadButton> button = pad_button(event.cbutton.button);
-        if (!from || !button) return core::KeyAction::TAKEN;
-        return from->state.button(*button, event.cbutton.state == SDL_PRESSED, session, now_us);
+        if (!pads_.contains(event.cbutton.which) || !button) return core::KeyAction::TAKEN;
+        return core::pad_button(event.cbutton.which, *button, event.cbutton.state == SDL_PRESSED);
     }
     case SDL_CONTROLLERAXISMOTION:
-        if (Pad* from = pad(event.caxis.which);
-            from && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-            from->state.stick(across(event.caxis.value), session, now_us);
+        if (pads_.contains(event.caxis.which) && event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            core::pad_stick(event.caxis.which, across(event.caxis.value));
         return core::KeyAction::TAKEN;
     default:
         return std::nullopt;
     }
-}
-
-void Gamepads::steer(core::Session& session, std::uint64_t now_us) {
-    for (auto& [id, pad] : pads_) pad.state.steer(session, now_us);
 }
 
 } // namespace desktop

@@ -1,7 +1,7 @@
 #pragma once
 // Game controllers on the desktop: any pad SDL's controller database knows (or one the player
 // describes in SDL_GAMECONTROLLERCONFIG), plugged in before the game or while it runs, each
-// read through the host core's mapping.
+// handed to the window loop, which steers and types with it.
 #include "hosts/core/gamepad.hpp"
 #include "hosts/core/session.hpp"
 
@@ -27,22 +27,14 @@ class Gamepads {
     void start();
     // A pad's event (plugged in, unplugged, a button, the stick): what the host then does, as
     // for a key; nothing for any other event.
-    std::optional<core::KeyAction> handle(const SDL_Event& event, core::Session& session,
-                                          std::uint64_t now_us);
+    std::optional<core::KeyAction> handle(const SDL_Event& event);
     // A pad is plugged in.
     bool any() const { return !pads_.empty(); }
-    // The pointer's column as far as the pads have steered it by now_us.
-    void steer(core::Session& session, std::uint64_t now_us);
 
   private:
-    struct Pad {
-        SDL_GameController* controller;
-        core::Gamepad state;
-    };
     void plugged_in(int device_index);
-    Pad* pad(SDL_JoystickID id);
 
-    std::map<SDL_JoystickID, Pad> pads_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 
 } // namespace desktop

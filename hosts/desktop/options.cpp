@@ -125,6 +125,18 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
                               ->type_name("FILE")
                               ->ignore_case()
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--replay", options.replay)
+        ->description("Play the game a replay file holds (best: your best game) at its own pace, "
+                      "then play on from its end")
+        ->type_name("FILE|best")
+        ->ignore_case()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--replay-speed", options.replay_speed)
+        ->description("How many times its own pace a replay plays at (default 1)")
+        ->type_name("1|2|4|8")
+        ->check(CLI::IsMember({1, 2, 4, 8}))
+        ->ignore_case()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const auto config_given = [&] {
         return config->count() > 0 && !config->results().empty()
                    ? std::filesystem::path(config->results().back())

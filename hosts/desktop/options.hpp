@@ -15,6 +15,8 @@ namespace desktop {
 struct Options {
     std::vector<std::pair<const core::SettingRow*, std::string>> given;
     std::filesystem::path config;
+    std::string replay;   // --replay: a replay file, or "best"
+    int replay_speed = 1; // --replay-speed: 1, 2, 4 or 8
 };
 
 // Reads the command line. Gives -1 when the program is to run; otherwise the exit code, with

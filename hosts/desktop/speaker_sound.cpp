@@ -23,39 +23,26 @@ SpeakerSound::~SpeakerSound() {
     close_device();
 }
 
-void SpeakerSound::set(const pc::Tone& tone) {
-    tone_ = tone;
-    apply();
-}
-
-void SpeakerSound::set_volume(int percent) {
-    volume_ = percent;
-    if (device_) {
+void SpeakerSound::set(const core::Level& level) {
+    const bool louder = level.volume != level_.volume;
+    level_ = level;
+    if (louder && device_) {
         SDL_LockAudioDevice(device_);
-        timeline_->set_gain(float(volume_) / 100.0f);
+        timeline_->set_gain(level_.volume);
         SDL_UnlockAudioDevice(device_);
     }
-}
-
-void SpeakerSound::set_muted(bool muted) {
-    muted_ = muted;
-    apply();
-}
-
-void SpeakerSound::set_held(bool held) {
-    held_ = held;
     apply();
 }
 
 void SpeakerSound::apply() {
     const Clock::time_point now = Clock::now();
-    const bool audible_now = audible();
+    const bool audible_now = level_.audible;
     if (!audible_now && !was_audible_) return; // a pitch change while audible is a switch too
     was_audible_ = audible_now;
     if (!audible_now) silent_since_ = now;
     if (!device_ && (!audible_now || !open_device())) return;
     SDL_LockAudioDevice(device_);
-    timeline_->switched(microseconds(now), audible_now, tone_.hertz());
+    timeline_->switched(microseconds(now), audible_now, level_.hertz);
     SDL_UnlockAudioDevice(device_);
 }
 
@@ -87,7 +74,7 @@ bool SpeakerSound::open_device() {
         return false;
     }
     timeline_ = std::make_unique<SpeakerTimeline>(got.freq);
-    timeline_->set_gain(float(volume_) / 100.0f);
+    timeline_->set_gain(level_.volume);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

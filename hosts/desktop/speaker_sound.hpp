@@ -2,8 +2,8 @@
 // The speaker on the desktop's sound device. The device is opened with the first tone and
 // closed again after a short silence, so that nothing runs while the speaker is silent; with no
 // device the game plays silently, after one line on standard error.
+#include "hosts/core/sound.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
-#include "pc/pc.hpp"
 
 #include <SDL.h>
 #include <chrono>
@@ -21,28 +21,21 @@ class SpeakerSound {
     SpeakerSound(const SpeakerSound&) = delete;
     SpeakerSound& operator=(const SpeakerSound&) = delete;
 
-    // The PC's speaker.
-    void set(const pc::Tone& tone);
-    // The player's volume (0 to 100) and sound switch, and the pause, which holds the sound.
-    void set_volume(int percent);
-    void set_muted(bool muted);
-    void set_held(bool held);
-    bool muted() const { return muted_; }
+    // The speaker as it is to be heard from now on.
+    void set(const core::Level& level);
     // Closes the device once it has been silent for a while. Gives when to look again, if the
     // device is still open.
     std::optional<Clock::time_point> maintain();
 
   private:
     static void fill(void* self, Uint8* stream, int bytes);
-    bool audible() const { return tone_.sounding && !muted_ && !held_; }
     void apply();
     bool open_device();
     void close_device();
 
     std::string program_;
-    pc::Tone tone_{};
-    int volume_ = 100;
-    bool muted_ = false, held_ = false, was_audible_ = false;
+    core::Level level_{};
+    bool was_audible_ = false;
     bool no_device_ = false; // said once; the game goes on silently
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<SpeakerTimeline> timeline_;

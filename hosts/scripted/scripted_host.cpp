@@ -1,5 +1,7 @@
 #include "hosts/scripted/scripted_host.hpp"
 
+#include "hosts/core/game_recorder.hpp"
+#include "hosts/core/pc_clock.hpp"
 #include "pc/host.hpp"
 
 #include <algorithm>
@@ -20,36 +22,60 @@ struct Run {
     std::size_t next_key = 0;
     std::vector<TimedKeys> typed_at; // by time
     std::size_t next_timed = 0;
-    std::uint64_t elapsed_us = 0;
+    core::PcClock clock;
     std::uint64_t presents = 0;
     std::vector<ToneRecord> tones;
+    std::optional<core::GameRecorder> recorder;
+    std::optional<core::ReplayPlayer> player;
+    std::vector<replay::Game> games;
 };
 
 Run current;
+
+std::uint64_t elapsed_us() {
+    return current.clock.now_us();
+}
 
 void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
     if (!pc::take_screen_change(pc)) return;
     ++current.presents;
-    if (current.script->on_present) current.script->on_present(pc, current.elapsed_us);
+    if (current.recorder) current.recorder->shown(pc);
+    if (current.player) current.player->shown(pc);
+    if (current.script->on_present) current.script->on_present(pc, elapsed_us());
     if (current.presents >= current.script->stop_after_presents)
         throw RunEnded{Ending::TIME_RAN_OUT, 0};
 }
 
-void type_due_keys() {
-    while (current.next_timed < current.typed_at.size() &&
-           current.typed_at[current.next_timed].at_us <= current.elapsed_us) {
-        for (pc::Key key : keys_from_bytes(current.typed_at[current.next_timed].keys))
-            pc::type_key(key); // a full buffer drops the key, as the BIOS does
-        ++current.next_timed;
-    }
+void type(pc::Key key) {
+    if (pc::type_key(key) && current.recorder) current.recorder->typed(key, elapsed_us());
 }
 
-void advance_clock(std::uint64_t us) {
-    current.elapsed_us += us;
-    if (current.elapsed_us >= current.script->stop_after_us)
-        throw RunEnded{Ending::TIME_RAN_OUT, 0};
+void type_due_keys() {
+    while (current.next_timed < current.typed_at.size() &&
+           current.typed_at[current.next_timed].at_us <= elapsed_us()) {
+        for (pc::Key key : keys_from_bytes(current.typed_at[current.next_timed].keys))
+            type(key); // a full buffer drops the key, as the BIOS does
+        ++current.next_timed;
+    }
+    if (current.player) current.player->type_due(elapsed_us());
+}
+
+void advance_clock_to(std::uint64_t pc_us) {
+    current.clock.step_to(pc_us);
+    if (elapsed_us() >= current.script->stop_after_us) throw RunEnded{Ending::TIME_RAN_OUT, 0};
     type_due_keys();
+}
+
+void replay_ended_if_over() {
+    if (current.player && current.player->phase() == core::ReplayPlayer::Phase::ENDED)
+        throw RunEnded{Ending::REPLAY_ENDED, 0};
+}
+
+void key_wait_ended() {
+    if (current.recorder)
+        current.recorder->key_wait_ended(pc::the_pc(), elapsed_us(), current.clock.time_of_day_us(),
+                                         0);
 }
 
 } // namespace
@@ -72,8 +98,11 @@ Outcome run(const Script& script, const std::function<void()>& program) {
     current.typed_at = script.typed_at;
     std::stable_sort(current.typed_at.begin(), current.typed_at.end(),
                      [](const TimedKeys& a, const TimedKeys& b) { return a.at_us < b.at_us; });
+    current.clock.set_time_of_day(script.start_time_of_day_us);
+    if (script.record_games) current.recorder.emplace(*script.record_games);
+    if (script.replay) current.player.emplace(*script.replay);
     pc::power_on();
-    Outcome outcome{Ending::KEYS_RAN_OUT, 0, 0, 0, {}};
+    Outcome outcome{Ending::KEYS_RAN_OUT, 0, 0, 0, {}, {}, {}};
     try {
         type_due_keys();
         program();
@@ -83,10 +112,12 @@ Outcome run(const Script& script, const std::function<void()>& program) {
         outcome.exit_code = ended.exit_code;
     }
     if (!current.tones.empty() && current.tones.back().stop_us == UINT64_MAX)
-        current.tones.back().stop_us = current.elapsed_us;
-    outcome.elapsed_us = current.elapsed_us;
+        current.tones.back().stop_us = elapsed_us();
+    outcome.elapsed_us = elapsed_us();
     outcome.presents = current.presents;
     outcome.tones = std::move(current.tones);
+    outcome.games = std::move(current.games);
+    outcome.replayed = std::move(current.player);
     return outcome;
 }
 
@@ -97,30 +128,48 @@ namespace host {
 using scripted::current;
 
 std::uint64_t time_of_day_us() {
-    return (current.script->start_time_of_day_us + current.elapsed_us) % DAY_US;
+    return current.clock.time_of_day_us();
 }
 
 void idle(std::uint64_t us) {
     scripted::present_if_changed();
-    scripted::advance_clock(us);
+    scripted::advance_clock_to(current.clock.now_us() + us);
 }
 
 void wait_for_key() {
     scripted::present_if_changed();
+    pc::Hardware& pc = pc::the_pc();
+    if (current.recorder)
+        if (std::optional<replay::Game> game = current.recorder->key_wait_began(pc))
+            current.games.push_back(std::move(*game));
+    if (current.player && current.player->key_wait(pc, current.clock)) {
+        scripted::key_wait_ended();
+        return;
+    }
+    scripted::replay_ended_if_over();
     if (current.next_key < current.keys.size()) {
-        pc::type_key(current.keys[current.next_key++]);
+        scripted::type(current.keys[current.next_key++]);
+        scripted::key_wait_ended();
         return;
     }
     if (current.next_timed < current.typed_at.size()) { // nothing to do until then
-        scripted::advance_clock(current.typed_at[current.next_timed].at_us - current.elapsed_us);
+        scripted::advance_clock_to(current.typed_at[current.next_timed].at_us);
+        if (pc.keyboard.count > 0) scripted::key_wait_ended();
         return;
     }
     throw scripted::RunEnded{scripted::Ending::KEYS_RAN_OUT, 0};
 }
 
 WORD pointer_column() {
-    const WORD column = current.script->pointer_column(pc::the_pc(), current.elapsed_us);
-    return std::min<WORD>(column, pc::SCREEN_WIDTH - 1);
+    if (current.player && current.player->phase() != core::ReplayPlayer::Phase::BEFORE) {
+        const WORD column = current.player->pointer_read();
+        scripted::replay_ended_if_over();
+        return column;
+    }
+    const WORD column = std::min<WORD>(
+        current.script->pointer_column(pc::the_pc(), scripted::elapsed_us()), pc::SCREEN_WIDTH - 1);
+    if (current.recorder) current.recorder->pointer_read(column);
+    return column;
 }
 
 WORD pointer_row() {
@@ -130,15 +179,15 @@ WORD pointer_row() {
 // Tone changes that happen at one moment (gate opened, then the count loaded) are one change.
 void speaker_changed(const pc::Tone& tone) {
     if (!current.script->record_tones) return;
+    const std::uint64_t now = scripted::elapsed_us();
     auto& tones = current.tones;
     if (!tones.empty() && tones.back().stop_us == UINT64_MAX) {
-        if (tones.back().start_us == current.elapsed_us)
+        if (tones.back().start_us == now)
             tones.pop_back();
         else
-            tones.back().stop_us = current.elapsed_us;
+            tones.back().stop_us = now;
     }
-    if (tone.sounding)
-        tones.push_back({current.elapsed_us, UINT64_MAX, tone.divisor, tone.hertz()});
+    if (tone.sounding) tones.push_back({now, UINT64_MAX, tone.divisor, tone.hertz()});
 }
 
 void open_failed(const char*) {} // the tests look at the screen

@@ -2,10 +2,13 @@
 // The scripted host: runs the program in this process on a virtual clock, with keys, pointer
 // positions and a start time given by a script. Tests and tools use it; it never reads the
 // wall clock, so a run is fast and the same every time.
+#include "hosts/core/replay_player.hpp"
 #include "pc/pc.hpp"
+#include "replay/replay_file.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,11 @@ struct Script {
     std::uint64_t stop_after_presents = UINT64_MAX;
     // Tones are kept in the outcome; a very long run may count them itself instead.
     bool record_tones = true;
+    // Each game played is kept in the outcome as a replay of that key table.
+    std::optional<replay::KeyTable> record_games;
+    // A recorded game, played at the program's first key wait (before any of the keys above):
+    // the run ends when it does.
+    std::optional<replay::Game> replay;
 };
 
 enum class Ending {
@@ -57,6 +65,7 @@ enum class Ending {
     KEYS_RAN_OUT, // the program waited for a key and the script had none left
     TIME_RAN_OUT, // stop_after_us or stop_after_presents passed
     RETURNED,     // the routine run came back (a test running a single routine)
+    REPLAY_ENDED, // the replay given was played to its end
 };
 
 struct Outcome {
@@ -65,6 +74,8 @@ struct Outcome {
     std::uint64_t elapsed_us;
     std::uint64_t presents;
     std::vector<ToneRecord> tones;
+    std::vector<replay::Game> games;            // with record_games
+    std::optional<core::ReplayPlayer> replayed; // with a replay: how it went
 };
 
 // Powers the PC on and runs program on it until it ends as one of the Endings.

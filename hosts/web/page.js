@@ -248,6 +248,15 @@
       download(new Blob([bytes], { type }), name);
     },
     wake: woken,
+    // The loop's notice over the picture, or none (its time is the loop's).
+    notice(text) {
+      clearTimeout(noticeTimer);
+      notice.textContent = text;
+    },
+    // A game played to its end, as a replay file's bytes: the latest is kept for the page.
+    gameOver(bytes, count) {
+      window.orchardLastGame = { bytes, count };
+    },
     sleep(ms) {
       // Whole milliseconds, rounded up: a timer of 49.4 ms fires after 49, before the tick the
       // program waits for, and it would only sleep again for the rest.
@@ -377,8 +386,12 @@
   function play() {
     ended.hidden = true;
     current = null;
+    const args = document.body.dataset.keys === "lower" ? ["lower"] : [];
+    // A game shared as a link: the page's address with "#replay=" and the file in base64url.
+    const shared = /^#replay=([A-Za-z0-9_-]+)$/.exec(location.hash);
+    if (shared) args.push("replay=" + shared[1]);
     pictures = window.orchardLoading.start(PICTURES, {
-      arguments: document.body.dataset.keys === "lower" ? ["lower"] : [],
+      arguments: args,
       orchard,
       onRuntimeInitialized() {
         current = this;

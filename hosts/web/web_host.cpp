@@ -1,9 +1,8 @@
 // The web host: the PC in a page. The page (page.js) gathers the browser's events and does
 // what only the page can (the canvas, Web Audio, full screen, downloads); the rules are the
-// host core's, as on the desktop: the pause and the PC's clock, the keys, the title, the
-// pointer, the picture's place. The program's waits sleep without running anything (Asyncify):
-// a key wait until a key or the end of a pause, a poll of a clock that has not moved until its
-// next step. While the game is paused the PC stands still, its clocks too.
+// window loop's, as on the desktop: the PC's clock and its pause, the keys, the title, the
+// pointer, the picture's place, the games recorded and played back. The waits sleep without
+// running anything (Asyncify): until a moment, or until the page wakes them.
 #include "hosts/web/web_host.hpp"
 
 #include "capture/capture.hpp"
@@ -14,11 +13,14 @@
 #include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/core/programs.hpp"
+#include "hosts/core/replay_files.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/settings_table.hpp"
 #include "hosts/core/sound.hpp"
+#include "hosts/core/window.hpp"
+#include "hosts/core/window_loop.hpp"
 #include "hosts/web/key_names.hpp"
-#include "pc/host.hpp"
 #include "pc/keyboard_table.hpp"
 #include "pc/pc.hpp"
 #include "platform/platform.hpp"
@@ -51,6 +53,9 @@ EM_JS(void, web_setting_changed, (const char* name, const char* text),
 EM_JS(void, web_download, (const char* path, const char* name, const char* type),
       { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
+EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
+EM_JS(void, web_game_over, (const std::uint8_t* bytes, int size, int count),
+      { Module.orchard.gameOver(HEAPU8.slice(bytes, bytes + size), count); });
 EM_ASYNC_JS(void, web_sleep, (double ms), { await Module.orchard.sleep(ms); });
 EM_ASYNC_JS(void, web_wait_for_event, (), { await Module.orchard.waitForEvent(); });
 EM_ASYNC_JS(void, web_ended, (int code), { await Module.orchard.ended(code); });
@@ -62,11 +67,7 @@ namespace {
 struct Page {
     std::string name = "orchard";
     std::string letters;
-    core::Session session{"Orchard", true};
-    core::ShownScreen shown;
-    core::Settings settings;           // those the page has: volume, mute, pause when inactive
-    std::map<int, core::Gamepad> pads; // by the browser's index for each
-    host::Tone tone;
+    core::Settings settings; // those the page has: volume, mute, pause when inactive
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
 #if ORCHARD_GIF_RECORDER
     // Shift+F12: each screen shown goes in with how long it stayed, on the PC's clock.
@@ -81,25 +82,9 @@ std::uint64_t now_us() {
     return std::uint64_t(emscripten_get_now() * 1000.0);
 }
 
-// The speaker as the page plays it: silent while muted or paused.
-void sound() {
-    const core::Session& session = page.session;
-    const bool on = page.tone.sounding && !session.muted() && !session.paused();
-    web_tone(on ? double(core::TONE_VOLUME) * page.settings.volume / 100.0 : 0.0, page.tone.hertz(),
-             core::TONE_FADE_SECONDS, double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
-}
-
 void show_state() {
-    const core::Session& session = page.session;
+    const core::Session& session = core::session();
     web_state(session.title().c_str(), session.paused(), session.muted());
-}
-
-// The game stopped or goes on: the sound, the picture and the title follow, and a wait ends
-// to see whether it may go on.
-void pause_changed() {
-    sound();
-    show_state();
-    web_wake();
 }
 
 // The page keeps a setting changed here (the sound switched by its key or button).
@@ -109,19 +94,15 @@ void setting_changed(const char* name) {
 }
 
 void mute_changed() {
-    page.settings.mute = page.session.muted();
+    page.settings.mute = core::session().muted();
     setting_changed("mute");
-    sound();
-    show_state();
 }
 
 // The settings as they are now: the sound, its switch and the pause of an unfocused page.
 void apply_settings() {
-    core::Session& session = page.session;
-    session.set_muted(page.settings.mute);
-    if (session.set_pause_when_inactive(page.settings.pause_when_inactive, now_us()))
-        pause_changed();
-    sound();
+    core::set_muted(page.settings.mute);
+    core::set_volume(page.settings.volume);
+    core::set_pause_when_inactive(page.settings.pause_when_inactive);
     show_state();
 }
 
@@ -167,27 +148,23 @@ std::string page_facts_json() {
            ",\"fullscreen\":" + keys_of(core::HostKey::FULLSCREEN) + "}}";
 }
 
-void on_pause_event(core::PauseEvent event) {
-    if (page.session.on_pause_event(event, now_us())) pause_changed();
-}
-
 #if ORCHARD_GIF_RECORDER
 constexpr const char* RECORDING_FILE = "/recording.gif";
 
 // The recording's clock is the PC's: a pause takes no time in it.
 std::int64_t recording_now_us() {
-    return std::int64_t(page.session.pc_now_us(now_us()));
+    return std::int64_t(core::pc_now_us());
 }
 
 void stop_recording() {
     page.pacer.reset();
     page.recording.reset();
-    page.session.set_recording(false);
+    core::session().set_recording(false);
     show_state();
 }
 
-void record(const pc::Hardware& pc) {
-    if (page.recording && !page.pacer->show(capture::frame_of(pc), recording_now_us()))
+void record(const pc::Hardware& pc, std::uint64_t pc_now_us) {
+    if (page.recording && !page.pacer->show(capture::frame_of(pc), std::int64_t(pc_now_us)))
         stop_recording(); // nothing more can be written
 }
 #endif
@@ -208,7 +185,7 @@ void toggle_recording() {
             stop_recording();
             return;
         }
-        page.session.set_recording(true);
+        core::session().set_recording(true);
         show_state();
         return;
     }
@@ -220,14 +197,13 @@ void toggle_recording() {
 #endif
 }
 
-void present_if_changed() {
-    pc::Hardware& pc = pc::the_pc();
-    const std::optional<core::Boxes> boxes = page.shown.take(pc);
-    if (!boxes) return;
+void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
 #if ORCHARD_GIF_RECORDER
-    record(pc);
+    record(pc, pc_now_us);
+#else
+    (void)pc_now_us;
 #endif
-    if (boxes->count == 0) return;
+    if (changed.count == 0) return;
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const pc::Colour& c = pc.colours[i];
@@ -236,7 +212,7 @@ void present_if_changed() {
     }
     std::array<int, core::MOST_BOXES * 4> parts{};
     int n = 0;
-    for (const core::Box& box : *boxes) {
+    for (const core::Box& box : changed) {
         for (int row = box.y; row < box.y + box.height; ++row)
             for (int column = box.x; column < box.x + box.width; ++column) {
                 const auto i = std::size_t(row * pc::SCREEN_WIDTH + column);
@@ -245,7 +221,7 @@ void present_if_changed() {
         parts[std::size_t(n++)] = box.x, parts[std::size_t(n++)] = box.y;
         parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
-    web_show(page.rgba.data(), parts.data(), boxes->count);
+    web_show(page.rgba.data(), parts.data(), changed.count);
 }
 
 // F12: the screen at the capture's size, each screen pixel a block of whole pixels (the
@@ -270,14 +246,13 @@ void screenshot() {
     web_shot_end(core::capture_name(page.name, local_now(), ".png").c_str());
 }
 
-// What a key or a pad's button did, followed by the page.
+// What a key or a pad's button did that is the page's to do (the loop did its part).
 void act(core::KeyAction action) {
     switch (action) {
     case core::KeyAction::FULLSCREEN:
         web_fullscreen(); // within the key's own event, as full screen asks
         break;
     case core::KeyAction::PAUSE_CHANGED:
-        pause_changed();
         break;
     case core::KeyAction::MUTE_CHANGED:
         mute_changed();
@@ -324,10 +299,14 @@ std::optional<pc::KeyName> named_key() {
 
 } // namespace
 
-void start(std::string name, std::string letters) {
+void start(std::string name, std::string letters, std::optional<replay::Game> replay) {
     page.name = std::move(name);
     page.letters = std::move(letters);
-    pc::power_on();
+    core::WindowStart start;
+    start.title = core::program_named(page.name).title;
+    start.keys = core::program_named(page.name).keys;
+    start.replay = std::move(replay);
+    core::start_window_loop(start);
     show_state();
 }
 
@@ -353,38 +332,36 @@ EMSCRIPTEN_KEEPALIVE int web_key_pressed(int shift, int ctrl, int alt, int caps_
     const std::optional<pc::KeyName> name = web::named_key();
     if (!name) return 0;
     const pc::KeyState state{shift != 0, ctrl != 0, alt != 0, caps_lock != 0, num_lock != 0};
-    web::Page& page = web::page;
-    web::act(page.session.key_pressed(*name, state, repeat != 0, web::now_us()));
-    return core::keeps_key(*name, state, page.letters) ? 1 : 0;
+    web::act(core::key_pressed(*name, state, repeat != 0));
+    return core::keeps_key(*name, state, web::page.letters) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_released() {
     if (const std::optional<pc::KeyName> name = web::named_key())
-        if (web::page.session.key_released(*name)) web_wake();
+        if (core::key_released(*name)) web_wake();
 }
 
 // The pause button: as the Pause key.
 EMSCRIPTEN_KEEPALIVE void web_pause() {
-    if (web::page.session.on_pause_event(core::PauseEvent::PAUSE_KEY, web::now_us()))
-        web::pause_changed();
+    core::pause_event(core::PauseEvent::PAUSE_KEY);
 }
 
 // The sound button: as Ctrl+F12.
 EMSCRIPTEN_KEEPALIVE void web_mute() {
-    web::page.session.set_muted(!web::page.session.muted());
+    core::set_muted(!core::session().muted());
     web::mute_changed();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_hidden() {
-    web::on_pause_event(core::PauseEvent::HIDDEN);
+    core::pause_event(core::PauseEvent::HIDDEN);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_shown() {
-    web::on_pause_event(core::PauseEvent::SHOWN);
+    core::pause_event(core::PauseEvent::SHOWN);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_focus(int focused) {
-    web::on_pause_event(focused ? core::PauseEvent::FOCUS_GAINED : core::PauseEvent::FOCUS_LOST);
+    core::pause_event(focused ? core::PauseEvent::FOCUS_GAINED : core::PauseEvent::FOCUS_LOST);
 }
 
 // The settings the page has, as JSON (rows_json), for its panel and its storage.
@@ -428,23 +405,15 @@ EMSCRIPTEN_KEEPALIVE const double* web_letterbox(double width, double height) {
 // A game controller as the page reads it each frame: its index, its buttons of the "standard"
 // layout as they are (bit n for buttons[n] pressed) and its axes (count of them at axes).
 EMSCRIPTEN_KEEPALIVE void web_gamepad(int index, int pressed, const double* axes, int count) {
-    web::Page& page = web::page;
-    core::Gamepad& pad = page.pads[index];
-    const std::uint64_t now = web::now_us();
     for (const web::StandardButton& standard : web::STANDARD_BUTTONS)
-        web::act(pad.button(standard.button, ((pressed >> standard.number) & 1) != 0, page.session,
-                            now));
+        web::act(core::pad_button(index, standard.button, ((pressed >> standard.number) & 1) != 0));
     const int across = web::STANDARD_LEFT_STICK_ACROSS;
-    pad.stick(across < count ? axes[across] : 0.0, page.session, now);
+    core::pad_stick(index, across < count ? axes[across] : 0.0);
 }
 
 // That controller is gone: what it held is let go.
 EMSCRIPTEN_KEEPALIVE void web_gamepad_gone(int index) {
-    web::Page& page = web::page;
-    if (const auto found = page.pads.find(index); found != page.pads.end()) {
-        found->second.gone(page.session, web::now_us());
-        page.pads.erase(found);
-    }
+    core::pad_gone(index);
 }
 
 // Where the page puts a controller's axes before it calls web_gamepad.
@@ -456,63 +425,58 @@ EMSCRIPTEN_KEEPALIVE double* web_gamepad_axes() {
 // The pointer at (x, y) from the screen element's top left corner, which is width x height;
 // anywhere on the page, beyond the picture too.
 EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, double width, double height) {
-    web::page.session.pointer_at(x, y, core::sharp_letterbox(width, height));
+    core::session().pointer_at(x, y, core::sharp_letterbox(width, height));
 }
 
 } // extern "C"
 
-namespace host {
+namespace window {
 
-// The local time of day less the time spent paused.
-std::uint64_t time_of_day_us() {
-    return web::page.session.pc_time_of_day_us(platform::local_time_of_day_us(), web::now_us());
+std::uint64_t now_us() {
+    return web::now_us();
 }
 
-// The PC's clock stands still while the game is paused, so a sleep is counted on it; a
-// paused game waits for the page to say it goes on.
-void idle(std::uint64_t us) {
-    web::present_if_changed();
-    const core::Session& session = web::page.session;
-    const std::uint64_t until = session.pc_now_us(web::now_us()) + us;
-    for (;;) {
-        const std::optional<std::uint64_t> wait = session.wait_us(until, web::now_us());
-        if (wait == 0) return;
-        if (wait)
-            web_sleep(double(*wait) / 1000.0);
-        else
-            web_wait_for_event();
+// A paused game, or one waiting for a key, sleeps until the page wakes it.
+void wait(std::optional<std::uint64_t> until_us) {
+    if (!until_us) {
+        web_wait_for_event();
+        return;
     }
+    const std::uint64_t now = now_us();
+    if (*until_us > now) web_sleep(double(*until_us - now) / 1000.0);
 }
 
-void wait_for_key() {
-    web::present_if_changed();
-    do web_wait_for_event();
-    while (web::page.session.paused());
+void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
+    web::show(pc, changed, pc_now_us);
 }
 
-WORD pointer_column() {
-    web::Page& page = web::page;
-    for (auto& [index, pad] : page.pads) pad.steer(page.session, web::now_us());
-    return page.session.pointer_column();
+void sound(const core::Level& level) {
+    web_tone(level.audible ? double(core::TONE_VOLUME) * level.volume : 0.0, level.hertz,
+             core::TONE_FADE_SECONDS, double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
 }
 
-WORD pointer_row() {
-    return web::page.session.pointer_row();
+// The title and the buttons follow, and a wait ends to see whether the game may go on.
+void state_changed() {
+    web::show_state();
+    web_wake();
 }
 
-void speaker_changed(const Tone& tone) {
-    web::page.tone = tone;
-    web::sound();
+void notice_changed(const std::optional<std::string>& text) {
+    web_notice(text ? text->c_str() : "");
 }
 
-void open_failed(const char*) {} // the screen says "Error", as it always did
+void pointer_wanted() {} // the page hands every move over as it comes
+
+void game_over(const replay::Game& game) {
+    const std::vector<std::uint8_t> bytes = replay::encode(game);
+    web_game_over(bytes.data(), int(bytes.size()), game.final_count);
+}
+
+void picture_missing(const char*) {} // the screen says "Error", as it always did
 
 // The page shows the blanked screen with a way to play again, which starts a new program.
-void terminate(BYTE exit_code) {
-    web::present_if_changed();
-    web::page.tone = {};
-    web::sound();
+void end(int exit_code) {
     for (;;) web_ended(exit_code);
 }
 
-} // namespace host
+} // namespace window

@@ -1,14 +1,18 @@
 #pragma once
 // The web host: the PC in a page (page.js), its screen on a canvas, its speaker on Web Audio,
 // the browser's keys, pointer, fingers and gamepads as the PC's.
+#include "replay/replay_file.hpp"
+
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace web {
 
 // Powers the PC on. name: the program's, for the files it saves; letters: every character the
-// program compares a key with, the keys the page takes from the browser.
-void start(std::string name, std::string letters);
+// program compares a key with, the keys the page takes from the browser; replay: a game to
+// play back first.
+void start(std::string name, std::string letters, std::optional<replay::Game> replay);
 
 // The PC goes off: the page offers to play again.
 [[noreturn]] void finish();
@@ -17,8 +21,9 @@ void start(std::string name, std::string letters);
 // the program's waits unwind the stack through each call that leads to them, and only direct
 // calls are prepared for that.
 template <class Program>
-[[noreturn]] void run(std::string name, std::string letters, Program program) {
-    start(std::move(name), std::move(letters));
+[[noreturn]] void run(std::string name, std::string letters, std::optional<replay::Game> replay,
+                      Program program) {
+    start(std::move(name), std::move(letters), std::move(replay));
     program();
     finish(); // the program never comes back; were it to, the PC goes off
 }

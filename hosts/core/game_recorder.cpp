@@ -1,0 +1,60 @@
+#include "hosts/core/game_recorder.hpp"
+
+#include "hosts/core/screen_count.hpp"
+
+namespace core {
+
+void CountSeen::shown(const pc::Hardware& pc) {
+    if (const std::optional<WORD> count = count_shown(pc, PLAY_COUNT_ROW, PLAY_COUNT_COLUMN))
+        last_ = *count;
+}
+
+WORD CountSeen::at_end(const pc::Hardware& pc) const {
+    return count_shown(pc, END_COUNT_ROW, END_COUNT_COLUMN).value_or(last_);
+}
+
+void GameRecorder::key_wait_ended(const pc::Hardware& pc, std::uint64_t pc_now_us,
+                                  std::uint64_t time_of_day_us, std::int64_t played_at_s) {
+    open_ = true;
+    started_pc_us_ = pc_now_us;
+    game_ = replay::Game{};
+    game_.keys = keys_;
+    game_.played_at_s = played_at_s;
+    game_.start_time_of_day_us = time_of_day_us;
+    game_.last_tick_read = pc.last_tick_read;
+    game_.last_hundredth_read = pc.last_hundredth_read;
+    const pc::KeyBuffer& buffer = pc.keyboard; // the key that ends the wait, and any after it
+    for (int i = 0; i < buffer.count; ++i) {
+        const pc::Key key = buffer.keys[std::size_t((buffer.first + i) % pc::KEY_BUFFER_SIZE)];
+        game_.keys_typed.push_back({0, key.character, key.scan});
+    }
+    check_ = replay::ScreenCheck{};
+    count_ = CountSeen{};
+}
+
+void GameRecorder::typed(pc::Key key, std::uint64_t pc_now_us) {
+    if (open_) game_.keys_typed.push_back({pc_now_us - started_pc_us_, key.character, key.scan});
+}
+
+void GameRecorder::pointer_read(WORD column) {
+    if (open_) game_.columns.push_back(column);
+}
+
+void GameRecorder::shown(const pc::Hardware& pc) {
+    if (!open_) return;
+    check_.add(pc.video, pc.colours);
+    count_.shown(pc);
+}
+
+std::optional<replay::Game> GameRecorder::key_wait_began(const pc::Hardware& pc) {
+    if (!open_) return std::nullopt;
+    open_ = false;
+    if (game_.columns.empty()) return std::nullopt; // a menu's key, no game
+    game_.frames = check_.frames();
+    game_.screens_hash = check_.hash();
+    game_.checkpoints = check_.checkpoints();
+    game_.final_count = count_.at_end(pc);
+    return std::move(game_);
+}
+
+} // namespace core

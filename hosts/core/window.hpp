@@ -1,0 +1,44 @@
+#pragma once
+// What the window loop asks of a window host's platform, and nothing more: the real clock, a
+// wait until a moment or until woken, a screen to show, the speaker's level, the title and
+// the notice to show, a game to keep, the end. The desktop defines these with SDL, the page
+// with the DOM; a program links exactly one.
+#include "hosts/core/changed_boxes.hpp"
+#include "hosts/core/sound.hpp"
+#include "pc/pc.hpp"
+#include "replay/replay_file.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace window {
+
+// The platform's steady clock, in microseconds (any origin, never going back).
+std::uint64_t now_us();
+// Waits until the steady clock reaches until_us (none: as long as it takes) or until an event
+// comes, whichever is first, handing what came to the loop's calls (window_loop.hpp) before it
+// returns. It may return sooner.
+void wait(std::optional<std::uint64_t> until_us);
+// A complete new screen, of which the boxes changed since the last (none: the same pixels);
+// pc_now_us is the PC's clock as it is shown, for a recording.
+void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us);
+// The speaker as it is to be heard from now on.
+void sound(const core::Level& level);
+// The title changed, or the pause, the sound switch, a recording or a replay (the session
+// says which): show them.
+void state_changed();
+// The notice over the picture is now this, or none.
+void notice_changed(const std::optional<std::string>& text);
+// The program looks at the pointer: where the platform must ask for it (beyond the window),
+// it asks now and tells the session.
+void pointer_wanted();
+// A game was played to its end: keep it. The count it ended with and the best count before
+// it are the loop's to tell.
+void game_over(const replay::Game& game);
+// The program could not open the picture of that name.
+void picture_missing(const char* name);
+// The PC goes off with the exit code.
+[[noreturn]] void end(int exit_code);
+
+} // namespace window

@@ -1,0 +1,308 @@
+#include "hosts/core/window_loop.hpp"
+
+#include "hosts/core/game_recorder.hpp"
+#include "hosts/core/pc_clock.hpp"
+#include "hosts/core/replay_player.hpp"
+#include "hosts/core/sound.hpp"
+#include "hosts/core/window.hpp"
+#include "pc/host.hpp"
+#include "pc/pc.hpp"
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+namespace core {
+namespace {
+
+struct Loop {
+    Session session{"Orchard", true};
+    PcClock clock;
+    Pacer pacer;
+    ShownScreen shown;
+    std::map<int, Gamepad> pads; // by the host's number for each
+    host::Tone tone;
+    int volume = 100;
+    Level level;
+    std::optional<GameRecorder> recorder;
+    std::optional<ReplayPlayer> player;
+    std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
+    // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
+    // PC's clock reaches as the wait ends.
+    std::optional<std::uint64_t> waiting_until;
+    std::optional<std::string> notice; // as the window shows it
+};
+Loop loop;
+
+bool replay_playing() {
+    return loop.player && loop.player->phase() != ReplayPlayer::Phase::ENDED;
+}
+
+void follow_level() {
+    const Level level{loop.tone.sounding && !loop.session.muted() && !loop.session.paused(),
+                      loop.tone.hertz(), float(loop.volume) / 100.0f};
+    if (level == loop.level) return;
+    loop.level = level;
+    window::sound(level);
+}
+
+void follow_notice() {
+    std::optional<std::string> notice = loop.session.notice(window::now_us());
+    if (notice == loop.notice) return;
+    loop.notice = std::move(notice);
+    window::notice_changed(loop.notice);
+}
+
+// The game stopped or goes on: the PC's clock stands still meanwhile and goes on from the
+// moment it stopped; the sound and the title follow.
+// The PC's moment the real moment stands for while the program waits, short of what it waits for.
+std::uint64_t pc_moment_waiting(std::uint64_t real_us) {
+    if (!loop.waiting_until) return loop.clock.now_us(); // the program runs: no time passes
+    return std::min(*loop.waiting_until, loop.pacer.pc_at(real_us, loop.clock.now_us()));
+}
+
+void pause_changed() {
+    const std::uint64_t real_now = window::now_us();
+    if (loop.session.paused())
+        loop.paused_at_pc_us = pc_moment_waiting(real_now);
+    else
+        loop.pacer.anchor(loop.paused_at_pc_us, real_now);
+    follow_level();
+    window::state_changed();
+}
+
+// Waits until the real moment (none: for an event), or the notice's end if that is sooner.
+void wait_events(std::optional<std::uint64_t> until_us) {
+    if (const std::optional<std::uint64_t> ends = loop.session.notice_ends_us(window::now_us()))
+        until_us = until_us ? std::min(*until_us, *ends) : *ends;
+    window::wait(until_us);
+    follow_notice();
+}
+
+// The keys the PC took since the last look, at the PC's moment pc_us.
+void keys_typed_at(std::uint64_t pc_us) {
+    for (const pc::Key key : loop.session.take_typed())
+        if (loop.recorder && !replay_playing()) loop.recorder->typed(key, pc_us);
+}
+
+void present_if_changed() {
+    pc::Hardware& pc = pc::the_pc();
+    const std::optional<Boxes> boxes = loop.shown.take(pc);
+    if (!boxes) return;
+    if (replay_playing())
+        loop.player->shown(pc);
+    else if (loop.recorder)
+        loop.recorder->shown(pc);
+    window::show(pc, *boxes, loop.clock.now_us());
+}
+
+// A replay played to its end: from here on the player plays, at the game's own pace.
+void replay_ended() {
+    const ReplayPlayer& player = *loop.player;
+    loop.session.set_replaying(false);
+    loop.pacer.set_speed(1, loop.clock.now_us(), window::now_us());
+    window::state_changed();
+    char count[8];
+    std::snprintf(count, sizeof count, "%04u", unsigned(player.final_count()));
+    tell(player.went_wrong_at()
+             ? "the replay went its own way at frame " + std::to_string(*player.went_wrong_at()) +
+                   " (it ended at " + count + "); your turn"
+             : std::string("end of the replay: count ") + count + "; your turn");
+}
+
+void key_wait_ended() {
+    if (loop.recorder && !replay_playing())
+        loop.recorder->key_wait_ended(pc::the_pc(), loop.clock.now_us(),
+                                      loop.clock.time_of_day_us(),
+                                      std::int64_t(std::time(nullptr)));
+}
+
+} // namespace
+
+void start_window_loop(const WindowStart& start) {
+    loop.session = Session(start.title, start.pause_when_inactive);
+    loop.session.set_muted(start.muted);
+    loop.volume = start.volume;
+    loop.recorder.emplace(start.keys);
+    if (start.replay) {
+        loop.player.emplace(*start.replay);
+        loop.session.set_replaying(true);
+    }
+    pc::power_on();
+    loop.clock.set_time_of_day(platform::local_time_of_day_us());
+    loop.pacer.set_speed(start.replay ? start.replay_speed : 1, loop.clock.now_us(),
+                         window::now_us());
+}
+
+Session& session() {
+    return loop.session;
+}
+
+std::uint64_t pc_now_us() {
+    return loop.session.paused() ? loop.paused_at_pc_us : pc_moment_waiting(window::now_us());
+}
+
+KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat) {
+    const KeyAction action = loop.session.key_pressed(key, state, repeat);
+    switch (action) {
+    case KeyAction::PAUSE_CHANGED:
+        pause_changed();
+        break;
+    case KeyAction::MUTE_CHANGED:
+        follow_level();
+        window::state_changed();
+        break;
+    default:
+        break;
+    }
+    return action;
+}
+
+bool key_released(pc::KeyName key) {
+    return loop.session.key_released(key);
+}
+
+void pause_event(PauseEvent event) {
+    if (loop.session.on_pause_event(event)) pause_changed();
+}
+
+void set_pause_when_inactive(bool on) {
+    if (loop.session.set_pause_when_inactive(on)) pause_changed();
+}
+
+void set_muted(bool muted) {
+    if (muted == loop.session.muted()) return;
+    loop.session.set_muted(muted);
+    follow_level();
+    window::state_changed();
+}
+
+void set_volume(int percent) {
+    loop.volume = std::clamp(percent, 0, 100);
+    follow_level();
+}
+
+KeyAction pad_button(int pad, PadButton button, bool pressed) {
+    const KeyAction action = loop.pads[pad].button(button, pressed, loop.session, pc_now_us());
+    if (action == KeyAction::PAUSE_CHANGED) pause_changed();
+    return action;
+}
+
+void pad_stick(int pad, double across) {
+    loop.pads[pad].stick(across, loop.session, pc_now_us());
+}
+
+void pad_gone(int pad) {
+    if (const auto found = loop.pads.find(pad); found != loop.pads.end()) {
+        found->second.gone(loop.session, pc_now_us());
+        loop.pads.erase(found);
+    }
+}
+
+void tell(const std::string& message) {
+    loop.session.say(message, window::now_us());
+    follow_notice();
+}
+
+std::string game_over_words(WORD count, std::optional<WORD> best_before) {
+    char words[96];
+    if (!best_before || count > *best_before)
+        std::snprintf(words, sizeof words, "count %04u: a new best", unsigned(count));
+    else
+        std::snprintf(words, sizeof words, "count %04u; your best %04u", unsigned(count),
+                      unsigned(*best_before));
+    return words;
+}
+
+} // namespace core
+
+namespace host {
+
+using core::loop;
+
+std::uint64_t time_of_day_us() {
+    return loop.clock.time_of_day_us();
+}
+
+// The PC's clock steps to the moment the program waits for; the loop waits until the real
+// clock reaches it (not at all when that is past), and stands still while the game does.
+void idle(std::uint64_t us) {
+    core::present_if_changed();
+    const std::uint64_t until = loop.clock.now_us() + us;
+    loop.waiting_until = until;
+    for (;;) {
+        if (loop.session.paused()) {
+            core::wait_events(std::nullopt);
+            continue;
+        }
+        const std::uint64_t due = loop.pacer.due_us(until);
+        if (window::now_us() >= due) break;
+        core::wait_events(due);
+    }
+    loop.waiting_until.reset();
+    loop.pacer.reached(until, window::now_us());
+    loop.clock.step_to(until);
+    core::keys_typed_at(until);
+    if (core::replay_playing()) loop.player->type_due(until);
+}
+
+// A key arrives at the real moment it was typed: the PC's clock steps there.
+void wait_for_key() {
+    core::present_if_changed();
+    pc::Hardware& pc = pc::the_pc();
+    if (loop.recorder && !core::replay_playing())
+        if (const std::optional<replay::Game> game = loop.recorder->key_wait_began(pc))
+            window::game_over(*game);
+    if (loop.player && loop.player->phase() != core::ReplayPlayer::Phase::ENDED) {
+        if (loop.player->key_wait(pc, loop.clock)) { // the game starts: its moments from now
+            loop.pacer.anchor(loop.clock.now_us(), window::now_us());
+            return;
+        }
+        core::replay_ended();
+    }
+    loop.waiting_until = UINT64_MAX;
+    do core::wait_events(std::nullopt);
+    while (loop.session.paused());
+    loop.waiting_until.reset();
+    const std::uint64_t at = loop.pacer.pc_at(window::now_us(), loop.clock.now_us());
+    loop.clock.step_to(at);
+    core::keys_typed_at(at);
+    if (pc.keyboard.count > 0) core::key_wait_ended();
+}
+
+WORD pointer_column() {
+    if (core::replay_playing()) {
+        const WORD column = loop.player->pointer_read();
+        if (!core::replay_playing()) core::replay_ended(); // the game went its own way
+        return column;
+    }
+    window::pointer_wanted();
+    for (auto& [number, pad] : loop.pads) pad.steer(loop.session, loop.clock.now_us());
+    const WORD column = loop.session.pointer_column();
+    if (loop.recorder) loop.recorder->pointer_read(column);
+    return column;
+}
+
+WORD pointer_row() {
+    return loop.session.pointer_row();
+}
+
+void speaker_changed(const Tone& tone) {
+    loop.tone = tone;
+    core::follow_level();
+}
+
+void open_failed(const char* name) {
+    window::picture_missing(name);
+}
+
+void terminate(BYTE exit_code) {
+    core::present_if_changed();
+    loop.tone = {};
+    core::follow_level();
+    window::end(exit_code);
+}
+
+} // namespace host

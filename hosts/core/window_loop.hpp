@@ -1,0 +1,55 @@
+#pragma once
+// The one loop of every window host: the PC's clock paced against the real one, the waits,
+// the keys and the pointer the program reads, the pads' steering, the speaker's level, the
+// notices' time, the pause, and every game recorded or played back. It defines what the PC
+// asks of its host (pc/host.hpp) over the platform's few calls (window.hpp); a window host
+// turns its platform's events into the calls below.
+#include "hosts/core/gamepad.hpp"
+#include "hosts/core/session.hpp"
+#include "replay/replay_file.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace core {
+
+struct WindowStart {
+    std::string title = "Orchard"; // the title's own words
+    replay::KeyTable keys = replay::KeyTable::EITHER_CASE;
+    bool pause_when_inactive = true, muted = false;
+    int volume = 100; // 0 to 100
+    // A game to play back first, at this many times its own pace (1, 2, 4 or 8).
+    std::optional<replay::Game> replay;
+    int replay_speed = 1;
+};
+
+// Powers the PC on, with the PC's clock at the real time of day, ready for the program.
+void start_window_loop(const WindowStart& start);
+
+Session& session();
+// The PC's clock (a recording's frames are timed on it: a pause takes no time there).
+std::uint64_t pc_now_us();
+
+// The platform's events.
+// A key: the loop does its part (the pause, the sound switch, typing); the host the rest.
+KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat);
+// A key let go: true when that typed a character (an Alt code).
+bool key_released(pc::KeyName key);
+void pause_event(PauseEvent event);
+void set_pause_when_inactive(bool on);
+void set_muted(bool muted);
+void set_volume(int percent);
+// A game controller's button, by the host's number for the pad; what the host then does.
+KeyAction pad_button(int pad, PadButton button, bool pressed);
+void pad_stick(int pad, double across);
+void pad_gone(int pad);
+
+// A message for the player, over the picture for NOTICE_US.
+void tell(const std::string& message);
+
+// What a game's end says to the player: the count and the best, or that it is a new best.
+// best_before: the best count before this game, if there was one.
+std::string game_over_words(WORD count, std::optional<WORD> best_before);
+
+} // namespace core
