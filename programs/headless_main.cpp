@@ -1,31 +1,152 @@
-// The programs on the scripted host, headless: the keys are read from standard input (a 0 byte
-// and the byte after it are one extended key) and the clock is virtual.
+// The programs on the scripted host, headless, on a virtual clock. Without options the keys are
+// read from standard input (a 0 byte and the byte after it are one extended key). With
+// --replay a recorded game is played and checked; with --gif too, written as an animated GIF.
+#include "capture/capture.hpp"
+#include "flow/keys.hpp"
 #include "flow/orchard.hpp"
+#include "flow/start.hpp"
+#include "hosts/core/captures.hpp"
+#include "hosts/core/programs.hpp"
+#include "hosts/core/replay_files.hpp"
 #include "hosts/scripted/scripted_host.hpp"
 #include "platform/platform.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
+
+constexpr int EXIT_NOT_THE_GAME = 1;
+constexpr int EXIT_BAD_FILE = 2;
 constexpr int EXIT_INPUT_ENDED = 3;
+
+struct Options {
+    std::string record, replay, gif;
+};
 
 std::uint64_t local_time_of_day_us() {
     const std::tm local = platform::local_time(std::time(nullptr));
     return scripted::time_of_day(local.tm_hour, local.tm_min, local.tm_sec);
 }
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
+// The keys of standard input typed as the program waits for them; with --record, the first
+// game played is written to that file.
+int play_standard_input(const char* name, const Options& options) {
+    scripted::Script script;
+    std::cin >> std::noskipws;
+    script.keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    script.start_time_of_day_us = local_time_of_day_us();
+    if (!options.record.empty()) script.record_games = core::program_named("orchard").keys;
+    const scripted::Outcome outcome = scripted::run(script, ORCHARD);
+    if (!options.record.empty()) {
+        if (outcome.games.empty()) {
+            std::fprintf(stderr, "%s: no game was played to record in %s\n", name,
+                         options.record.c_str());
+            return EXIT_BAD_FILE;
+        }
+        if (!write_file(options.record, replay::encode(outcome.games.front()))) {
+            std::fprintf(stderr, "%s: cannot write %s\n", name, options.record.c_str());
+            return EXIT_BAD_FILE;
+        }
+    }
+    if (outcome.ending == scripted::Ending::TERMINATED) return outcome.exit_code;
+    std::fprintf(stderr, "%s: standard input ended while the program waited for a key\n", name);
+    return EXIT_INPUT_ENDED;
+}
+
+// Each screen of the game into the GIF at the moment the virtual clock showed it.
+struct GifOfTheGame {
+    std::unique_ptr<capture::GifRecorder> recorder;
+    std::unique_ptr<capture::GifPacer> pacer;
+    bool started = false;
+
+    bool open(const std::string& path) {
+        recorder = std::make_unique<capture::GifRecorder>(path, core::RECORDING_WIDTH,
+                                                          core::RECORDING_HEIGHT);
+        pacer = std::make_unique<capture::GifPacer>(*recorder);
+        return recorder->ok();
+    }
+    void shown(const pc::Hardware& pc, std::uint64_t at_us) {
+        const capture::Frame frame = capture::frame_of(pc);
+        if (!started) started = recorder->start(frame.colours);
+        pacer->show(frame, std::int64_t(at_us));
+    }
+    bool close(std::uint64_t at_us) {
+        const bool finished = pacer->finish(std::int64_t(at_us));
+        return recorder->close() && finished;
+    }
+};
+
+// Plays the game the file holds on the virtual clock and says how it went.
+int check_replay(const char* name, const Options& options) {
+    const replay::Decoded decoded = core::load_replay(options.replay);
+    if (!decoded.game) {
+        std::fprintf(stderr, "%s: %s\n", name, decoded.error.c_str());
+        return EXIT_BAD_FILE;
+    }
+    const core::ProgramIdentity& program = core::program_of(decoded.game->keys);
+    scripted::Script script;
+    script.replay = decoded.game;
+    script.record_tones = false;
+    GifOfTheGame gif;
+    if (!options.gif.empty()) {
+        if (!gif.open(options.gif)) {
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
+                         gif.recorder->why().c_str());
+            return EXIT_BAD_FILE;
+        }
+        script.on_present = [&gif](const pc::Hardware& pc, std::uint64_t at_us) {
+            gif.shown(pc, at_us);
+        };
+    }
+    const KEYTABLE& keys =
+        decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
+    if (!options.gif.empty() && !gif.close(outcome.elapsed_us)) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
+                     gif.recorder->why().c_str());
+        return EXIT_BAD_FILE;
+    }
+    const core::ReplayPlayer& played = *outcome.replayed;
+    std::printf("%s\n", core::replay_verdict(program.name, played).c_str());
+    return played.went_wrong_at() ? EXIT_NOT_THE_GAME : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const char* name = argc > 0 ? argv[0] : "orchard-headless";
-    scripted::Script script;
-    script.keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    script.start_time_of_day_us = local_time_of_day_us();
-    const scripted::Outcome outcome = scripted::run(script, ORCHARD);
-    if (outcome.ending == scripted::Ending::TERMINATED) return outcome.exit_code;
-    std::fprintf(stderr, "%s: standard input ended while the program waited for a key\n", name);
-    return EXIT_INPUT_ENDED;
+    CLI::App app("Orchard on a virtual clock, with no window: the keys come from standard input, "
+                 "or a recorded game is played and checked.",
+                 name);
+    Options options;
+    app.add_option("--record", options.record, "Write the first game played to FILE as a replay")
+        ->type_name("FILE");
+    CLI::Option* replay =
+        app.add_option("--replay", options.replay,
+                       "Play the game FILE holds and check it: exit 0 when it is that game")
+            ->type_name("FILE");
+    app.add_option("--gif", options.gif, "With --replay: the whole game as an animated GIF")
+        ->type_name("FILE")
+        ->needs(replay);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : EXIT_BAD_FILE; // a bad option is as bad as a bad file
+    }
+    if (!options.replay.empty()) return check_replay(name, options);
+    return play_standard_input(name, options);
 }

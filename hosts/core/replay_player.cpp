@@ -64,7 +64,10 @@ void ReplayPlayer::end(const pc::Hardware& pc) {
 
 std::string replay_verdict(const std::string& program, const ReplayPlayer& player) {
     char line[160];
-    std::snprintf(line, sizeof line, "%s: %u frames, count %04u", program.c_str(),
+    const std::uint64_t hundredths = player.game().start_time_of_day_us / 10'000;
+    std::snprintf(line, sizeof line, "%s: started %02u:%02u:%02u.%02u, %u frames, count %04u",
+                  program.c_str(), unsigned(hundredths / 360'000), unsigned(hundredths / 6000 % 60),
+                  unsigned(hundredths / 100 % 60), unsigned(hundredths % 100),
                   unsigned(player.frames()), unsigned(player.final_count()));
     std::string verdict = line;
     if (const std::optional<std::uint32_t> wrong = player.went_wrong_at()) {

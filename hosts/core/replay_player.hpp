@@ -59,8 +59,8 @@ class ReplayPlayer {
     std::optional<std::uint32_t> went_wrong_at_;
 };
 
-// One line for a game played back: "orchard: 5454 frames, count 0387", and when it is not the
-// recorded game, at which frame it went wrong.
+// One line for a game played back: "orchard: started 10:20:30.40, 5454 frames, count 0387",
+// and when it is not the recorded game, at which frame it went wrong.
 std::string replay_verdict(const std::string& program, const ReplayPlayer& player);
 
 } // namespace core

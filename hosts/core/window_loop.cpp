@@ -7,11 +7,9 @@
 #include "hosts/core/window.hpp"
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
-#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 namespace core {
@@ -32,7 +30,10 @@ struct Loop {
     // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
     // PC's clock reaches as the wait ends.
     std::optional<std::uint64_t> waiting_until;
-    std::optional<std::string> notice; // as the window shows it
+    std::optional<std::string> notice;        // as the window shows it
+    std::optional<std::uint64_t> typed_at_us; // the real moment of the last key typed
+    std::int64_t started_wall_s = 0;          // the wall clock as the loop started,
+    std::uint64_t started_real_us = 0;        // and the real clock then
 };
 Loop loop;
 
@@ -114,14 +115,16 @@ void replay_ended() {
 
 void key_wait_ended() {
     if (loop.recorder && !replay_playing())
-        loop.recorder->key_wait_ended(pc::the_pc(), loop.clock.now_us(),
-                                      loop.clock.time_of_day_us(),
-                                      std::int64_t(std::time(nullptr)));
+        loop.recorder->key_wait_ended(
+            pc::the_pc(), loop.clock.now_us(), loop.clock.time_of_day_us(),
+            loop.started_wall_s +
+                std::int64_t((window::now_us() - loop.started_real_us) / 1'000'000));
 }
 
 } // namespace
 
 void start_window_loop(const WindowStart& start) {
+    loop = Loop{};
     loop.session = Session(start.title, start.pause_when_inactive);
     loop.session.set_muted(start.muted);
     loop.volume = start.volume;
@@ -131,7 +134,9 @@ void start_window_loop(const WindowStart& start) {
         loop.session.set_replaying(true);
     }
     pc::power_on();
-    loop.clock.set_time_of_day(platform::local_time_of_day_us());
+    loop.clock.set_time_of_day(start.time_of_day_us);
+    loop.started_wall_s = start.wall_clock_s;
+    loop.started_real_us = window::now_us();
     loop.pacer.set_speed(start.replay ? start.replay_speed : 1, loop.clock.now_us(),
                          window::now_us());
 }
@@ -144,9 +149,12 @@ std::uint64_t pc_now_us() {
     return loop.session.paused() ? loop.paused_at_pc_us : pc_moment_waiting(window::now_us());
 }
 
-KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat) {
+KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat, std::uint64_t at_us) {
     const KeyAction action = loop.session.key_pressed(key, state, repeat);
     switch (action) {
+    case KeyAction::TYPED:
+        loop.typed_at_us = std::min(at_us, window::now_us());
+        break;
     case KeyAction::PAUSE_CHANGED:
         pause_changed();
         break;
@@ -242,6 +250,7 @@ void idle(std::uint64_t us) {
         core::wait_events(due);
     }
     loop.waiting_until.reset();
+    loop.typed_at_us.reset(); // typed during the wait: at the moment it ends
     loop.pacer.reached(until, window::now_us());
     loop.clock.step_to(until);
     core::keys_typed_at(until);
@@ -266,7 +275,9 @@ void wait_for_key() {
     do core::wait_events(std::nullopt);
     while (loop.session.paused());
     loop.waiting_until.reset();
-    const std::uint64_t at = loop.pacer.pc_at(window::now_us(), loop.clock.now_us());
+    const std::uint64_t real = loop.typed_at_us.value_or(window::now_us());
+    loop.typed_at_us.reset();
+    const std::uint64_t at = loop.pacer.pc_at(real, loop.clock.now_us());
     loop.clock.step_to(at);
     core::keys_typed_at(at);
     if (pc.keyboard.count > 0) core::key_wait_ended();

@@ -18,13 +18,15 @@ struct WindowStart {
     std::string title = "Orchard"; // the title's own words
     replay::KeyTable keys = replay::KeyTable::EITHER_CASE;
     bool pause_when_inactive = true, muted = false;
-    int volume = 100; // 0 to 100
+    int volume = 100;                 // 0 to 100
+    std::uint64_t time_of_day_us = 0; // the real one as the PC starts (microseconds since midnight)
+    std::int64_t wall_clock_s = 0;    // the same moment in seconds since 1970, for lists of games
     // A game to play back first, at this many times its own pace (1, 2, 4 or 8).
     std::optional<replay::Game> replay;
     int replay_speed = 1;
 };
 
-// Powers the PC on, with the PC's clock at the real time of day, ready for the program.
+// Powers the PC on, with the PC's clock at the time of day given, ready for the program.
 void start_window_loop(const WindowStart& start);
 
 Session& session();
@@ -32,8 +34,10 @@ Session& session();
 std::uint64_t pc_now_us();
 
 // The platform's events.
-// A key: the loop does its part (the pause, the sound switch, typing); the host the rest.
-KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat);
+// A key pressed at the real moment at_us (the event's own time, on window::now_us's clock: a
+// key waited for is typed at that moment, however late the process woke to hear it): the loop
+// does its part (the pause, the sound switch, typing); the host the rest.
+KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat, std::uint64_t at_us);
 // A key let go: true when that typed a character (an Alt code).
 bool key_released(pc::KeyName key);
 void pause_event(PauseEvent event);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace desktop {
@@ -181,6 +182,8 @@ int run(int argc, char** argv, const Program& program) {
     start.muted = settings.mute;
     start.volume = settings.volume;
     start.replay = std::move(replay);
+    start.time_of_day_us = platform::local_time_of_day_us();
+    start.wall_clock_s = std::int64_t(std::time(nullptr));
     start.replay_speed = options.replay_speed;
     core::start_window_loop(start);
     core::session().set_grab_wanted(settings.grab_mouse);

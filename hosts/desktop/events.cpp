@@ -60,7 +60,11 @@ void act(core::KeyAction action) {
 void key_pressed(const SDL_KeyboardEvent& event) {
     const std::optional<pc::KeyName> name = key_name(event.keysym.sym);
     if (!name) return;
-    act(core::key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0));
+    // SDL stamps an event in milliseconds since it started, when it reads it from the system.
+    const std::uint64_t age_us = std::uint64_t(SDL_GetTicks() - event.timestamp) * 1000;
+    const std::uint64_t now = now_us();
+    act(core::key_pressed(*name, key_state(event.keysym.mod), event.repeat != 0,
+                          now > age_us ? now - age_us : 0));
 }
 
 void key_released(const SDL_KeyboardEvent& event) {

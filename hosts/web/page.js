@@ -309,7 +309,8 @@
     if (!current || ownKeys()) return;
     name(e.key, e.code);
     const keep = current._web_key_pressed(e.shiftKey, e.ctrlKey, e.altKey,
-      e.getModifierState("CapsLock"), e.getModifierState("NumLock"), e.repeat);
+      e.getModifierState("CapsLock"), e.getModifierState("NumLock"), e.repeat,
+      e.timeStamp || performance.now());
     if (keep && !onControl()) e.preventDefault();
   });
   window.addEventListener("keyup", (e) => {
@@ -332,7 +333,7 @@
       return;
     }
     name(key, "Key" + key.toUpperCase());
-    current._web_key_pressed(false, false, false, false, false, false);
+    current._web_key_pressed(false, false, false, false, false, false, performance.now());
     current._web_key_released();
   }
   for (const button of document.querySelectorAll("#bar button[data-key]"))

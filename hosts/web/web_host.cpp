@@ -306,6 +306,8 @@ void start(std::string name, std::string letters, std::optional<replay::Game> re
     start.title = core::program_named(page.name).title;
     start.keys = core::program_named(page.name).keys;
     start.replay = std::move(replay);
+    start.time_of_day_us = platform::local_time_of_day_us();
+    start.wall_clock_s = std::int64_t(std::time(nullptr));
     core::start_window_loop(start);
     show_state();
 }
@@ -325,14 +327,15 @@ EMSCRIPTEN_KEEPALIVE char* web_key_names() {
     return web::key_names();
 }
 
-// A key pressed, with the keys held and the locks on as the browser says: 1 when the page keeps
-// it from the browser, 0 when the browser may have it.
+// A key pressed at the event's time (performance.now's clock, ms), with the keys held and the
+// locks on as the browser says: 1 when the page keeps it from the browser, 0 when the browser
+// may have it.
 EMSCRIPTEN_KEEPALIVE int web_key_pressed(int shift, int ctrl, int alt, int caps_lock, int num_lock,
-                                         int repeat) {
+                                         int repeat, double at_ms) {
     const std::optional<pc::KeyName> name = web::named_key();
     if (!name) return 0;
     const pc::KeyState state{shift != 0, ctrl != 0, alt != 0, caps_lock != 0, num_lock != 0};
-    web::act(core::key_pressed(*name, state, repeat != 0));
+    web::act(core::key_pressed(*name, state, repeat != 0, std::uint64_t(at_ms * 1000.0)));
     return core::keeps_key(*name, state, web::page.letters) ? 1 : 0;
 }
 

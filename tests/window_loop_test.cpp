@@ -1,0 +1,236 @@
+// The window loop on a platform of the test's own, whose real clock and wake-ups the test
+// decides: a game is the same, frame for frame, however late the process wakes, however often
+// it is paused, and after a stall it goes on at its own pace; and every game is recorded as a
+// replay that plays back to the same game.
+#include "flow/start.hpp"
+#include "hosts/core/window.hpp"
+#include "hosts/core/window_loop.hpp"
+#include "support/bmp_fixture.hpp"
+#include "tools/program_data.hpp"
+#include "tools/steering.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t MS = 1'000, SECOND = 1'000'000;
+
+struct Event {
+    std::uint64_t at_us; // on the platform's real clock
+    std::optional<pc::KeyName> key;
+    std::optional<core::PauseEvent> pause;
+};
+
+struct Shown {
+    std::uint32_t checksum;
+    std::uint64_t pc_us, real_us;
+    bool operator==(const Shown& other) const {
+        return checksum == other.checksum && pc_us == other.pc_us;
+    }
+};
+
+struct Ended {
+    int exit_code;
+};
+
+// The platform: its real clock moves only as the loop waits, and each wait ends late by a
+// random amount up to most_late_us; events arrive at their moments.
+struct Platform {
+    std::uint64_t real_us = 7 * SECOND;
+    std::vector<Event> events;
+    std::size_t next_event = 0;
+    std::mt19937 late{12345};
+    std::uint64_t most_late_us = 0;
+    std::optional<std::size_t> stall_at_frame; // the process stands still there for 2 s
+    int catches = 20;                          // the hand's: then it lets an apple fall
+    std::vector<Shown> shown;
+    std::vector<replay::Game> games;
+    std::vector<std::uint64_t> tones_real_us; // when each tone began to be heard
+};
+Platform platform;
+
+std::uint32_t checksum(const pc::Hardware& pc) {
+    std::uint32_t hash = 2166136261u;
+    for (BYTE b : pc.video) hash = (hash ^ b) * 16777619u;
+    for (const pc::Colour& c : pc.colours)
+        for (BYTE b : {c.red, c.green, c.blue}) hash = (hash ^ b) * 16777619u;
+    return hash;
+}
+
+void deliver_events_until(std::uint64_t real_us) {
+    while (platform.next_event < platform.events.size() &&
+           platform.events[platform.next_event].at_us <= real_us) {
+        const Event& event = platform.events[platform.next_event++];
+        if (event.key) core::key_pressed(*event.key, {}, false, event.at_us);
+        if (event.pause) core::pause_event(*event.pause);
+    }
+}
+
+} // namespace
+
+namespace window {
+
+std::uint64_t now_us() {
+    return platform.real_us;
+}
+
+void wait(std::optional<std::uint64_t> until_us) {
+    std::optional<std::uint64_t> wake = until_us;
+    if (platform.next_event < platform.events.size()) {
+        const std::uint64_t next = platform.events[platform.next_event].at_us;
+        if (!wake || next < *wake) wake = next;
+    }
+    if (!wake) throw Ended{-1}; // nothing will ever come
+    std::uniform_int_distribution<std::uint64_t> lateness(0, platform.most_late_us);
+    platform.real_us = std::max(platform.real_us, *wake) + lateness(platform.late);
+    deliver_events_until(platform.real_us);
+}
+
+void show(const pc::Hardware& pc, const core::Boxes&, std::uint64_t pc_now_us) {
+    platform.shown.push_back({checksum(pc), pc_now_us, platform.real_us});
+    if (platform.stall_at_frame == platform.shown.size()) platform.real_us += 2 * SECOND;
+}
+
+void sound(const core::Level& level) {
+    if (level.audible) platform.tones_real_us.push_back(platform.real_us);
+}
+
+void state_changed() {}
+void notice_changed(const std::optional<std::string>&) {}
+
+// The player's hand follows the screen, as a player does.
+void pointer_wanted() {
+    const WORD column = steering_column(pc::the_pc(), platform.catches);
+    core::session().pointer_at(column + 0.5, 100, core::Letterbox{0, 0, 320, 200});
+}
+
+void game_over(const replay::Game& game) {
+    platform.games.push_back(game);
+}
+
+void picture_missing(const char*) {}
+
+void end(int exit_code) {
+    throw Ended{exit_code};
+}
+
+} // namespace window
+
+namespace {
+
+// A visit: "p" at 1 s, then home from the end screen and out, each key a while after the last
+// can have come; the platform as the test set it.
+void play(Platform set, std::optional<replay::Game> replay = std::nullopt) {
+    fixture::ScratchDirectory directory;
+    directory.write_all_pictures();
+    platform = std::move(set);
+    platform.events.insert(platform.events.begin(),
+                           {platform.real_us + SECOND, pc::KeyName::P, {}});
+    platform.events.push_back({platform.real_us + 400 * SECOND, pc::KeyName::H, {}});
+    platform.events.push_back({platform.real_us + 401 * SECOND, pc::KeyName::E, {}});
+    core::WindowStart start;
+    start.replay = std::move(replay);
+    start.time_of_day_us = 10 * 3600 * SECOND + 20 * 60 * SECOND + 30 * SECOND; // 10:20:30
+    core::start_window_loop(start);
+    try {
+        load_program_data();
+        START(EITHERCASEKEYS);
+    } catch (const Ended& ended) {
+        ASSERT_EQ(ended.exit_code, 0);
+    }
+}
+
+// What was shown up to the end screen of the game played: the home screen, then the game.
+std::vector<Shown> game_of(const Platform& run) {
+    if (run.games.empty()) return {};
+    return std::vector<Shown>(run.shown.begin(),
+                              run.shown.begin() + std::ptrdiff_t(run.games[0].frames + 1));
+}
+
+TEST(WindowLoop, AGameIsTheSameFrameForFrameHoweverLateTheProcessWakes) {
+    play({});
+    const Platform on_time = platform;
+    ASSERT_EQ(on_time.games.size(), 1u);
+    EXPECT_EQ(on_time.games[0].final_count, 20);
+    Platform late;
+    late.most_late_us = 30 * MS;
+    play(late);
+    EXPECT_EQ(game_of(platform), game_of(on_time));
+    ASSERT_EQ(platform.games.size(), 1u);
+    EXPECT_EQ(platform.games[0], on_time.games[0]);
+    // The late wake-ups are made up: the game ends no later than the last one's lateness.
+    EXPECT_LE(platform.shown.back().real_us, on_time.shown.back().real_us + 30 * MS);
+}
+
+// After a stall of 2 s the game goes on at its own pace, not in a rush to catch up: no two
+// frames after it closer together than they are in play.
+TEST(WindowLoop, AfterAStallTheGameGoesOnAtItsOwnPace) {
+    play({});
+    const Platform on_time = platform;
+    Platform stalled;
+    stalled.stall_at_frame = 100;
+    play(stalled);
+    EXPECT_EQ(game_of(platform), game_of(on_time));
+    const std::vector<Shown>& frames = platform.shown;
+    ASSERT_GT(frames.size(), 150u);
+    for (std::size_t i = 101; i + 1 < frames.size() - 2; ++i) {
+        const std::uint64_t pc_gap = frames[i + 1].pc_us - frames[i].pc_us;
+        const std::uint64_t real_gap = frames[i + 1].real_us - frames[i].real_us;
+        EXPECT_EQ(real_gap, pc_gap) << "frame " << i;
+    }
+}
+
+// Two and three pauses in a row, in play and on the end screen: the game goes on exactly where
+// it stopped each time, and takes as much longer as it stood still.
+TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
+    play({});
+    const Platform unpaused = platform;
+    for (int pauses : {2, 3}) {
+        Platform paused;
+        std::uint64_t standing = 0;
+        for (int i = 0; i < pauses; ++i) {
+            const std::uint64_t from = paused.real_us + (5 + 7 * std::uint64_t(i)) * SECOND;
+            const std::uint64_t length = (1 + std::uint64_t(i)) * SECOND + 333 * MS;
+            paused.events.push_back({from, {}, core::PauseEvent::HIDDEN});
+            paused.events.push_back({from + length, {}, core::PauseEvent::SHOWN});
+            standing += length;
+        }
+        play(paused);
+        EXPECT_EQ(game_of(platform), game_of(unpaused)) << pauses << " pauses";
+        EXPECT_EQ(platform.games, unpaused.games) << pauses << " pauses";
+        const auto end_screen = [](const Platform& run) {
+            return run.shown[run.games.at(0).frames].real_us; // the home screen, then the game
+        };
+        EXPECT_EQ(end_screen(platform) - end_screen(unpaused), standing) << pauses << " pauses";
+    }
+}
+
+// A game recorded in the window plays back in the window as the same game, with its tones at
+// the same moments of its own.
+TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
+    Platform late;
+    late.most_late_us = 30 * MS;
+    play(late);
+    const Platform recorded = platform;
+    ASSERT_EQ(recorded.games.size(), 1u);
+    Platform watching;
+    watching.catches = 0; // the hand would lose at once: the replay steers, not the hand
+    play(watching, recorded.games[0]);
+    const auto game_part = [](const std::vector<Shown>& shown, std::size_t frames) {
+        return std::vector<Shown>(shown.end() - std::ptrdiff_t(frames), shown.end());
+    };
+    ASSERT_GE(platform.shown.size(), recorded.games[0].frames);
+    const std::size_t frames = recorded.games[0].frames;
+    std::vector<std::uint32_t> seen, replayed;
+    for (const Shown& s : game_part(recorded.shown, frames + 1)) seen.push_back(s.checksum);
+    for (const Shown& s : game_part(platform.shown, frames + 1)) replayed.push_back(s.checksum);
+    EXPECT_EQ(replayed, seen);
+    EXPECT_EQ(platform.tones_real_us.size(), recorded.tones_real_us.size());
+    EXPECT_TRUE(platform.games.empty()) << "a replay is not kept again";
+}
+
+} // namespace
