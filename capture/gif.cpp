@@ -1,6 +1,6 @@
 #include "capture/capture.hpp"
 #include "capture/file.hpp"
-#include "hosts/core/changed_boxes.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <algorithm>
 #include <array>

@@ -6,17 +6,19 @@
   one unit).
 - The emulated PC (pc/) includes only machine/ and pc/ headers: it knows no host and nothing
   of the program but the header it implements.
-- capture/ includes only capture/, pc/, machine/, the host core and platform/.
-- The host core (hosts/core/) includes only itself, pc/, machine/ and platform/: no host's
-  platform library.
-- A host (hosts/<name>/) includes the PC, capture, the core, the icon, platform/ and its own
-  folder, never the program, the tools or another host: the program reaches a host through what
-  the programs' mains (programs/) link.
+- The screen's changed parts (screen/) include only screen/, pc/ and machine/.
+- capture/ includes only capture/, screen/, pc/, machine/ and platform/: no host, not even the
+  host core.
+- The host core (hosts/core/) includes only itself, screen/, pc/, machine/ and platform/: no
+  host's platform library.
+- A host (hosts/<name>/) includes the PC, screen/, capture, the core, the icon, platform/ and its
+  own folder, never the program, the tools or another host: the program reaches a host through
+  what the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
 - platform/ is where the operating system is called: it includes only its own headers, and no
-  file of the product outside it (pc/, hosts/, capture/, tools/, icon/, bench/, the program)
-  includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls the
-  system's own functions that standard headers declare too (localtime_r, setenv...).
+  file of the product outside it (pc/, screen/, hosts/, capture/, tools/, icon/, bench/, the
+  program) includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls
+  the system's own functions that standard headers declare too (localtime_r, setenv...).
 Prints each breach and exits 1 when there is one.
 """
 import pathlib
@@ -25,19 +27,20 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
-HOST_SHARES = ("machine", "pc", "capture", "hosts/core", "icon", "platform")
+HOST_SHARES = ("machine", "pc", "screen", "capture", "hosts/core", "icon", "platform")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
     "pc": ("machine", "pc", "platform"),
-    "capture": ("capture", "pc", "machine", "hosts/core", "platform"),
-    "hosts/core": ("hosts/core", "pc", "machine", "platform"),
+    "screen": ("screen", "pc", "machine"),
+    "capture": ("capture", "screen", "pc", "machine", "platform"),
+    "hosts/core": ("hosts/core", "screen", "pc", "machine", "platform"),
     "icon": ("icon",),
     "platform": ("platform",),
     **{f"hosts/{host.name}": HOST_SHARES + (f"hosts/{host.name}",)
        for host in sorted((ROOT / "hosts").iterdir()) if host.is_dir() and host.name != "core"},
 }
 # The rooms of the product, in which only platform/ may call the operating system.
-PRODUCT = PROGRAM + ("pc", "capture", "hosts", "tools", "icon", "bench", "programs")
+PRODUCT = PROGRAM + ("pc", "screen", "capture", "hosts", "tools", "icon", "bench", "programs")
 SYSTEM_HEADER = re.compile(
     r"^(unistd|fcntl|dirent|pwd|grp|strings|termios|poll|dlfcn|libgen|glob|fnmatch|spawn"
     r"|sys/.*|arpa/.*|netinet/.*|windows|io|direct)\.h$")
