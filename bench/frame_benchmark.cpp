@@ -2,11 +2,11 @@
 // presenting one screen costs in the desktop host.
 //   orchard_bench [benchmark options]
 #include "flow/game.hpp"
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/desktop/screen_view.hpp"
 #include "platform/platform.hpp"
 #include "playfield/count.hpp"
 #include "playfield/objects.hpp"
+#include "screen/changed_boxes.hpp"
 #include "tools/painter/bmp.hpp"
 #include "tools/painter/pictures.hpp"
 #include "tools/program_data.hpp"

@@ -32,13 +32,20 @@ struct Image {
     bool alpha = false;    // each pixel is red, green, blue and alpha
 };
 
+// A capture is the PC's screen and nothing over it (never the notice, the recording's sign or
+// a pause's dimming), in the screen's own colours, each screen pixel a block of whole pixels:
+// output pixel x, y shows screen pixel x * 320 / width, y * 200 / height, the one it begins in.
+// Screenshots and a recording's frames follow this one rule on every host, so that a PNG and a
+// GIF frame of the same size and screen have the same pixels.
+Image screen_image(const Frame& frame, int width, int height);
+
 // Writes image as a PNG into file, just made at path, and closes it; removes it when it could not
 // be finished. "" when written, else why not, in the system's words ("No space left on device").
 std::string write_png(std::FILE* file, const std::string& path, const Image& image);
 // The same into a file made (or emptied) at path; why, when given, gets the cause of a failure.
 bool write_png(const std::string& path, const Image& image, std::string* why = nullptr);
 
-// An animated GIF at a fixed size; each frame is the screen scaled by whole pixels (nearest).
+// An animated GIF at a fixed size; each frame is the screen as screen_image makes it.
 // The first frame's colours are the file's table; a frame in other colours carries its own.
 class GifRecorder {
   public:

@@ -1,6 +1,7 @@
 #include "capture/capture.hpp"
 #include "capture/file.hpp"
-#include "hosts/core/changed_boxes.hpp"
+#include "capture/nearest.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -31,11 +32,6 @@ struct Box {
     int left, top, right, bottom; // inclusive, in the frame's pixels
 };
 
-// The first of the frame's size pixels whose screen pixel (nearest) is at or after screen.
-int first_scaled(int screen, int scaled_size, int screen_size) {
-    return (screen * scaled_size + screen_size - 1) / screen_size;
-}
-
 // The smallest box of the frame holding every screen pixel that changed, as the windows find
 // them; a single pixel when none did.
 Box changed_box(const core::ScreenPixels& before, const core::ScreenPixels& after, int width,
@@ -47,10 +43,10 @@ Box changed_box(const core::ScreenPixels& before, const core::ScreenPixels& afte
         left = std::min(left, box.x), top = std::min(top, box.y);
         right = std::max(right, box.x + box.width), bottom = std::max(bottom, box.y + box.height);
     }
-    return {first_scaled(left, width, pc::SCREEN_WIDTH),
-            first_scaled(top, height, pc::SCREEN_HEIGHT),
-            first_scaled(right, width, pc::SCREEN_WIDTH) - 1,
-            first_scaled(bottom, height, pc::SCREEN_HEIGHT) - 1};
+    return {first_showing(left, width, pc::SCREEN_WIDTH),
+            first_showing(top, height, pc::SCREEN_HEIGHT),
+            first_showing(right, width, pc::SCREEN_WIDTH) - 1,
+            first_showing(bottom, height, pc::SCREEN_HEIGHT) - 1};
 }
 
 ColorMapObject* colour_map(const pc::ColourTable& table) {
@@ -165,13 +161,7 @@ bool GifRecorder::add(const Frame& frame, int delay_cs) {
 
 bool GifRecorder::put(const Frame& frame, int delay_cs) {
     GifFileType* gif = file_->gif;
-    std::vector<GifByteType> picture(std::size_t(width_) * std::size_t(height_));
-    for (int y = 0; y < height_; ++y) {
-        const int sy = y * pc::SCREEN_HEIGHT / height_;
-        for (int x = 0; x < width_; ++x)
-            picture[std::size_t(y * width_ + x)] =
-                frame.pixels[std::size_t(sy * pc::SCREEN_WIDTH + x * pc::SCREEN_WIDTH / width_)];
-    }
+    const std::vector<GifByteType> picture = screen_indices(frame, width_, height_);
     // Only what changed is stored, over the frame before, unless the colours changed too.
     const bool same_colours = !file_->shown.empty() && frame.colours == file_->shown_colours;
     const Box box = same_colours ? changed_box(file_->shown_screen, frame.pixels, width_, height_)

@@ -1,13 +1,15 @@
-// Screens as PNG and as animated GIF: scaling, colours and what a decoder reads back.
+// Screens as PNG and as animated GIF: the one rule of their pixels, colours and what a decoder
+// reads back.
 #include "capture/capture.hpp"
-#include "hosts/desktop/scaler.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -22,59 +24,71 @@ capture::Frame striped_frame() {
     return frame;
 }
 
-TEST(Scaling, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
-    const capture::Image image = desktop::scaled(striped_frame(), 960, 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 960; ++x) {
-            const bool odd = (x / 3 + y / 3) % 2;
-            const BYTE* rgb = &image.rgb[std::size_t(y * 960 + x) * 3];
-            ASSERT_EQ(rgb[0], odd ? 255 : 0) << x << "," << y;
-            ASSERT_EQ(rgb[1], odd ? 0 : 85);
-            ASSERT_EQ(rgb[2], odd ? 0 : 255);
+// A screen of random pixels in 256 colours all different, so that each output pixel's colour
+// names the one screen pixel it can have come from, up to the pixel's value.
+capture::Frame random_frame() {
+    capture::Frame frame;
+    std::mt19937 random(7);
+    for (BYTE& pixel : frame.pixels) pixel = BYTE(random() % 256);
+    for (std::size_t i = 0; i < frame.colours.size(); ++i)
+        frame.colours[i] = {BYTE(i % 64), BYTE(i / 4 % 64), BYTE(i * 7 % 64)};
+    return frame;
+}
+
+// The screen painted block by block: each screen pixel covers the output pixels that begin
+// inside it, in its colour made 8 bits.
+std::vector<BYTE> painted_in_blocks(const capture::Frame& frame, int width, int height) {
+    const auto block = [](int screen, int size, int screen_size) {
+        const double scale = double(size) / screen_size;
+        return std::pair{int(std::ceil(screen * scale)), int(std::ceil((screen + 1) * scale))};
+    };
+    std::vector<BYTE> rgb(std::size_t(width) * std::size_t(height) * 3);
+    for (int sy = 0; sy < pc::SCREEN_HEIGHT; ++sy) {
+        const auto [top, bottom] = block(sy, height, pc::SCREEN_HEIGHT);
+        for (int sx = 0; sx < pc::SCREEN_WIDTH; ++sx) {
+            const auto [left, right] = block(sx, width, pc::SCREEN_WIDTH);
+            const pc::Colour& c =
+                frame.colours[frame.pixels[std::size_t(sy * pc::SCREEN_WIDTH + sx)]];
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    BYTE* pixel = &rgb[std::size_t(y * width + x) * 3];
+                    pixel[0] = capture::eight_bits(c.red), pixel[1] = capture::eight_bits(c.green);
+                    pixel[2] = capture::eight_bits(c.blue);
+                }
         }
+    }
+    return rgb;
 }
 
-TEST(Scaling, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
-    const capture::Image image = desktop::scaled(striped_frame(), 960, 720);
-    // Column 0 alternates by screen row; count the output rows that are mostly each row's.
-    std::vector<int> rows_of(pc::SCREEN_HEIGHT, 0);
-    for (int y = 0; y < 720; ++y) {
-        const int nearest = int((y + 0.5) * pc::SCREEN_HEIGHT / 720);
-        const bool odd = nearest % 2;
-        const BYTE red = image.rgb[std::size_t(y * 960) * 3];
-        if (odd ? red > 127 : red <= 127) ++rows_of[std::size_t(nearest)];
-    }
-    for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
-        EXPECT_GE(rows_of[std::size_t(row)], 3) << row;
-        EXPECT_LE(rows_of[std::size_t(row)], 4) << row;
-    }
-}
-
-// The window redraws only the output pixels that show changed screen pixels: drawing those alone
-// over the old picture must give the whole new picture.
-TEST(Scaling, RedrawingThePixelsThatShowAChangeGivesTheWholePicture) {
-    for (auto [width, height] : {std::pair{960, 720}, {1440, 1080}, {333, 250}, {640, 400}}) {
-        const capture::Frame before = striped_frame();
-        capture::Frame after = before;
-        for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
-        after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;
-        std::vector<std::uint32_t> whole(std::size_t(width * height)), patched(whole.size());
-        const desktop::Scaler scaler(width, height);
-        scaler.scale(after, whole.data(), width);
-        scaler.scale(before, patched.data(), width);
-        const auto [first, end] = scaler.rows_showing(120, 122);
-        const auto [left, right] = scaler.columns_showing(0, 50);
-        EXPECT_GT(end, first);
-        EXPECT_LT(right, width); // the columns right of the change are left alone
-        scaler.scale(after, patched.data(), width, first, end, left, right);
-        EXPECT_EQ(patched, whole) << width << "x" << height;
+TEST(ScreenImage, EachScreenPixelIsABlockOfWholePixelsInItsOwnColours) {
+    const capture::Frame frame = random_frame();
+    for (auto [width, height] :
+         {std::pair{960, 720}, {640, 480}, {320, 200}, {961, 601}, {1000, 333}}) {
+        const capture::Image image = capture::screen_image(frame, width, height);
+        ASSERT_EQ(image.width, width);
+        ASSERT_EQ(image.height, height);
+        EXPECT_FALSE(image.alpha);
+        const std::vector<BYTE> expected = painted_in_blocks(frame, width, height);
+        ASSERT_EQ(image.rgb.size(), expected.size()) << width << "x" << height;
+        const auto wrong = std::mismatch(image.rgb.begin(), image.rgb.end(), expected.begin());
+        EXPECT_TRUE(wrong.first == image.rgb.end())
+            << width << "x" << height << ": pixel " << (wrong.first - image.rgb.begin()) / 3 % width
+            << "," << (wrong.first - image.rgb.begin()) / 3 / width;
     }
 }
 
-TEST(Png, DecodesToTheImageWritten) {
+TEST(ScreenImage, ColoursAreTheRegistersMadeEightBits) {
+    capture::Frame frame{};
+    frame.colours[0] = {63, 21, 1};
+    const capture::Image image = capture::screen_image(frame, 3, 2);
+    EXPECT_EQ(image.rgb, (std::vector<BYTE>{255, 85, 4, 255, 85, 4, 255, 85, 4, //
+                                            255, 85, 4, 255, 85, 4, 255, 85, 4}));
+}
+
+TEST(Png, DecodesToTheScreenImageWritten) {
     fixture::ScratchDirectory directory;
-    const capture::Image image = desktop::scaled(striped_frame(), 960, 720);
-    ASSERT_TRUE(capture::write_png("shot.png", image));
+    const capture::Frame frame = random_frame();
+    ASSERT_TRUE(capture::write_png("shot.png", capture::screen_image(frame, 960, 720)));
     png_image read{};
     read.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&read, "shot.png"));
@@ -83,7 +97,7 @@ TEST(Png, DecodesToTheImageWritten) {
     ASSERT_TRUE(png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr));
     EXPECT_EQ(read.width, 960u);
     EXPECT_EQ(read.height, 720u);
-    EXPECT_EQ(pixels, image.rgb);
+    EXPECT_TRUE(pixels == painted_in_blocks(frame, 960, 720));
 }
 
 // Decodes a GIF and lays its frames over each other, as a viewer shows them.
@@ -154,6 +168,35 @@ TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
             }
 }
 
+// A recording's frame and a screenshot of the same size and screen are the same picture, whether
+// the frame is stored whole or as what changed over the one before.
+TEST(Gif, AFrameHasThePixelsOfTheScreenImageOfItsSize) {
+    const capture::Frame first = random_frame();
+    capture::Frame second = first;
+    for (int y = 61; y < 90; ++y)
+        for (int x = 101; x < 150; ++x) second.pixels[std::size_t(y * pc::SCREEN_WIDTH + x)] ^= 1;
+    for (auto [width, height] : {std::pair{640, 480}, {333, 250}}) {
+        fixture::ScratchDirectory directory;
+        {
+            capture::GifRecorder recorder("game.gif", width, height);
+            ASSERT_TRUE(recorder.add(first, 10));
+            ASSERT_TRUE(recorder.add(second, 10));
+            ASSERT_TRUE(recorder.close());
+        }
+        int read_width = 0, read_height = 0;
+        const auto shown = composited_frames("game.gif", read_width, read_height);
+        ASSERT_EQ(shown.size(), 2u);
+        ASSERT_EQ(read_width, width);
+        ASSERT_EQ(read_height, height);
+        for (std::size_t f = 0; f < 2; ++f) {
+            const capture::Image image = capture::screen_image(f ? second : first, width, height);
+            std::vector<BYTE> rgb;
+            for (const GifColorType& c : shown[f]) rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
+            EXPECT_TRUE(rgb == image.rgb) << width << "x" << height << " frame " << f;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -163,7 +206,7 @@ TEST(Captures, PngAndGifFilesGetTheSameMode) {
     fixture::ScratchDirectory directory;
     const mode_t old_mask = ::umask(022);
     const capture::Frame frame{};
-    ASSERT_TRUE(capture::write_png("shot.png", desktop::scaled(frame, 320, 240)));
+    ASSERT_TRUE(capture::write_png("shot.png", capture::screen_image(frame, 320, 240)));
     capture::GifRecorder gif("recording.gif", 320, 240);
     gif.add(frame, 10);
     ASSERT_TRUE(gif.close());
@@ -332,10 +375,59 @@ INSTANTIATE_TEST_SUITE_P(
                     Pace{"AllTooShort", {4'000}, false}),
     [](const testing::TestParamInfo<Pace>& pace) { return std::string(pace.param.name); });
 
+// A long recording of screens at a window's uneven pace, with a few screens held longer than a
+// frame's delay holds: read back, each screen begins at its own time to the nearest hundredth,
+// however many hundredths' parts went before it.
+TEST(Gif, EachScreenOfALongRecordingBeginsAtItsTimeToTheNearestHundredth) {
+    fixture::ScratchDirectory directory;
+    constexpr int SCREENS = 1000;
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<std::int64_t> jitter_us(-4'000, 4'000);
+    std::vector<std::int64_t> shown_us{3'000'017};
+    for (int i = 1; i <= SCREENS; ++i) {
+        std::int64_t interval = 110'000 + jitter_us(random);
+        // every 250th screen after a long stay: about 11, 22, 34 and 45 minutes
+        if (i % 250 == 0) interval += i * 2'700'000'000 / SCREENS;
+        shown_us.push_back(shown_us.back() + interval);
+    }
+    {
+        // Tall enough for every screen's mark, narrow so that the frames read back stay small.
+        capture::GifRecorder recorder("long.gif", 16, pc::SCREEN_HEIGHT);
+        capture::GifPacer pacer(recorder);
+        for (int i = 0; i < SCREENS; ++i)
+            ASSERT_TRUE(pacer.show(marked_frame(i), shown_us[std::size_t(i)]));
+        ASSERT_TRUE(pacer.finish(shown_us.back()));
+        ASSERT_TRUE(recorder.close());
+    }
+    const GifFrames read = read_gif("long.gif");
+    ASSERT_TRUE(read.read);
+    int width = 0, height = 0;
+    const auto shown = composited_frames("long.gif", width, height);
+    ASSERT_EQ(shown.size(), read.delays_cs.size());
+    // Where each screen begins: the pictures that differ from the one before; each frame's time
+    // is the delays before it.
+    std::vector<std::int64_t> begins_cs;
+    std::int64_t at_cs = 0;
+    for (std::size_t f = 0; f < shown.size(); ++f) {
+        const bool same =
+            f > 0 && std::equal(shown[f].begin(), shown[f].end(), shown[f - 1].begin(),
+                                [](auto& a, auto& b) {
+                                    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+                                });
+        if (!same) begins_cs.push_back(at_cs);
+        at_cs += read.delays_cs[f];
+    }
+    begins_cs.push_back(at_cs); // and where the recording ends
+    ASSERT_EQ(begins_cs.size(), std::size_t(SCREENS) + 1);
+    for (std::size_t i = 0; i < begins_cs.size(); ++i)
+        ASSERT_LE(std::abs(begins_cs[i] * 10'000 - (shown_us[i] - shown_us[0])), 5'000)
+            << "screen " << i << " begins at " << begins_cs[i] << " hundredths";
+}
+
 // A disk that is full, or fills up half-way: the failure says why, and no broken file stays.
 TEST(Png, AFullDiskSaysWhyAndLeavesNoFile) {
     fixture::ScratchDirectory directory;
-    const capture::Image image = desktop::scaled(noisy_frame(), 960, 720);
+    const capture::Image image = capture::screen_image(noisy_frame(), 960, 720);
     std::string why;
     EXPECT_FALSE(capture::write_png("/dev/full", image, &why));
     EXPECT_EQ(why, "No space left on device");

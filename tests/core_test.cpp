@@ -1,12 +1,12 @@
 // What every window host decides, on a clock of our own: no window, no browser.
 #include "hosts/core/captures.hpp"
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/overlay.hpp"
 #include "hosts/core/pc_clock.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/window_fit.hpp"
 #include "pc/font.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -612,4 +612,68 @@ TEST(Scaler, DrawnInBandsTheSameAsByOneThread) {
     }
 }
 
+// A screen of one-pixel stripes, its two colours at full and a third intensity: every block's
+// edge is an edge between them.
+capture::Frame striped_frame() {
+    capture::Frame frame;
+    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < pc::SCREEN_WIDTH; ++x)
+            frame.pixels[std::size_t(y * pc::SCREEN_WIDTH + x)] = BYTE((x + y) % 2 ? 1 : 2);
+    frame.colours[1] = {63, 0, 0};
+    frame.colours[2] = {0, 21, 63};
+    return frame;
+}
+
+std::vector<std::uint32_t> window_picture(const capture::Frame& frame, int width, int height) {
+    std::vector<std::uint32_t> words(std::size_t(width) * std::size_t(height));
+    desktop::Scaler(width, height).scale(frame, words.data(), width);
+    return words;
+}
+
+TEST(Scaler, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
+    const std::vector<std::uint32_t> picture = window_picture(striped_frame(), 960, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 960; ++x)
+            ASSERT_EQ(picture[std::size_t(y * 960 + x)],
+                      (x / 3 + y / 3) % 2 ? 0xFF0000u : 0x0055FFu)
+                << x << "," << y;
+}
+
+TEST(Scaler, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
+    const std::vector<std::uint32_t> picture = window_picture(striped_frame(), 960, 720);
+    // Column 0 alternates by screen row; count the output rows that are mostly each row's.
+    std::vector<int> rows_of(pc::SCREEN_HEIGHT, 0);
+    for (int y = 0; y < 720; ++y) {
+        const int nearest = int((y + 0.5) * pc::SCREEN_HEIGHT / 720);
+        const bool odd = nearest % 2;
+        const std::uint32_t red = picture[std::size_t(y * 960)] >> 16;
+        if (odd ? red > 127 : red <= 127) ++rows_of[std::size_t(nearest)];
+    }
+    for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
+        EXPECT_GE(rows_of[std::size_t(row)], 3) << row;
+        EXPECT_LE(rows_of[std::size_t(row)], 4) << row;
+    }
+}
+
+// The window redraws only the output pixels that show changed screen pixels: drawing those alone
+// over the old picture must give the whole new picture.
+TEST(Scaler, RedrawingThePixelsThatShowAChangeGivesTheWholePicture) {
+    for (auto [width, height] : {std::pair{960, 720}, {1440, 1080}, {333, 250}, {640, 400}}) {
+        const capture::Frame before = striped_frame();
+        capture::Frame after = before;
+        for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
+        after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;
+        std::vector<std::uint32_t> whole(std::size_t(width * height)), patched(whole.size());
+        const desktop::Scaler scaler(width, height);
+        scaler.scale(after, whole.data(), width);
+        scaler.scale(before, patched.data(), width);
+        const auto [first, end] = scaler.rows_showing(120, 122);
+        const auto [left, right] = scaler.columns_showing(0, 50);
+        EXPECT_GT(end, first);
+        EXPECT_LT(right, width); // the columns right of the change are left alone
+        scaler.scale(after, patched.data(), width, first, end, left, right);
+        EXPECT_EQ(patched, whole) << width << "x" << height;
+    }
+}
+
 } // namespace

@@ -1,10 +1,10 @@
 // The notice and the recording's sign over the window's picture, on SDL's video driver that
 // draws into memory: no display is needed. What the window shows has them; what the captures
 // take never does.
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/overlay.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/screen_view.hpp"
+#include "screen/changed_boxes.hpp"
 #include "support/bmp_fixture.hpp"
 
 #include <SDL.h>

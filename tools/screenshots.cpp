@@ -4,7 +4,6 @@
 #include "capture/capture.hpp"
 #include "flow/start.hpp"
 #include "hosts/core/captures.hpp"
-#include "hosts/desktop/scaler.hpp"
 #include "hosts/scripted/scripted_host.hpp"
 #include "tools/program_data.hpp"
 #include "tools/steering.hpp"
@@ -69,9 +68,10 @@ int main(int argc, char** argv) {
                                                         {"end.png", end_screen}};
     bool written = true;
     for (auto [name, index] : pngs)
-        written &= capture::write_png(
-            (output / name).string(),
-            desktop::scaled(shots[index].frame, core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT));
+        written &=
+            capture::write_png((output / name).string(),
+                               capture::screen_image(shots[index].frame, core::SCREENSHOT_WIDTH,
+                                                     core::SCREENSHOT_HEIGHT));
 
     capture::GifRecorder gif((output / "game.gif").string(), core::RECORDING_WIDTH,
                              core::RECORDING_HEIGHT);

@@ -3,10 +3,10 @@
 // wait until a moment or until woken, a screen to show, the speaker's level, the title and
 // the notice to show, a game to keep, the end. The desktop defines these with SDL, the page
 // with the DOM; a program links exactly one.
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/sound.hpp"
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <cstdint>
 #include <optional>

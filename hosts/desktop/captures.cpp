@@ -1,6 +1,5 @@
 #include "hosts/desktop/captures.hpp"
 #include "hosts/core/captures.hpp"
-#include "hosts/desktop/scaler.hpp"
 #include "platform/platform.hpp"
 
 #include <cerrno>
@@ -52,10 +51,10 @@ CaptureFile Captures::new_file(const std::string& extension) const {
 void Captures::screenshot(const capture::Frame& shown) {
     const CaptureFile made = new_file(".png");
     const std::string why =
-        made.file
-            ? capture::write_png(made.file, made.path.string(),
-                                 scaled(shown, core::SCREENSHOT_WIDTH, core::SCREENSHOT_HEIGHT))
-            : made.why;
+        made.file ? capture::write_png(made.file, made.path.string(),
+                                       capture::screen_image(shown, core::SCREENSHOT_WIDTH,
+                                                             core::SCREENSHOT_HEIGHT))
+                  : made.why;
     say_(why.empty() ? "screen saved to " + made.path.string()
                      : "cannot write " + made.path.string() + ": " + why);
 }

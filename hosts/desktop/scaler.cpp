@@ -140,16 +140,4 @@ std::pair<int, int> Scaler::rows_showing(int first_row, int end_row) const {
     return showing(down_, first_row, end_row);
 }
 
-capture::Image scaled(const capture::Frame& frame, int width, int height) {
-    std::vector<std::uint32_t> words(std::size_t(width) * std::size_t(height));
-    Scaler(width, height).scale(frame, words.data(), width);
-    capture::Image image{width, height, std::vector<BYTE>(words.size() * 3)};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        image.rgb[i * 3] = BYTE(words[i] >> 16);
-        image.rgb[i * 3 + 1] = BYTE(words[i] >> 8);
-        image.rgb[i * 3 + 2] = BYTE(words[i]);
-    }
-    return image;
-}
-
 } // namespace desktop

@@ -42,7 +42,4 @@ class Scaler {
     std::vector<Sample> across_, down_;
 };
 
-// The whole screen at width x height, as RGB bytes.
-capture::Image scaled(const capture::Frame& frame, int width, int height);
-
 } // namespace desktop

@@ -1,10 +1,10 @@
 #pragma once
 // The window that shows the PC's screen: 4:3, letterboxed, crisp pixels at any size.
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/settings.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <SDL.h>
 #include <optional>

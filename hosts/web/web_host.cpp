@@ -7,7 +7,6 @@
 
 #include "capture/capture.hpp"
 #include "hosts/core/captures.hpp"
-#include "hosts/core/changed_boxes.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/gamepad.hpp"
 #include "hosts/core/host_keys.hpp"
@@ -24,6 +23,7 @@
 #include "pc/keyboard_table.hpp"
 #include "pc/pc.hpp"
 #include "platform/platform.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <algorithm>
 #include <array>

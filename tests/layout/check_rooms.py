@@ -8,15 +8,19 @@
   of the program but the header it implements.
 - The replay file (replay/) includes only replay/, pc/ and machine/: it knows the PC for its
   screen's types, and nothing of who records or plays back.
-- capture/ includes only capture/, pc/, machine/, the host core, replay/ and platform/.
-- The host core (hosts/core/) includes only itself, pc/, machine/, replay/ and platform/: no
-  host's platform library.
-- A host (hosts/<name>/) includes the PC, capture, the core, replay/, the icon, platform/ and its
+- The screen's changed parts (screen/) include only screen/, pc/ and machine/.
+- capture/ includes only capture/, screen/, pc/, machine/ and platform/: no host, not even the
+  host core.
+- The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/ and
+  platform/: no host's platform library.
+- A host (hosts/<name>/) includes the PC, screen/, capture, the core, replay/, the icon,
+  platform/ and its
   own folder, never the program, the tools or another host: the program reaches a host through
   what the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
 - platform/ is where the operating system is called: it includes only its own headers, and no
-  file of the product outside it (pc/, replay/, hosts/, capture/, tools/, icon/, bench/, the
+  file of the product outside it (pc/, replay/, screen/, hosts/, capture/, tools/, icon/, bench/,
+  the
   program) includes the system's own headers (<unistd.h>, <fcntl.h>, <sys/...>, ...) or calls
   the system's own functions that standard headers declare too (localtime_r, setenv...).
 Prints each breach and exits 1 when there is one.
@@ -27,20 +31,22 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
-HOST_SHARES = ("machine", "pc", "replay", "capture", "hosts/core", "icon", "platform")
+HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "hosts/core", "icon", "platform")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
     "pc": ("machine", "pc", "platform"),
     "replay": ("replay", "pc", "machine"),
-    "capture": ("capture", "pc", "machine", "hosts/core", "replay", "platform"),
-    "hosts/core": ("hosts/core", "pc", "machine", "replay", "platform"),
+    "screen": ("screen", "pc", "machine"),
+    "capture": ("capture", "screen", "pc", "machine", "platform"),
+    "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "platform"),
     "icon": ("icon",),
     "platform": ("platform",),
     **{f"hosts/{host.name}": HOST_SHARES + (f"hosts/{host.name}",)
        for host in sorted((ROOT / "hosts").iterdir()) if host.is_dir() and host.name != "core"},
 }
 # The rooms of the product, in which only platform/ may call the operating system.
-PRODUCT = PROGRAM + ("pc", "replay", "capture", "hosts", "tools", "icon", "bench", "programs")
+PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "hosts", "tools", "icon", "bench",
+                     "programs")
 SYSTEM_HEADER = re.compile(
     r"^(unistd|fcntl|dirent|pwd|grp|strings|termios|poll|dlfcn|libgen|glob|fnmatch|spawn"
     r"|sys/.*|arpa/.*|netinet/.*|windows|io|direct)\.h$")

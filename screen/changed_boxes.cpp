@@ -1,4 +1,4 @@
-#include "hosts/core/changed_boxes.hpp"
+#include "screen/changed_boxes.hpp"
 
 #include <algorithm>
 
