@@ -36,6 +36,7 @@ class Session {
   public:
     // name: the title's own words; pause_when_inactive: the setting of that name.
     Session(std::string name, bool pause_when_inactive);
+    void set_name(std::string name) { name_ = std::move(name); }
 
     // The pause. Each gives true when the game stopped or went on because of it.
     bool on_pause_event(PauseEvent event);

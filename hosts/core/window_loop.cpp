@@ -124,9 +124,15 @@ void key_wait_ended() {
 } // namespace
 
 void start_window_loop(const WindowStart& start) {
+    // The session goes on: what a page said of itself before its program started (its focus,
+    // whether it is hidden) still holds.
+    Session session = std::move(loop.session);
     loop = Loop{};
-    loop.session = Session(start.title, start.pause_when_inactive);
+    loop.session = std::move(session);
+    loop.session.set_name(start.title);
+    loop.session.set_pause_when_inactive(start.pause_when_inactive);
     loop.session.set_muted(start.muted);
+    loop.session.take_typed();
     loop.volume = start.volume;
     loop.recorder.emplace(start.keys);
     if (start.replay) {

@@ -26,7 +26,8 @@ struct WindowStart {
     int replay_speed = 1;
 };
 
-// Powers the PC on, with the PC's clock at the time of day given, ready for the program.
+// Powers the PC on, with the PC's clock at the time of day given, ready for the program. The
+// session's pause goes on as it was (a page may have said it is hidden before it started).
 void start_window_loop(const WindowStart& start);
 
 Session& session();

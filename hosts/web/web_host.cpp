@@ -6,6 +6,7 @@
 #include "hosts/web/web_host.hpp"
 
 #include "capture/capture.hpp"
+#include "capture/nearest.hpp"
 #include "hosts/core/captures.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/gamepad.hpp"
@@ -224,22 +225,18 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     web_show(page.rgba.data(), parts.data(), changed.count);
 }
 
-// F12: the screen at the capture's size, each screen pixel a block of whole pixels (the
-// nearest screen pixel to each), in the screen's own colours; the page writes the PNG.
+// F12: the screen by the one capture rule, which the page writes as a PNG row by row.
 void screenshot() {
-    const pc::Hardware& pc = pc::the_pc();
     constexpr int WIDTH = core::SCREENSHOT_WIDTH, HEIGHT = core::SCREENSHOT_HEIGHT;
+    const capture::Image image =
+        capture::screen_image(capture::frame_of(pc::the_pc()), WIDTH, HEIGHT);
     static std::array<std::uint8_t, WIDTH * 4> row;
     web_shot_begin(WIDTH, HEIGHT);
     for (int y = 0; y < HEIGHT; ++y) {
-        const std::size_t screen_row = std::size_t(y * pc::SCREEN_HEIGHT / HEIGHT);
         for (int x = 0; x < WIDTH; ++x) {
-            const std::size_t screen_column = std::size_t(x * pc::SCREEN_WIDTH / WIDTH);
-            const BYTE index = pc.video[screen_row * pc::SCREEN_WIDTH + screen_column];
-            const pc::Colour& c = pc.colours[index];
-            std::uint8_t* pixel = &row[std::size_t(x) * 4];
-            pixel[0] = capture::eight_bits(c.red), pixel[1] = capture::eight_bits(c.green);
-            pixel[2] = capture::eight_bits(c.blue), pixel[3] = 0xFF;
+            const std::size_t from = (std::size_t(y) * WIDTH + std::size_t(x)) * 3;
+            std::copy_n(&image.rgb[from], 3, &row[std::size_t(x) * 4]);
+            row[std::size_t(x) * 4 + 3] = 0xFF;
         }
         web_shot_row(y, row.data());
     }
@@ -305,6 +302,9 @@ void start(std::string name, std::string letters, std::optional<replay::Game> re
     core::WindowStart start;
     start.title = core::program_named(page.name).title;
     start.keys = core::program_named(page.name).keys;
+    start.pause_when_inactive = page.settings.pause_when_inactive; // the page's, given already
+    start.muted = page.settings.mute;
+    start.volume = page.settings.volume;
     start.replay = std::move(replay);
     start.time_of_day_us = platform::local_time_of_day_us();
     start.wall_clock_s = std::int64_t(std::time(nullptr));
