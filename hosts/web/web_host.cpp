@@ -225,18 +225,22 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     web_show(page.rgba.data(), parts.data(), changed.count);
 }
 
-// F12: the screen by the one capture rule, which the page writes as a PNG row by row.
+// F12: the screen by the one capture rule, which the page writes as a PNG row by row (the
+// module's memory has no room for the whole picture at once).
 void screenshot() {
+    const pc::Hardware& pc = pc::the_pc();
     constexpr int WIDTH = core::SCREENSHOT_WIDTH, HEIGHT = core::SCREENSHOT_HEIGHT;
-    const capture::Image image =
-        capture::screen_image(capture::frame_of(pc::the_pc()), WIDTH, HEIGHT);
     static std::array<std::uint8_t, WIDTH * 4> row;
     web_shot_begin(WIDTH, HEIGHT);
     for (int y = 0; y < HEIGHT; ++y) {
+        const int screen_row = capture::screen_pixel(y, HEIGHT, pc::SCREEN_HEIGHT);
         for (int x = 0; x < WIDTH; ++x) {
-            const std::size_t from = (std::size_t(y) * WIDTH + std::size_t(x)) * 3;
-            std::copy_n(&image.rgb[from], 3, &row[std::size_t(x) * 4]);
-            row[std::size_t(x) * 4 + 3] = 0xFF;
+            const int screen_column = capture::screen_pixel(x, WIDTH, pc::SCREEN_WIDTH);
+            const BYTE index = pc.video[std::size_t(screen_row * pc::SCREEN_WIDTH + screen_column)];
+            const pc::Colour& c = pc.colours[index];
+            std::uint8_t* pixel = &row[std::size_t(x) * 4];
+            pixel[0] = capture::eight_bits(c.red), pixel[1] = capture::eight_bits(c.green);
+            pixel[2] = capture::eight_bits(c.blue), pixel[3] = 0xFF;
         }
         web_shot_row(y, row.data());
     }
