@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <vector>
@@ -21,8 +22,9 @@ constexpr std::uint64_t MS = 1'000, SECOND = 1'000'000;
 
 struct Event {
     std::uint64_t at_us; // on the platform's real clock
-    std::optional<pc::KeyName> key;
-    std::optional<core::PauseEvent> pause;
+    std::optional<pc::KeyName> key = {};
+    std::optional<core::PauseEvent> pause = {};
+    std::optional<double> stick = {}; // a pad's, pushed across this far
 };
 
 struct Shown {
@@ -47,6 +49,7 @@ struct Platform {
     std::uint64_t most_late_us = 0;
     std::optional<std::size_t> stall_at_frame; // the process stands still there for 2 s
     int catches = 20;                          // the hand's: then it lets an apple fall
+    bool hand = true;                          // the mouse follows the screen
     std::vector<Shown> shown;
     std::vector<replay::Game> games;
     std::vector<std::uint64_t> tones_real_us; // when each tone began to be heard
@@ -67,6 +70,7 @@ void deliver_events_until(std::uint64_t real_us) {
         const Event& event = platform.events[platform.next_event++];
         if (event.key) core::key_pressed(*event.key, {}, false, event.at_us);
         if (event.pause) core::pause_event(*event.pause);
+        if (event.stick) core::pad_stick(0, *event.stick);
     }
 }
 
@@ -104,6 +108,7 @@ void notice_changed(const std::optional<std::string>&) {}
 
 // The player's hand follows the screen, as a player does.
 void pointer_wanted() {
+    if (!platform.hand) return;
     const WORD column = steering_column(pc::the_pc(), platform.catches);
     core::session().pointer_at(column + 0.5, 100, core::Letterbox{0, 0, 320, 200});
 }
@@ -124,7 +129,7 @@ namespace {
 
 // A visit: "p" at 1 s, then home from the end screen and out, each key a while after the last
 // can have come; the platform as the test set it.
-void play(Platform set, std::optional<replay::Game> replay = std::nullopt) {
+void play_visit(Platform set, std::optional<replay::Game> replay = std::nullopt) {
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
     platform = std::move(set);
@@ -136,6 +141,7 @@ void play(Platform set, std::optional<replay::Game> replay = std::nullopt) {
     start.replay = std::move(replay);
     start.time_of_day_us = 10 * 3600 * SECOND + 20 * 60 * SECOND + 30 * SECOND; // 10:20:30
     core::start_window_loop(start);
+    core::session().pointer_at(160.5, 100, core::Letterbox{0, 0, 320, 200}); // a mouse at rest
     try {
         load_program_data();
         START(EITHERCASEKEYS);
@@ -152,13 +158,13 @@ std::vector<Shown> game_of(const Platform& run) {
 }
 
 TEST(WindowLoop, AGameIsTheSameFrameForFrameHoweverLateTheProcessWakes) {
-    play({});
+    play_visit({});
     const Platform on_time = platform;
     ASSERT_EQ(on_time.games.size(), 1u);
     EXPECT_EQ(on_time.games[0].final_count, 20);
     Platform late;
     late.most_late_us = 30 * MS;
-    play(late);
+    play_visit(late);
     EXPECT_EQ(game_of(platform), game_of(on_time));
     ASSERT_EQ(platform.games.size(), 1u);
     EXPECT_EQ(platform.games[0], on_time.games[0]);
@@ -169,11 +175,11 @@ TEST(WindowLoop, AGameIsTheSameFrameForFrameHoweverLateTheProcessWakes) {
 // After a stall of 2 s the game goes on at its own pace, not in a rush to catch up: no two
 // frames after it closer together than they are in play.
 TEST(WindowLoop, AfterAStallTheGameGoesOnAtItsOwnPace) {
-    play({});
+    play_visit({});
     const Platform on_time = platform;
     Platform stalled;
     stalled.stall_at_frame = 100;
-    play(stalled);
+    play_visit(stalled);
     EXPECT_EQ(game_of(platform), game_of(on_time));
     const std::vector<Shown>& frames = platform.shown;
     ASSERT_GT(frames.size(), 150u);
@@ -187,7 +193,7 @@ TEST(WindowLoop, AfterAStallTheGameGoesOnAtItsOwnPace) {
 // Two and three pauses in a row, in play and on the end screen: the game goes on exactly where
 // it stopped each time, and takes as much longer as it stood still.
 TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
-    play({});
+    play_visit({});
     const Platform unpaused = platform;
     for (int pauses : {2, 3}) {
         Platform paused;
@@ -199,7 +205,7 @@ TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
             paused.events.push_back({from + length, {}, core::PauseEvent::SHOWN});
             standing += length;
         }
-        play(paused);
+        play_visit(paused);
         EXPECT_EQ(game_of(platform), game_of(unpaused)) << pauses << " pauses";
         EXPECT_EQ(platform.games, unpaused.games) << pauses << " pauses";
         const auto end_screen = [](const Platform& run) {
@@ -214,12 +220,12 @@ TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
 TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
     Platform late;
     late.most_late_us = 30 * MS;
-    play(late);
+    play_visit(late);
     const Platform recorded = platform;
     ASSERT_EQ(recorded.games.size(), 1u);
     Platform watching;
     watching.catches = 0; // the hand would lose at once: the replay steers, not the hand
-    play(watching, recorded.games[0]);
+    play_visit(watching, recorded.games[0]);
     const auto game_part = [](const std::vector<Shown>& shown, std::size_t frames) {
         return std::vector<Shown>(shown.end() - std::ptrdiff_t(frames), shown.end());
     };
@@ -231,6 +237,34 @@ TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
     EXPECT_EQ(replayed, seen);
     EXPECT_EQ(platform.tones_real_us.size(), recorded.tones_real_us.size());
     EXPECT_TRUE(platform.games.empty()) << "a replay is not kept again";
+}
+
+} // namespace
+
+namespace {
+
+// A pad's stick steers the bucket on the PC's clock: at full push 320 columns a second of play,
+// as far as the edge, and not at all while the game stands still.
+TEST(WindowLoop, APadsStickSteersOnThePcsClock) {
+    Platform pad;
+    pad.hand = false;
+    const std::uint64_t play = pad.real_us + 3 * SECOND; // the game's first frames are shown
+    pad.events = {{play, {}, {}, 1.0},
+                  {play + 200 * MS, {}, core::PauseEvent::HIDDEN, {}},
+                  {play + 5 * SECOND, {}, core::PauseEvent::SHOWN, {}},
+                  {play + 5 * SECOND + 300 * MS, {}, {}, 0.0}};
+    play_visit(pad);
+    ASSERT_EQ(platform.games.size(), 1u);
+    const std::vector<std::uint16_t>& columns = platform.games[0].columns;
+    ASSERT_GT(columns.size(), 20u);
+    EXPECT_EQ(columns.front(), 160);
+    // Half a second of play at full push: 160 columns, and the edge is as far as it goes.
+    EXPECT_EQ(*std::max_element(columns.begin(), columns.end()), 319);
+    const auto moving = std::count_if(columns.begin() + 1, columns.end(), [&](std::uint16_t c) {
+        return c > columns.front() && c < 319;
+    });
+    EXPECT_GE(moving, 3) << "frames on the way, at a frame's steering each";
+    EXPECT_LE(moving, 5) << "160 columns at 35 a frame";
 }
 
 } // namespace

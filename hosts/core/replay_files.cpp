@@ -3,6 +3,7 @@
 #include "hosts/core/programs.hpp"
 #include "platform/platform.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -32,6 +33,16 @@ std::string plays_here(const replay::Game& game, const std::string& program) {
     if (game.keys == program_named(program).keys) return {};
     const ProgramIdentity& its = program_of(game.keys);
     return std::string("a game of ") + its.title + ": play it with " + its.name;
+}
+
+std::string game_over_words(WORD count, std::optional<WORD> best_before) {
+    char words[96];
+    if (!best_before || count > *best_before)
+        std::snprintf(words, sizeof words, "count %04u: a new best", unsigned(count));
+    else
+        std::snprintf(words, sizeof words, "count %04u; your best %04u", unsigned(count),
+                      unsigned(*best_before));
+    return words;
 }
 
 std::optional<std::vector<std::uint8_t>> bytes_from_base64url(std::string_view text) {

@@ -220,16 +220,6 @@ void tell(const std::string& message) {
     follow_notice();
 }
 
-std::string game_over_words(WORD count, std::optional<WORD> best_before) {
-    char words[96];
-    if (!best_before || count > *best_before)
-        std::snprintf(words, sizeof words, "count %04u: a new best", unsigned(count));
-    else
-        std::snprintf(words, sizeof words, "count %04u; your best %04u", unsigned(count),
-                      unsigned(*best_before));
-    return words;
-}
-
 } // namespace core
 
 namespace host {

@@ -53,8 +53,4 @@ void pad_gone(int pad);
 // A message for the player, over the picture for NOTICE_US.
 void tell(const std::string& message);
 
-// What a game's end says to the player: the count and the best, or that it is a new best.
-// best_before: the best count before this game, if there was one.
-std::string game_over_words(WORD count, std::optional<WORD> best_before);
-
 } // namespace core

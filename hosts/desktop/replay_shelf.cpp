@@ -2,10 +2,11 @@
 
 #include "hosts/core/captures.hpp"
 #include "hosts/core/replay_files.hpp"
-#include "hosts/core/window_loop.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,8 @@ bool ReplayShelf::write(const std::filesystem::path& file, const std::vector<std
         file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
 }
 
-// This program's games by their names, which sort by the time they were played.
+// This program's games by the time in their names, the n-th of one second ("-n") after the
+// first (which a plain sort of the names would put after it).
 void ReplayShelf::remove_the_oldest() {
     std::vector<std::string> games;
     const std::string prefix = program_ + "-";
@@ -49,7 +51,15 @@ void ReplayShelf::remove_the_oldest() {
                           name.ends_with(core::REPLAY_EXTENSION);
         if (ours) games.push_back(name);
     }
-    std::sort(games.begin(), games.end());
+    const auto played = [&](const std::string& name) {
+        const std::string moment = name.substr(
+            prefix.size(), name.size() - prefix.size() - std::strlen(core::REPLAY_EXTENSION));
+        constexpr std::size_t STAMP = 15; // YYYYMMDD-HHMMSS
+        const int n = moment.size() > STAMP + 1 ? std::atoi(moment.c_str() + STAMP + 1) : 1;
+        return std::pair(moment.substr(0, STAMP), n);
+    };
+    std::sort(games.begin(), games.end(),
+              [&](const std::string& a, const std::string& b) { return played(a) < played(b); });
     std::error_code ignored;
     for (std::size_t i = 0; i + KEPT_GAMES < games.size(); ++i)
         std::filesystem::remove(folder_ / games[i], ignored);
