@@ -3,6 +3,7 @@
 #include "capture/capture.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/striped_frame.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -13,16 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-capture::Frame striped_frame() {
-    capture::Frame frame;
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < pc::SCREEN_WIDTH; ++x)
-            frame.pixels[std::size_t(y * pc::SCREEN_WIDTH + x)] = BYTE((x + y) % 2 ? 1 : 2);
-    frame.colours[1] = {63, 0, 0};
-    frame.colours[2] = {0, 21, 63};
-    return frame;
-}
 
 // A screen of random pixels in 256 colours all different, so that each output pixel's colour
 // names the one screen pixel it can have come from, up to the pixel's value.
@@ -137,7 +128,7 @@ std::vector<std::vector<GifColorType>> composited_frames(const char* path, int& 
 
 TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
     fixture::ScratchDirectory directory;
-    capture::Frame first = striped_frame();
+    capture::Frame first = fixture::striped_frame();
     capture::Frame second = first; // a small change
     for (int x = 100; x < 110; ++x) second.pixels[std::size_t(50 * pc::SCREEN_WIDTH + x)] = 3;
     second.colours[3] = {0, 63, 0};
@@ -256,7 +247,7 @@ int sum(const std::vector<int>& delays) {
 
 // The striped screen with a short line at row `mark`, so that every frame differs.
 capture::Frame marked_frame(int mark) {
-    capture::Frame frame = striped_frame();
+    capture::Frame frame = fixture::striped_frame();
     for (int x = 0; x < 20; ++x)
         frame.pixels[std::size_t(mark % pc::SCREEN_HEIGHT * pc::SCREEN_WIDTH + x)] = 3;
     return frame;
@@ -264,7 +255,7 @@ capture::Frame marked_frame(int mark) {
 
 // A screen of noise, which no compression makes small.
 capture::Frame noisy_frame() {
-    capture::Frame frame = striped_frame();
+    capture::Frame frame = fixture::striped_frame();
     std::uint32_t state = 12345;
     for (BYTE& pixel : frame.pixels) {
         state = state * 1103515245u + 12345u;
@@ -446,17 +437,17 @@ TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
     fixture::ScratchDirectory directory;
     {
         capture::GifRecorder recorder("/dev/full", 320, 200);
-        EXPECT_FALSE(recorder.start(striped_frame().colours)); // before any frame
+        EXPECT_FALSE(recorder.start(fixture::striped_frame().colours)); // before any frame
         EXPECT_EQ(recorder.why(), "No space left on device");
         EXPECT_FALSE(recorder.ok());
-        EXPECT_FALSE(recorder.add(striped_frame(), 10));
+        EXPECT_FALSE(recorder.add(fixture::striped_frame(), 10));
         EXPECT_FALSE(recorder.close());
     }
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
     {
         const fixture::FileSizeLimit limit(10'000);
         capture::GifRecorder recorder("recording.gif", 320, 200);
-        EXPECT_TRUE(recorder.start(striped_frame().colours));
+        EXPECT_TRUE(recorder.start(fixture::striped_frame().colours));
         EXPECT_TRUE(recorder.ok());
         EXPECT_FALSE(recorder.add(noisy_frame(), 10)); // that frame does not fit
         EXPECT_EQ(recorder.why(), "File too large");

@@ -12,6 +12,7 @@
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/striped_frame.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -612,18 +613,6 @@ TEST(Scaler, DrawnInBandsTheSameAsByOneThread) {
     }
 }
 
-// A screen of one-pixel stripes, its two colours at full and a third intensity: every block's
-// edge is an edge between them.
-capture::Frame striped_frame() {
-    capture::Frame frame;
-    for (int y = 0; y < pc::SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < pc::SCREEN_WIDTH; ++x)
-            frame.pixels[std::size_t(y * pc::SCREEN_WIDTH + x)] = BYTE((x + y) % 2 ? 1 : 2);
-    frame.colours[1] = {63, 0, 0};
-    frame.colours[2] = {0, 21, 63};
-    return frame;
-}
-
 std::vector<std::uint32_t> window_picture(const capture::Frame& frame, int width, int height) {
     std::vector<std::uint32_t> words(std::size_t(width) * std::size_t(height));
     desktop::Scaler(width, height).scale(frame, words.data(), width);
@@ -631,7 +620,7 @@ std::vector<std::uint32_t> window_picture(const capture::Frame& frame, int width
 }
 
 TEST(Scaler, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
-    const std::vector<std::uint32_t> picture = window_picture(striped_frame(), 960, 600);
+    const std::vector<std::uint32_t> picture = window_picture(fixture::striped_frame(), 960, 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 960; ++x)
             ASSERT_EQ(picture[std::size_t(y * 960 + x)],
@@ -640,7 +629,7 @@ TEST(Scaler, WholeNumberScalesGiveExactBlocksWithFullIntensity) {
 }
 
 TEST(Scaler, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
-    const std::vector<std::uint32_t> picture = window_picture(striped_frame(), 960, 720);
+    const std::vector<std::uint32_t> picture = window_picture(fixture::striped_frame(), 960, 720);
     // Column 0 alternates by screen row; count the output rows that are mostly each row's.
     std::vector<int> rows_of(pc::SCREEN_HEIGHT, 0);
     for (int y = 0; y < 720; ++y) {
@@ -659,7 +648,7 @@ TEST(Scaler, AtFourThreeEveryScreenRowGetsThreeOrFourOutputRows) {
 // over the old picture must give the whole new picture.
 TEST(Scaler, RedrawingThePixelsThatShowAChangeGivesTheWholePicture) {
     for (auto [width, height] : {std::pair{960, 720}, {1440, 1080}, {333, 250}, {640, 400}}) {
-        const capture::Frame before = striped_frame();
+        const capture::Frame before = fixture::striped_frame();
         capture::Frame after = before;
         for (int x = 0; x < 50; ++x) after.pixels[std::size_t(120 * pc::SCREEN_WIDTH + x)] = 1;
         after.pixels[std::size_t(121 * pc::SCREEN_WIDTH + 7)] = 0;

@@ -99,7 +99,8 @@ TEST_F(Replays, AGameThatGoesItsOwnWayIsCaughtWhereItDoes) {
     replay::Game game = record_a_game(12).outcome.games.at(0);
     const std::size_t moved = game.columns.size() / 2;
     for (std::size_t i = moved; i < moved + 20; ++i) game.columns[i] = WORD(319 - game.columns[i]);
-    const core::ReplayPlayer& player = *play_back(game).outcome.replayed;
+    const Played back = play_back(game);
+    const core::ReplayPlayer& player = *back.outcome.replayed;
     ASSERT_TRUE(player.went_wrong_at());
     const std::uint32_t first_frame_moved = std::uint32_t(moved) + 2; // after the game's first
     EXPECT_GE(*player.went_wrong_at(), first_frame_moved);

@@ -56,14 +56,14 @@ void follow_notice() {
     window::notice_changed(loop.notice);
 }
 
-// The game stopped or goes on: the PC's clock stands still meanwhile and goes on from the
-// moment it stopped; the sound and the title follow.
 // The PC's moment the real moment stands for while the program waits, short of what it waits for.
 std::uint64_t pc_moment_waiting(std::uint64_t real_us) {
     if (!loop.waiting_until) return loop.clock.now_us(); // the program runs: no time passes
     return std::min(*loop.waiting_until, loop.pacer.pc_at(real_us, loop.clock.now_us()));
 }
 
+// The game stopped or goes on: the PC's clock stands still meanwhile and goes on from the
+// moment it stopped; the sound and the title follow.
 void pause_changed() {
     const std::uint64_t real_now = window::now_us();
     if (loop.session.paused())
