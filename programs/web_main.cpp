@@ -18,29 +18,28 @@ std::string command_letters(const KEYTABLE& table) {
     return letters;
 }
 
-// The game a "replay=" argument carries, when it is one this program plays.
-std::optional<replay::Game> game_to_replay(std::string_view argument, const char* program) {
-    constexpr std::string_view PREFIX = "replay=";
-    if (argument.substr(0, PREFIX.size()) != PREFIX) return std::nullopt;
-    const auto bytes = core::bytes_from_base64url(argument.substr(PREFIX.size()));
-    if (!bytes) return std::nullopt;
+// The game a "replay=" argument carries, or why this program cannot play it.
+web::Replay game_to_replay(std::string_view text, const char* program) {
+    const auto bytes = core::bytes_from_base64url(text);
+    if (!bytes) return {std::nullopt, "it is not a game's file"};
     replay::Decoded decoded = replay::decode(*bytes);
-    if (!decoded.game || !core::plays_here(*decoded.game, program).empty()) return std::nullopt;
-    return decoded.game;
+    if (!decoded.game) return {std::nullopt, decoded.error};
+    if (std::string why = core::plays_here(*decoded.game, program); !why.empty())
+        return {std::nullopt, why};
+    return {std::move(decoded.game), {}};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view REPLAY = "replay=";
     bool lower = false;
-    std::optional<replay::Game> replay;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "lower") lower = true;
-    }
+    for (int i = 1; i < argc; ++i) lower = lower || std::string_view(argv[i]) == "lower";
     const char* program = lower ? "orchard-lower" : "orchard";
+    web::Replay replay;
     for (int i = 1; i < argc; ++i)
-        if (!replay) replay = game_to_replay(argv[i], program);
+        if (const std::string_view argument = argv[i]; argument.starts_with(REPLAY))
+            replay = game_to_replay(argument.substr(REPLAY.size()), program);
     const KEYTABLE& keys = lower ? LOWERCASEKEYS : EITHERCASEKEYS;
     web::run(program, command_letters(keys), std::move(replay), [&keys] { START(keys); });
 }

@@ -158,6 +158,141 @@
   for (const gesture of ["click", "keydown", "touchend"])
     window.addEventListener(gesture, startAudio, true);
 
+  // The games played here: the last KEPT and the best, in the browser's storage, each as its
+  // replay file's bytes in base64url (the form a link carries them in), with its count and when.
+  const PROGRAM = document.body.dataset.keys === "lower" ? "orchard-lower" : "orchard";
+  const KEPT = 20;
+  const offerBox = document.getElementById("offer"), offerWords = document.getElementById("offer-words");
+  const shareButton = document.getElementById("share"), linkField = document.getElementById("link");
+  const watchAgain = document.getElementById("watch-again"), playOwn = document.getElementById("play-own");
+  const refused = document.getElementById("refused"), bestSign = document.getElementById("best");
+  const gameList = document.getElementById("game-list");
+  let replayingNow = false;
+  const digits = (count) => String(count).padStart(4, "0");
+  function base64url(bytes) {
+    let text = "";
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+  function bytesOf(text) {
+    const plain = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+    return Uint8Array.from(plain, (c) => c.charCodeAt(0));
+  }
+  const shelf = {
+    read(key, fallback) {
+      try {
+        const value = JSON.parse(localStorage.getItem(key) || "null");
+        return value === null ? fallback : value;
+      } catch (e) { return fallback; }
+    },
+    write(key, value) {
+      try { localStorage.setItem(key, JSON.stringify(value)); } catch (e) { } // no room: not kept
+    },
+    games() { return this.read("orchard.games." + PROGRAM, []).filter((g) => g && g.data); },
+    best() { const best = this.read("orchard.best." + PROGRAM, null); return best && best.data ? best : null; },
+    game(bytes, count) {
+      const entry = { at: Date.now(), count, data: base64url(bytes) };
+      const best = this.best();
+      this.write("orchard.games." + PROGRAM, [entry].concat(this.games()).slice(0, KEPT));
+      if (!best || count > best.count) this.write("orchard.best." + PROGRAM, entry);
+      showGames();
+      offer("This game: " + digits(count), [shareButton], entry);
+      return best ? best.count : -1;
+    },
+    remove(entry) {
+      this.write("orchard.games." + PROGRAM, this.games().filter((g) => g.at !== entry.at));
+      const best = this.best();
+      if (best && best.at === entry.at) {
+        const rest = this.games().sort((a, b) => b.count - a.count);
+        if (rest.length) this.write("orchard.best." + PROGRAM, rest[0]);
+        else try { localStorage.removeItem("orchard.best." + PROGRAM); } catch (e) { }
+      }
+      showGames();
+    },
+  };
+  const linkOf = (entry) => location.origin + location.pathname + "#replay=" + entry.data;
+  let offered = null;
+  // A line under the picture, with the buttons that go with it.
+  function offer(words, buttons, entry) {
+    offered = entry || null;
+    offerWords.textContent = words;
+    for (const button of [shareButton, watchAgain, playOwn]) button.hidden = !buttons.includes(button);
+    linkField.hidden = true;
+    offerBox.hidden = false;
+  }
+  function share(entry) {
+    const link = linkOf(entry);
+    if (navigator.share) {
+      navigator.share({ title: "A game of Orchard: " + digits(entry.count), url: link }).catch(() => {});
+      return;
+    }
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
+    linkField.value = link;
+    linkField.hidden = false;
+    linkField.select();
+    offerBox.hidden = false;
+  }
+  shareButton.addEventListener("click", () => { if (offered) share(offered); });
+  function replayOver() {
+    offer(offerWords.textContent.replace("Replay", "End of the replay"), [watchAgain, playOwn]);
+  }
+  // A game to watch, by its link: the page plays it from the start.
+  function watch(data) {
+    if (location.hash === "#replay=" + data) play();
+    else location.hash = "#replay=" + data; // hashchange plays it
+  }
+  window.addEventListener("hashchange", play);
+  watchAgain.addEventListener("click", play);
+  playOwn.addEventListener("click", () => {
+    history.replaceState(null, "", location.pathname + location.search);
+    play();
+  });
+  function named(entry) {
+    const at = new Date(entry.at), two = (n) => String(n).padStart(2, "0");
+    return PROGRAM + "-" + at.getFullYear() + two(at.getMonth() + 1) + two(at.getDate()) + "-" +
+      two(at.getHours()) + two(at.getMinutes()) + two(at.getSeconds()) + ".orchard-replay";
+  }
+  function button(words, act) {
+    const made = document.createElement("button");
+    made.textContent = words;
+    made.addEventListener("click", act);
+    return made;
+  }
+  function showGames() {
+    const best = shelf.best();
+    bestSign.hidden = !best;
+    if (best) bestSign.innerHTML = "best <b>" + digits(best.count) + "</b>";
+    const games = shelf.games();
+    if (best && !games.some((g) => g.at === best.at)) games.push(best);
+    gameList.replaceChildren(...games.map((entry) => {
+      const item = document.createElement("li"), count = document.createElement("b");
+      count.textContent = digits(entry.count);
+      const when = document.createElement("time");
+      when.dateTime = new Date(entry.at).toISOString();
+      when.textContent = new Date(entry.at).toLocaleString();
+      item.append(count, " ", when, best && entry.at === best.at ? " (best)" : "",
+        button("watch", () => watch(entry.data)), button("share", () => share(entry)),
+        button("download", () => download(new Blob([bytesOf(entry.data)],
+          { type: "application/octet-stream" }), named(entry))),
+        button("delete", () => shelf.remove(entry)));
+      return item;
+    }));
+  }
+  // A replay file opened or dropped onto the page is watched.
+  function watchFile(file) {
+    if (!file) return;
+    file.arrayBuffer().then((data) => watch(base64url(new Uint8Array(data))), () => {});
+  }
+  const fileInput = document.getElementById("file");
+  document.getElementById("open").addEventListener("click", () => fileInput.click());
+  fileInput.addEventListener("change", () => watchFile(fileInput.files[0]));
+  window.addEventListener("dragover", (e) => e.preventDefault());
+  window.addEventListener("drop", (e) => {
+    e.preventDefault();
+    watchFile(e.dataTransfer && e.dataTransfer.files[0]);
+  });
+  showGames();
+
   // The program waiting sleeps until the module wakes it.
   let wake = null;
   function woken() {
@@ -212,8 +347,10 @@
       tone = { gain: level, hertz, fade, quiet: quietMs };
       speaker();
     },
-    state(title, paused, muted) {
+    state(title, paused, muted, replaying) {
       document.title = title;
+      if (replayingNow && !replaying) replayOver();
+      replayingNow = replaying;
       canvas.classList.toggle("paused", paused);
       pauseButton.setAttribute("aria-pressed", String(paused));
       pauseButton.textContent = paused ? "go on" : "pause";
@@ -253,9 +390,18 @@
       clearTimeout(noticeTimer);
       notice.textContent = text;
     },
-    // A game played to its end, as a replay file's bytes: the latest is kept for the page.
+    // A game played to its end, as a replay file's bytes: kept, offered to share, and the
+    // best count before it given back (-1 when there was none).
     gameOver(bytes, count) {
-      window.orchardLastGame = { bytes, count };
+      return shelf.game(bytes, count);
+    },
+    // The game of the page's address plays, or cannot.
+    replaying(count) {
+      offer("Replay: " + digits(count), []);
+    },
+    replayRefused(why) {
+      refused.textContent = "This link's game cannot be played here: " + why + ".";
+      refused.hidden = false;
     },
     sleep(ms) {
       // Whole milliseconds, rounded up: a timer of 49.4 ms fires after 49, before the tick the
@@ -383,18 +529,31 @@
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
-  let current = null, pictures = null;
+  let current = null, pictures = null, programs = 0;
   function play() {
     ended.hidden = true;
     current = null;
     const args = document.body.dataset.keys === "lower" ? ["lower"] : [];
-    // A game shared as a link: the page's address with "#replay=" and the file in base64url.
-    const shared = /^#replay=([A-Za-z0-9_-]+)$/.exec(location.hash);
-    if (shared) args.push("replay=" + shared[1]);
+    // A game shared as a link: the page's address with "#replay=" and the file in base64url
+    // (the module says when it is no game it can play).
+    if (location.hash.startsWith("#replay=")) args.push("replay=" + location.hash.slice(8));
+    offerBox.hidden = true;
+    refused.hidden = true;
+    replayingNow = false;
+    // A program started while another runs (a game to watch) takes its place: the one before
+    // is heard no more and never wakes again, and its tone is silenced.
+    const generation = ++programs;
+    const waits = ["sleep", "waitForEvent", "ended"];
+    const its = {};
+    for (const [name, call] of Object.entries(orchard))
+      its[name] = (...given) => generation === programs ? call(...given)
+        : waits.includes(name) ? new Promise(() => {}) : -1;
+    orchard.tone(0, 0, 0, 0);
     pictures = window.orchardLoading.start(PICTURES, {
       arguments: args,
-      orchard,
+      orchard: its,
       onRuntimeInitialized() {
+        if (generation !== programs) return;
         current = this;
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
         small.width = facts.width;

@@ -43,8 +43,11 @@ EM_JS(void, web_show, (const std::uint8_t* rgba, const int* boxes, int count),
       { Module.orchard.show(rgba, boxes, count); });
 EM_JS(void, web_tone, (double gain, double hertz, double fade_s, double quiet_ms),
       { Module.orchard.tone(gain, hertz, fade_s, quiet_ms); });
-EM_JS(void, web_state, (const char* title, int paused, int muted),
-      { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0); });
+EM_JS(void, web_state, (const char* title, int paused, int muted, int replaying),
+      { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0, replaying !== 0); });
+EM_JS(void, web_replaying, (int count), { Module.orchard.replaying(count); });
+EM_JS(void, web_replay_refused, (const char* why),
+      { Module.orchard.replayRefused(UTF8ToString(why)); });
 EM_JS(void, web_fullscreen, (), { Module.orchard.fullscreen(); });
 EM_JS(void, web_shot_begin, (int width, int height), { Module.orchard.shotBegin(width, height); });
 EM_JS(void, web_shot_row, (int y, const std::uint8_t* rgba), { Module.orchard.shotRow(y, rgba); });
@@ -55,8 +58,9 @@ EM_JS(void, web_download, (const char* path, const char* name, const char* type)
       { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
 EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
-EM_JS(void, web_game_over, (const std::uint8_t* bytes, int size, int count),
-      { Module.orchard.gameOver(HEAPU8.slice(bytes, bytes + size), count); });
+// The page keeps the game and gives the best count before it (-1: none yet).
+EM_JS(int, web_game_over, (const std::uint8_t* bytes, int size, int count),
+      { return Module.orchard.gameOver(HEAPU8.slice(bytes, bytes + size), count); });
 EM_ASYNC_JS(void, web_sleep, (double ms), { await Module.orchard.sleep(ms); });
 EM_ASYNC_JS(void, web_wait_for_event, (), { await Module.orchard.waitForEvent(); });
 EM_ASYNC_JS(void, web_ended, (int code), { await Module.orchard.ended(code); });
@@ -85,7 +89,7 @@ std::uint64_t now_us() {
 
 void show_state() {
     const core::Session& session = core::session();
-    web_state(session.title().c_str(), session.paused(), session.muted());
+    web_state(session.title().c_str(), session.paused(), session.muted(), session.replaying());
 }
 
 // The page keeps a setting changed here (the sound switched by its key or button).
@@ -300,7 +304,7 @@ std::optional<pc::KeyName> named_key() {
 
 } // namespace
 
-void start(std::string name, std::string letters, std::optional<replay::Game> replay) {
+void start(std::string name, std::string letters, Replay replay) {
     page.name = std::move(name);
     page.letters = std::move(letters);
     core::WindowStart start;
@@ -309,11 +313,14 @@ void start(std::string name, std::string letters, std::optional<replay::Game> re
     start.pause_when_inactive = page.settings.pause_when_inactive; // the page's, given already
     start.muted = page.settings.mute;
     start.volume = page.settings.volume;
-    start.replay = std::move(replay);
+    const int replay_count = replay.game ? int(replay.game->final_count) : -1;
+    start.replay = std::move(replay.game);
     start.time_of_day_us = platform::local_time_of_day_us();
     start.wall_clock_s = std::int64_t(std::time(nullptr));
     core::start_window_loop(start);
     show_state();
+    if (replay_count >= 0) web_replaying(replay_count);
+    if (!replay.refused.empty()) web_replay_refused(replay.refused.c_str());
 }
 
 void finish() {
@@ -476,7 +483,9 @@ void pointer_wanted() {} // the page hands every move over as it comes
 
 void game_over(const replay::Game& game) {
     const std::vector<std::uint8_t> bytes = replay::encode(game);
-    web_game_over(bytes.data(), int(bytes.size()), game.final_count);
+    const int best = web_game_over(bytes.data(), int(bytes.size()), game.final_count);
+    core::tell(core::game_over_words(game.final_count,
+                                     best < 0 ? std::nullopt : std::optional<WORD>(WORD(best))));
 }
 
 void picture_missing(const char*) {} // the screen says "Error", as it always did

@@ -9,10 +9,15 @@
 
 namespace web {
 
+// The game the page's address carries, to be played back first, or why it cannot be.
+struct Replay {
+    std::optional<replay::Game> game;
+    std::string refused; // "" when there was no game to refuse
+};
+
 // Powers the PC on. name: the program's, for the files it saves; letters: every character the
-// program compares a key with, the keys the page takes from the browser; replay: a game to
-// play back first.
-void start(std::string name, std::string letters, std::optional<replay::Game> replay);
+// program compares a key with, the keys the page takes from the browser.
+void start(std::string name, std::string letters, Replay replay);
 
 // The PC goes off: the page offers to play again.
 [[noreturn]] void finish();
@@ -21,8 +26,7 @@ void start(std::string name, std::string letters, std::optional<replay::Game> re
 // the program's waits unwind the stack through each call that leads to them, and only direct
 // calls are prepared for that.
 template <class Program>
-[[noreturn]] void run(std::string name, std::string letters, std::optional<replay::Game> replay,
-                      Program program) {
+[[noreturn]] void run(std::string name, std::string letters, Replay replay, Program program) {
     start(std::move(name), std::move(letters), std::move(replay));
     program();
     finish(); // the program never comes back; were it to, the PC goes off
