@@ -6,13 +6,27 @@ the processor the whole browser (every Chromium process) uses on the home screen
 playing, against a blank page given the same input in the same run.
 
     bench/measure_web.py [SITE_FOLDER] [--window WxH] [--scale F] [--only load|cost]
-                                       (default: build-web/site, 1280x800, 1)
+                         [--replay FILE | --build BUILD]
+                                       (default: build-web/site, 1280x800, 1, --build build)
     bench/measure_web.py [SITE_FOLDER] --serve PORT   only serves the site as measured, gzip
                                        and all, until stopped (bench/lighthouse.sh uses it)
+
+While playing, the page plays a replay from its address (index.html#replay=...): a game that
+outlasts the measure, in play from before it begins until after it ends, whatever the pointer
+does. --replay names its file; without it, the script makes one with BUILD's
+record_steered_game (a native build's tool: a hand steering ten minutes of play on the scripted
+host, with the pictures BUILD drew), e.g.
+
+    cmake -S . -B build -G Ninja && cmake --build build && bench/measure_web.py --build build
+
+A round's figures are refused, and the script stops saying why, unless the game's page drew
+at a game's rate all through the measure (a game draws about 9.1 screens a second): at least
+8.5 a second on the whole, no 0.5 s without a screen, and still the replay at the end.
 
 The site is served on 127.0.0.1 only, by this script.
 """
 import argparse
+import base64
 import gzip
 import http.server
 import mimetypes
@@ -20,6 +34,7 @@ import os
 import pathlib
 import shutil
 import statistics
+import subprocess
 import tempfile
 import threading
 import time
@@ -32,10 +47,13 @@ parser.add_argument("site", nargs="?", default="build-web/site")
 parser.add_argument("--window", default="1280x800")
 parser.add_argument("--runs", type=int, default=5)
 parser.add_argument("--seconds", type=float, default=8.0)
-parser.add_argument("--rounds", type=int, default=3, help="of the processor's measurement")
+parser.add_argument("--rounds", type=int, default=5, help="of the processor's measurement")
 parser.add_argument("--scale", type=float, default=1.0, help="the device's pixels per CSS pixel")
 parser.add_argument("--only", choices=("load", "cost"))
 parser.add_argument("--serve", type=int, metavar="PORT")
+parser.add_argument("--replay", metavar="FILE", help="the game played while playing is measured")
+parser.add_argument("--build", default="build", metavar="BUILD",
+                    help="a native build whose record_steered_game makes that game, without --replay")
 args = parser.parse_args()
 site = pathlib.Path(args.site).resolve()
 
@@ -235,9 +253,10 @@ def share(before, after, seconds):
     return kinds, threads
 
 
-# Steering: the column of the lowest falling apple, found in what the screen shows, or null. Its
-# rows are searched by the typed array's own indexOf, so that the steering itself costs the
-# page next to nothing (a loop over the pixels in script cost it more than a frame does).
+# Where a hand would put the pointer: the column of the lowest falling apple, found in what the
+# screen shows, or null. Its rows are searched by the typed array's own indexOf, so that the
+# looking itself costs the page next to nothing (a loop over the pixels in script cost it more
+# than a frame does).
 APPLE_ROW = """
 const p = window.orchardPicture;
 if (!p || !window.orchardApple) return null;
@@ -257,36 +276,87 @@ def game_colours():
     return [six(data[54 + 180 * 4 + c]) for c in (2, 1, 0)]
 
 
+# A game draws about 9.1 screens a second; below these the page was not playing all along.
+LEAST_SCREENS_A_SECOND = 8.5
+LONGEST_WITHOUT_A_SCREEN = 0.5  # s
+POINTER_MOVES_A_SECOND = 20
+
+
+def replay_file():
+    """The game the page plays while playing is measured: --replay's file, or one that BUILD's
+    tool records for the purpose."""
+    if args.replay:
+        return pathlib.Path(args.replay).read_bytes()
+    build = pathlib.Path(args.build).resolve()
+    tool = build / "tools" / "record_steered_game"
+    if not tool.is_file() or not (build / "pictures").is_dir():
+        raise SystemExit("no game to play while playing: give --replay FILE, or --build a native "
+                         "build folder with tools/record_steered_game and pictures/ (%s has not)"
+                         % build)
+    with tempfile.TemporaryDirectory(prefix="orchard-replay-") as folder:
+        out = pathlib.Path(folder) / "steered.orchard-replay"
+        said = subprocess.run([str(tool), str(build / "pictures"), str(out)], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        print("the game played, recorded by %s: %s" % (tool, said.split(": ", 1)[-1]))
+        return out.read_bytes()
+
+
+def still_replaying(game):
+    return game.execute_script("return document.title.startsWith('[REPLAY]')")
+
+
+def wait_for_play(game, seconds=20):
+    """Until the game's page has drawn at a game's rate for a second: a game stands still for
+    nearly two seconds before the first apple falls, and the page draws only what changed."""
+    seen, end = [], time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not still_replaying(game):
+            raise SystemExit("the page did not play the replay it was given")
+        now = time.monotonic()
+        seen = [(t, n) for t, n in seen if t >= now - 1] + [
+            (now, game.execute_script("return window.orchardScreens || 0"))]
+        if seen[-1][0] - seen[0][0] >= 0.9 and seen[-1][1] - seen[0][1] >= 8:
+            return
+        time.sleep(0.1)
+    raise SystemExit("the replay's game never drew at a game's rate")
+
+
 def load(game, blank, seconds):
-    """Plays the game's page and gives the blank one the same input at the same time (the key,
-    then the pointer where the game's steering puts it); measures both browsers."""
+    """The game's page plays its replay; both pages are given the same pointer moves at the same
+    time, where a hand would follow the lowest apple (the moves do not steer a replay, but they
+    cost the browser as a player's do). Measures both browsers, and how the game's page drew."""
     both = (game, blank)
     height = game.execute_script("return innerHeight")
-    key = {"key": "p", "code": "KeyP", "windowsVirtualKeyCode": 80}
-    for driver in both:
-        driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyDown", text="p"))
-        driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(key, type="keyUp"))
-    time.sleep(1.5)
-    screens = game.execute_script("return window.orchardScreens || 0")
     box = game.execute_script("const b = document.getElementById('picture').getBoundingClientRect();"
                               "return [b.left, b.width]")
+    look = ("const screens = window.orchardScreens || 0;\n" +
+            APPLE_ROW.replace("return x;", "return [x, screens];")
+                     .replace("return null;", "return [null, screens];"))
+    screens = game.execute_script("return window.orchardScreens || 0")
     before = [browser_threads(driver) for driver in both]
     start = time.monotonic()
-    column = 160
+    column, moves = 160, 0
+    changed_at, longest, seen = start, 0.0, screens
     while time.monotonic() - start < seconds:
         for driver in both:
-            apple = driver.execute_script(APPLE_ROW)
+            apple, shown = driver.execute_script(look)
             if apple is not None:
                 column = max(0, apple - 15)
+            if driver is game and shown != seen:
+                now = time.monotonic()
+                longest, changed_at, seen = max(longest, now - changed_at), now, shown
         x = box[0] + (column + 0.5) * box[1] / 320
         for driver in both:
             driver.execute_cdp_cmd("Input.dispatchMouseEvent",
                                    {"type": "mouseMoved", "x": x, "y": height / 2})
-        time.sleep(0.05)
+        moves += 1
+        time.sleep(max(0.0, start + moves / POINTER_MOVES_A_SECOND - time.monotonic()))
     took = time.monotonic() - start
     after = [browser_threads(driver) for driver in both]
+    longest = max(longest, time.monotonic() - changed_at)
     drawn = (game.execute_script("return window.orchardScreens || 0") - screens) / took
-    return [share(b, a, took) for b, a in zip(before, after)], drawn
+    return [share(b, a, took) for b, a in zip(before, after)], (drawn, longest, moves / took,
+                                                                 still_replaying(game))
 
 
 def idle(drivers, seconds):
@@ -295,23 +365,40 @@ def idle(drivers, seconds):
     return [share(b, browser_threads(d), seconds) for b, d in zip(before, drivers)]
 
 
-def measure(base):
-    """A browser on the game's page and one on the blank page, side by side: their home
-    screens idle, then play (and the same input)."""
+def measure(base, replay, number):
+    """A browser on the game's page and one on the blank page, side by side, their home screens
+    idle; then two more, the game's page playing the replay from its address and the blank page,
+    given the same pointer moves, from a little after the game began."""
     game, blank = browser(), browser()
     game.get(base + "index.html")
     blank.get(base + "blank.html")
     wait_for_picture(game)
-    game.execute_script("window.orchardApple = arguments[0]", game_colours())
     time.sleep(1)
     home = idle((game, blank), args.seconds)
-    playing, drawn = load(game, blank, args.seconds)
-    if game.execute_script("return document.getElementById('ended').hidden === false"):
-        print("(the game ended while it was measured: the figures are not of play)")
+    close(game)
+    close(blank)
+
+    game, blank = browser(), browser()
+    game.get(base + "index.html#replay=" + replay)
+    blank.get(base + "blank.html")
+    wait_for_picture(game)
+    game.execute_script("window.orchardApple = arguments[0]", game_colours())
+    wait_for_play(game)
+    time.sleep(1)
+    playing, (drawn, longest, moves, replaying) = load(game, blank, args.seconds)
     canvas = game.execute_script("const c = document.getElementById('picture');"
                                  "return [c.width, c.height, devicePixelRatio]")
     close(game)
     close(blank)
+    print("round %d while playing: %.2f screens a second drawn, at most %.2f s without one, "
+          "%.1f pointer moves a second, %s at the end" % (
+              number, drawn, longest, moves, "the replay still playing" if replaying else
+              "the replay over"), flush=True)
+    if drawn < LEAST_SCREENS_A_SECOND or longest > LONGEST_WITHOUT_A_SCREEN or not replaying:
+        raise SystemExit("round %d: the game's page did not play all through the measure (%.2f "
+                         "screens a second, a game draws about 9.1; at most %.2f s without a "
+                         "screen; the replay %s at the end): not a figure of play, none reported"
+                         % (number, drawn, longest, "still playing" if replaying else "over"))
     return {"index.html": (home[0], playing[0], drawn, canvas),
             "blank.html": (home[1], playing[1], drawn, canvas)}
 
@@ -325,8 +412,9 @@ def processor():
     """The game's page and the blank one at the same time (so that what else the machine
     does falls on both), in rounds: every figure the mean of the rounds but the difference,
     given as the middle of the rounds' differences, with all of them."""
+    replay = base64.urlsafe_b64encode(replay_file()).rstrip(b"=").decode()
     server, base = serve(True)
-    rounds = [measure(base) for _ in range(args.rounds)]
+    rounds = [measure(base, replay, n + 1) for n in range(args.rounds)]
     server.shutdown()
 
     canvas = rounds[0]["index.html"][3]
