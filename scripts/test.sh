@@ -140,7 +140,7 @@ web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
 # ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
 browser_test() {
-  local failed=0 run pids=() runs=(web_test play_test gamepad_test looks_test:1/2 looks_test:2/2
+  local failed=0 run pids=() runs=(web_test play_test gamepad_test replay_test looks_test:1/2 looks_test:2/2
     offline_test)
   for run in "${runs[@]}"; do
     local part=""
