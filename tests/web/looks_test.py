@@ -426,6 +426,9 @@ class Looks(BrowserTest):
                 name, width, height)))
         page.press("p")
         page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "an unsteered game to end")
+        # The game's end says its count over the picture for a while; then the picture alone.
+        page.wait_for(lambda: page.script(
+            "return document.getElementById('notice').textContent === ''"), 5, "the notice gone")
         self.check_seen(page, "the end screen")
 
     # The sound.

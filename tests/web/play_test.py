@@ -145,16 +145,19 @@ class Play(Page):
                       self.script("return window.orchardScreens") > before + 2)
 
     def buttons(self):
-        """Every control of the page a finger can press: its words and where it lies."""
+        """Every control of the page a finger can press (none in a panel that is closed): its
+        words and where it lies."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent).map((b) => {
+            '#bar button, #bar summary')).filter((b) => b.offsetParent &&
+              !b.closest('details:not([open]) > div')).map((b) => {
               const r = b.getBoundingClientRect();
               return [b.textContent.trim(), r.left, r.top, r.width, r.height]; })""")
 
     def spilling_words(self):
         """The buttons whose words reach beyond their own edges."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent).filter((b) => {
+            '#bar button, #bar summary')).filter((b) => b.offsetParent &&
+              !b.closest('details:not([open]) > div')).filter((b) => {
               const words = document.createRange();
               words.selectNodeContents(b);
               const w = words.getBoundingClientRect(), r = b.getBoundingClientRect();
