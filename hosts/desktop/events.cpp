@@ -186,9 +186,10 @@ void handle_pending_events() {
 void show_state() {
     core::Session& session = core::session();
     session.set_recording(desktop->captures && desktop->captures->recording());
-    desktop->view.set_title(session.title());
+    // The picture first, the title after it: whoever reads the title finds the picture as it says.
     desktop->view.set_dimmed(session.paused());
-    desktop->view.set_recording_sign(desktop->captures && desktop->captures->recording());
+    desktop->view.set_recording_sign(session.recording());
+    desktop->view.set_title(session.title());
     apply_grab();
 }
 
