@@ -118,45 +118,18 @@
   }
   followRatio();
 
-  // The speaker: a square wave (the browser's own is band-limited) at the gain the module
-  // gives, faded over its time. Sound may start only after a key or a touch; after a silence
-  // the sound stops running until the next tone.
-  let audio = null, oscillator = null, gain = null, tone = { gain: 0, fade: 0 }; // silent until the module says
-  let quiet = 0;
-  function startAudio() {
-    if (audio) {
-      if (audio.state === "suspended" && tone.gain > 0) audio.resume().catch(() => {});
-      return;
-    }
-    const Context = window.AudioContext || window.webkitAudioContext;
+  // The speaker (speaker.js): its context made at the first key or touch, as browsers ask.
+  const Context = window.AudioContext || window.webkitAudioContext;
+  const speaker = window.orchardSpeaker.makeSpeaker(() => {
     // A key the browser takes for no gesture (Alt, Shift, Escape) would make a context that may
     // not start: the next key or touch makes it.
-    if (!Context || (navigator.userActivation && !navigator.userActivation.isActive)) return;
-    audio = new Context();
-    oscillator = audio.createOscillator();
-    gain = audio.createGain();
-    oscillator.type = "square";
-    gain.gain.value = 0;
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
+    if (!Context || (navigator.userActivation && !navigator.userActivation.isActive)) return null;
     window.orchardAudioStarted = true;
-    speaker();
-  }
-  window.orchardAudioState = () => (audio ? audio.state : "none");
-  function speaker() {
-    if (!audio) return;
-    const now = audio.currentTime;
-    clearTimeout(quiet);
-    if (tone.gain > 0) {
-      if (audio.state === "suspended") audio.resume().catch(() => {});
-      oscillator.frequency.setValueAtTime(tone.hertz, now);
-    } else {
-      quiet = setTimeout(() => audio.suspend().catch(() => {}), tone.quiet);
-    }
-    gain.gain.setTargetAtTime(tone.gain, now, tone.fade / 3);
-  }
+    return new Context();
+  }, { set: (run, ms) => setTimeout(run, ms), clear: (id) => clearTimeout(id), now: () => performance.now() });
+  window.orchardAudioState = () => (speaker.context() ? speaker.context().state : "none");
   for (const gesture of ["click", "keydown", "touchend"])
-    window.addEventListener(gesture, startAudio, true);
+    window.addEventListener(gesture, () => speaker.gesture(), true);
 
   // The games played here: the last KEPT and the best, in the browser's storage, each as its
   // replay file's bytes in base64url (the form a link carries them in), with its count and when.
@@ -344,8 +317,7 @@
       window.orchardPicture = image; // what the screen shows, for the curious
     },
     tone(level, hertz, fade, quietMs) {
-      tone = { gain: level, hertz, fade, quiet: quietMs };
-      speaker();
+      speaker.set({ gain: level, hertz, fade, quiet: quietMs });
     },
     state(title, paused, muted, replaying) {
       document.title = title;

@@ -1,0 +1,166 @@
+// The page's speaker as a state machine, on a clock of the test's own, with an AudioContext
+// whose start takes no time, a second, or never ends: each tone is heard if it is still due when
+// the context runs, a suspend never cancels a start, and a silence stops the sound.
+//   node --test tests/web/speaker_test.js
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const { makeSpeaker, QUIET_PER_START } = require("../../hosts/web/speaker.js");
+
+// A clock that moves only when told, running what falls due on the way (promises too).
+function makeClock() {
+  let now = 0, next = 1;
+  const due = new Map();
+  return {
+    now: () => now,
+    set(callback, ms) { due.set(next, { at: now + ms, callback }); return next++; },
+    clear(id) { due.delete(id); },
+    async advance(ms) {
+      const end = now + ms;
+      for (;;) {
+        await new Promise((r) => setImmediate(r)); // promises settle first
+        let first = null;
+        for (const [id, timer] of due)
+          if (timer.at <= end && (!first || timer.at < due.get(first).at)) first = id;
+        if (first === null) break;
+        const timer = due.get(first);
+        due.delete(first);
+        now = timer.at;
+        timer.callback();
+      }
+      now = end;
+      await new Promise((r) => setImmediate(r));
+    },
+  };
+}
+
+// A context as an engine gives it: suspended when made, running startMs after each resume
+// (Infinity: never); what the gain was told, with the context's time then.
+function makeContext(clock, startMs) {
+  const told = [];
+  const listeners = [];
+  const context = {
+    state: "suspended",
+    get currentTime() { return this.state === "running" ? clock.now() / 1000 : 0; },
+    destination: {},
+    told,
+    addEventListener(name, listener) { if (name === "statechange") listeners.push(listener); },
+    resume() {
+      if (startMs === Infinity) return new Promise(() => {});
+      return new Promise((resolve) => clock.set(() => {
+        context.state = "running";
+        listeners.forEach((l) => l());
+        resolve();
+      }, startMs));
+    },
+    suspend() {
+      return new Promise((resolve) => clock.set(() => { context.state = "suspended"; resolve(); }, 5));
+    },
+    createOscillator: () => ({ frequency: { setValueAtTime() {} }, connect: (g) => g, start() {} }),
+    createGain: () => ({
+      gain: {
+        value: 0,
+        setTargetAtTime: (v) => told.push({ gain: v, running: context.state === "running", at: clock.now() }),
+      },
+      connect: (d) => d,
+    }),
+  };
+  return context;
+}
+
+const ON = { gain: 0.18, hertz: 440, fade: 0.003, quiet: 500 };
+const OFF = { gain: 0, hertz: 440, fade: 0.003, quiet: 500 };
+const heardOn = (context) => context.told.some((t) => t.gain > 0 && t.running);
+
+for (const row of [
+  { name: "a start that takes no time", startMs: 0, heard: true, states: ["running", "suspended"] },
+  { name: "a start that takes a second", startMs: 1000, heard: false, states: ["starting", "running"] },
+  { name: "a start that never ends", startMs: Infinity, heard: false, states: ["starting", "starting"] },
+]) {
+  test("a tone and a silence, with " + row.name, async () => {
+    const clock = makeClock();
+    let context = null;
+    const speaker = makeSpeaker(() => (context = makeContext(clock, row.startMs)), clock);
+    speaker.set(OFF);
+    speaker.gesture(); // the first key, which makes the context
+    await clock.advance(10);
+    speaker.set(ON); // a catch's tone, 110 ms long
+    await clock.advance(110);
+    speaker.set(OFF);
+    await clock.advance(5);
+    assert.strictEqual(heardOn(context), row.heard, "the tone heard only if running in time");
+    assert.strictEqual(speaker.state(), row.states[0]);
+    await clock.advance(2000); // the silence's timer comes and goes
+    assert.strictEqual(speaker.state(), row.states[1], "a suspend never cancels a start");
+    assert.ok(!context.told.some((t) => t.gain > 0 && t.running && t.at > 120),
+      "a tone over before the context ran is never played late");
+  });
+}
+
+test("a tone asked for while the context starts plays once it runs, if still due", async () => {
+  const clock = makeClock();
+  let context = null;
+  const speaker = makeSpeaker(() => (context = makeContext(clock, 1000)), clock);
+  speaker.gesture();
+  speaker.set(ON);
+  await clock.advance(999);
+  assert.strictEqual(heardOn(context), false);
+  await clock.advance(2);
+  assert.strictEqual(speaker.state(), "running");
+  assert.strictEqual(heardOn(context), true, "the tone still due plays as the context runs");
+});
+
+test("after a silence the sound stops, and the next tone starts it again", async () => {
+  const clock = makeClock();
+  let context = null;
+  const speaker = makeSpeaker(() => (context = makeContext(clock, 0)), clock);
+  speaker.gesture();
+  speaker.set(OFF);
+  await clock.advance(499);
+  assert.strictEqual(speaker.state(), "running");
+  await clock.advance(10);
+  assert.strictEqual(speaker.state(), "suspended");
+  speaker.set(ON);
+  assert.strictEqual(speaker.state(), "starting");
+  await clock.advance(1);
+  assert.strictEqual(speaker.state(), "running");
+  assert.ok(heardOn(context));
+});
+
+test("a tone while the sound is stopping starts it again once it has stopped", async () => {
+  const clock = makeClock();
+  let context = null;
+  const speaker = makeSpeaker(() => (context = makeContext(clock, 0)), clock);
+  speaker.gesture();
+  speaker.set(OFF);
+  await clock.advance(501); // the suspend is asked for, and takes 5 ms
+  assert.strictEqual(speaker.state(), "suspending");
+  speaker.set(ON);
+  await clock.advance(20);
+  assert.strictEqual(speaker.state(), "running");
+});
+
+test("a context slow to start stays running through a game's silences", async () => {
+  const clock = makeClock();
+  const speaker = makeSpeaker(() => makeContext(clock, 1000), clock);
+  speaker.gesture();
+  speaker.set(OFF);
+  await clock.advance(1001);
+  assert.strictEqual(speaker.state(), "running");
+  await clock.advance(1000 * QUIET_PER_START - 10);
+  assert.strictEqual(speaker.state(), "running", "not stopped after half a second");
+  await clock.advance(20);
+  assert.notStrictEqual(speaker.state(), "running", "but after a silence as many times longer");
+});
+
+test("no context is made before a gesture", () => {
+  const clock = makeClock();
+  let made = 0;
+  const speaker = makeSpeaker(() => { made++; return null; }, clock);
+  speaker.set(ON);
+  assert.strictEqual(made, 0);
+  assert.strictEqual(speaker.state(), "off");
+  speaker.gesture();
+  assert.strictEqual(made, 1);
+  assert.strictEqual(speaker.state(), "off", "a gesture the engine did not count makes none");
+});
