@@ -588,6 +588,51 @@ TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
     }
 }
 
+// However small the window (a window manager need not keep to the smallest size asked for), the
+// picture is drawn inside it and nowhere else: whole blocks where one block fits, else sharp.
+TEST(TinyWindows, ThePictureIsDrawnInsideTheWindow) {
+    const capture::Frame frame = random_frame();
+    constexpr std::uint32_t UNTOUCHED = 0xDEADBEEF; // no colour of a screen: its top byte is 0
+    for (const auto& [width, height] : {std::pair{1, 1},
+                                        {2, 1},
+                                        {1, 2},
+                                        {3, 3},
+                                        {100, 100},
+                                        {250, 199},
+                                        {320, 100},
+                                        {319, 200},
+                                        {320, 199},
+                                        {7, 300},
+                                        {640, 150},
+                                        {320, 200},
+                                        {641, 401}}) {
+        for (const bool whole : {false, true}) {
+            const core::PixelBox box = core::picture_pixels(width, height, whole);
+            const std::string at = std::to_string(width) + "x" + std::to_string(height) +
+                                   (whole ? " integer" : " sharp");
+            ASSERT_GE(box.width, 1) << at;
+            ASSERT_GE(box.height, 1) << at;
+            ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= width &&
+                        box.y + box.height <= height)
+                << at;
+            if (whole && width >= 320 && height >= 200) {
+                const core::Block block = core::whole_block(width, height);
+                EXPECT_EQ(box.width, block.width * 320) << at;
+                EXPECT_EQ(box.height, block.height * 200) << at;
+            } else {
+                EXPECT_EQ(box, core::picture_pixels(width, height, false)) << at;
+                EXPECT_TRUE(box.width == width || box.height == height) << at; // as large as fits
+            }
+            std::vector<std::uint32_t> window(std::size_t(width) * std::size_t(height), UNTOUCHED);
+            desktop::Scaler(box.width, box.height)
+                .scale(frame, window.data() + box.y * width + box.x, width);
+            EXPECT_EQ(std::count(window.begin(), window.end(), UNTOUCHED),
+                      std::ptrdiff_t(width) * height - std::ptrdiff_t(box.width) * box.height)
+                << at;
+        }
+    }
+}
+
 // A large area is drawn in bands by several threads: the same pixels as drawn by one, and
 // nothing outside the rows and columns asked for, whether the bands meet on a blended row or not.
 TEST(Scaler, DrawnInBandsTheSameAsByOneThread) {
