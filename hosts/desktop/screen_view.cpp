@@ -163,6 +163,8 @@ void ScreenView::draw_box(const Place& where, int first, int end, int left, int 
     SDL_Surface* surface = where.surface;
     const SDL_Rect& r = where.rect;
     const Scaler& scaler = scaler_for(r);
+    pixels_scaled_ +=
+        std::uint64_t(std::max(0, end - first)) * std::uint64_t(std::max(0, right - left));
     if (surface->format->BytesPerPixel == 4 && surface->format->Rshift == 16 &&
         surface->format->Gshift == 8 && surface->format->Bshift == 0) {
         SDL_LockSurface(surface);
