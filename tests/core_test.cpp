@@ -592,6 +592,22 @@ TEST(WindowFit, TheWindowAndItsTitleBarFitTheUsableArea) {
     }
 }
 
+// A window made smaller (or larger) than --window takes, as a window system without a window
+// manager allows, is remembered as the nearest size it takes.
+TEST(WindowFit, ASizeTheOptionRefusesIsRememberedAsTheNearestItTakes) {
+    using core::Size;
+    const struct {
+        Size reported, remembered;
+    } rows[] = {{{200, 150}, {320, 240}}, {{1, 1}, {320, 240}},         {{100, 600}, {320, 600}},
+                {{640, 90}, {640, 240}},  {{20000, 500}, {16384, 500}}, {{320, 240}, {320, 240}}};
+    for (const auto& row : rows) {
+        core::WindowMemory memory({960, 720}, false);
+        memory.resized(row.reported, 1'000'000);
+        EXPECT_EQ(memory.normal(), row.remembered)
+            << row.reported.width << "x" << row.reported.height;
+    }
+}
+
 // What the window remembers: the sizes the player gave it as a plain window, none of those the
 // window system reports for full screen and maximised, nor as the window leaves them.
 TEST(WindowFit, OnlyAPlainWindowsSizeIsRemembered) {

@@ -71,6 +71,20 @@ start orchard # in full screen, as remembered: F11 leaves it (this X server has 
 type_key F11  # manager to show full screen, so the program's own memory is what is seen)
 type_key e; ended
 check "full screen came back, and leaving it is remembered" grep -q '^fullscreen = false$' "$ini"
+# A window made smaller than the smallest size (no window manager keeps it to the hint here) is
+# remembered as the smallest, which the next start takes without a word.
+start orchard
+soon sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size'" # given once drawn
+xdotool windowsize --sync "$window" 200 150
+shows "$window" start.bmp # drawn for the new size: the program has seen it
+type_key e; ended
+check "a window made 200x150 is remembered as 320x240" grep -q '^window = 320x240$' "$ini"
+said=$(mktemp)
+(cd "$pictures" && exec "$build/orchard" 2>"$said") & pid=$!; find_window
+shows "$window" start.bmp
+type_key e; ended
+check "and the next start takes it without a word" test ! -s "$said"
+rm -f "$said"
 start orchard-lower
 # A window manager keeps the window to the size hints; this X server has none to do it. They
 # are given once the first picture is shown.
