@@ -262,7 +262,7 @@ TEST(Letterbox, WholeBlocksOfTheMonitorsShapeTheLargestThatFitsCentred) {
         {1920, 1080, true, {320, 40, 1280, 1000}}, // 5x6 needs 1200 rows
         {1920, 1200, true, {160, 0, 1600, 1200}},  // 5x6
         {320, 240, true, {0, 20, 320, 200}},       // 1x1
-        {319, 199, true, {0, 0, 320, 200}},        // never smaller than 1x1
+        {160, 120, true, {0, 0, 160, 120}},        // below one block: sharp
         {1280, 400, true, {320, 0, 640, 400}},     // a wide window: 2x2, centred
         {1281, 401, true, {320, 0, 640, 400}},     // centred on whole pixels
         {1280, 400, false, {(1280 - 400 * 4.0 / 3) / 2, 0, 400 * 4.0 / 3, 400}},
