@@ -73,7 +73,7 @@ void FloorReadAndCopy(benchmark::State& state) {
 }
 
 // The desktop host's part of a frame: the changed rows scaled into a 960 x 720 window (SDL's
-// offscreen video driver stands in for the display).
+// offscreen video driver stands in for the display), and how many of its pixels a frame scales.
 void PresentOneScreen(benchmark::State& state) {
     enter_picture_folder();
     platform::set_environment_default("SDL_VIDEODRIVER", "offscreen");
@@ -96,7 +96,12 @@ void PresentOneScreen(benchmark::State& state) {
     const capture::Frame next = capture::frame_of(pc::the_pc());
     const core::Boxes changes = core::changed_boxes(one.pixels, next.pixels);
     bool odd = false;
+    view.show(one, changes); // the first screen is drawn whole
+    const std::uint64_t before = view.pixels_scaled();
     for (auto _ : state) view.show((odd = !odd) ? next : one, changes);
+    // Of the window's 691200 pixels, only those that show the apples' moves are scaled again.
+    state.counters["pixels_scaled"] = benchmark::Counter(double(view.pixels_scaled() - before),
+                                                         benchmark::Counter::kAvgIterations);
 }
 
 // The sound device opened again for a tone after a silence: from the open to the first samples

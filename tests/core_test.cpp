@@ -262,7 +262,7 @@ TEST(Letterbox, WholeBlocksOfTheMonitorsShapeTheLargestThatFitsCentred) {
         {1920, 1080, true, {320, 40, 1280, 1000}}, // 5x6 needs 1200 rows
         {1920, 1200, true, {160, 0, 1600, 1200}},  // 5x6
         {320, 240, true, {0, 20, 320, 200}},       // 1x1
-        {319, 199, true, {0, 0, 320, 200}},        // never smaller than 1x1
+        {160, 120, true, {0, 0, 160, 120}},        // below one block: sharp
         {1280, 400, true, {320, 0, 640, 400}},     // a wide window: 2x2, centred
         {1281, 401, true, {320, 0, 640, 400}},     // centred on whole pixels
         {1280, 400, false, {(1280 - 400 * 4.0 / 3) / 2, 0, 400 * 4.0 / 3, 400}},
@@ -589,6 +589,22 @@ TEST(WindowFit, TheWindowAndItsTitleBarFitTheUsableArea) {
             EXPECT_LE(place.y + fitted.height + frame.bottom, row.usable.y + row.usable.height)
                 << name;
         }
+    }
+}
+
+// A window made smaller (or larger) than --window takes, as a window system without a window
+// manager allows, is remembered as the nearest size it takes.
+TEST(WindowFit, ASizeTheOptionRefusesIsRememberedAsTheNearestItTakes) {
+    using core::Size;
+    const struct {
+        Size reported, remembered;
+    } rows[] = {{{200, 150}, {320, 240}}, {{1, 1}, {320, 240}},         {{100, 600}, {320, 600}},
+                {{640, 90}, {640, 240}},  {{20000, 500}, {16384, 500}}, {{320, 240}, {320, 240}}};
+    for (const auto& row : rows) {
+        core::WindowMemory memory({960, 720}, false);
+        memory.resized(row.reported, 1'000'000);
+        EXPECT_EQ(memory.normal(), row.remembered)
+            << row.reported.width << "x" << row.reported.height;
     }
 }
 

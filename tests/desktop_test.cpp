@@ -535,6 +535,122 @@ TEST(SpeakerTimeline, TheFirstSoundingSampleIsTheOneAtTheSwitch) {
     }
 }
 
+// The player's volume scales what is heard: the loudest sample at volume 30 is 0.3 of the loudest
+// at 100, and at 0 nothing is heard.
+TEST(SpeakerTimeline, TheVolumeScalesTheSamplesHeard) {
+    constexpr int RATE = 48000;
+    const auto peak_at = [](float volume) {
+        desktop::SpeakerTimeline timeline(RATE);
+        timeline.set_gain(volume);
+        timeline.switched(1'000'000, true, 440.0);
+        float peak = 0;
+        std::vector<float> out(256);
+        for (std::int64_t now = 1'005'000; now < 1'200'000; now += 256 * 1'000'000 / RATE) {
+            timeline.render(out.data(), out.size(), now);
+            for (float sample : out) peak = std::max(peak, std::fabs(sample));
+        }
+        return peak;
+    };
+    const float full = peak_at(1.0f);
+    ASSERT_GT(full, 0.1f);
+    EXPECT_NEAR(peak_at(0.3f) / full, 0.3f, 1e-5f);
+    EXPECT_EQ(peak_at(0.0f), 0.0f);
+}
+
+// Many tones of many lengths, heard through sound devices of several rhythms: buffers asked for
+// one at a time, some of them late (after the first), or a server's period of several buffers asked
+// for at once and then none until the next. Each tone starts where its switch falls, counted from
+// the first tone's, and lasts as long as the speaker was on, to the sample. At 50 kHz a sample is
+// 20 us: the switches fall halfway between two samples' moments.
+TEST(SpeakerTimeline, EveryToneStartsAndLastsToTheSampleWhateverTheRhythm) {
+    constexpr int RATE = 50'000, SAMPLE_US = 20;
+    struct Rhythm {
+        const char* name;
+        std::size_t buffer, at_once; // samples a buffer, buffers asked for at once
+        std::int64_t late_us;        // the most a buffer is asked for after its time
+    };
+    const Rhythm rhythms[] = {
+        {"steady 256", 256, 1, 0},      {"steady 64", 64, 1, 0},
+        {"steady 1000", 1000, 1, 0},    {"256, late by up to 2 ms", 256, 1, 2000},
+        {"4 x 256 at once", 256, 4, 0}, {"8 x 128 at once", 128, 8, 0},
+        {"2 x 512 at once", 512, 2, 0}};
+    struct Tone {
+        std::int64_t on_us, off_us;
+    };
+    std::mt19937 random(7);
+    std::vector<Tone> tones;
+    for (std::int64_t at = 1'050'010; tones.size() < 60;) { // after 50 ms of silence
+        const std::int64_t length = SAMPLE_US * std::int64_t(250 + random() % 7000);
+        tones.push_back({at, at + length});
+        at += length + SAMPLE_US * std::int64_t(500 + random() % 4000); // 10 to 90 ms apart
+    }
+    const std::int64_t end_us = tones.back().off_us + 200'000;
+    // A tone's start and length in samples: from its first sound to its last, the fade included.
+    struct Heard {
+        std::ptrdiff_t start, length;
+        bool operator==(const Heard&) const = default;
+    };
+    const auto tones_in = [&](const std::vector<float>& samples) {
+        std::vector<Heard> heard;
+        std::ptrdiff_t last_sound = -1'000'000;
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(samples.size()); ++i) {
+            if (samples[std::size_t(i)] == 0) continue;
+            if (i - last_sound > 250) heard.push_back({i, 0}); // 5 ms of silence: a new tone
+            heard.back().length = i - heard.back().start + 1;
+            last_sound = i;
+        }
+        const std::ptrdiff_t first = heard.empty() ? 0 : heard.front().start;
+        for (Heard& tone : heard) tone.start -= first;
+        return heard;
+    };
+    // The same tones from the tone generator itself, switched at exactly their samples.
+    std::vector<float> exact(std::size_t((end_us - tones.front().on_us) / SAMPLE_US));
+    desktop::ToneGenerator generator(RATE);
+    std::size_t done = 0;
+    const auto until = [&](std::int64_t at_us) {
+        const auto sample = std::size_t((at_us - tones.front().on_us) / SAMPLE_US + 1);
+        generator.generate(exact.data() + done, sample - done);
+        done = sample;
+    };
+    for (const Tone& tone : tones) {
+        until(tone.on_us), generator.set(true, 440.0);
+        until(tone.off_us), generator.set(false, 440.0);
+    }
+    generator.generate(exact.data() + done, exact.size() - done);
+    const std::vector<Heard> expected = tones_in(exact);
+    ASSERT_EQ(expected.size(), tones.size());
+
+    for (const Rhythm& rhythm : rhythms) {
+        desktop::SpeakerTimeline timeline(RATE);
+        std::vector<float> heard;
+        std::size_t next_tone = 0;
+        bool on = false;
+        const std::int64_t period_us = std::int64_t(rhythm.buffer * rhythm.at_once) * SAMPLE_US;
+        for (std::int64_t period = 1'000'000; period < end_us; period += period_us) {
+            for (std::size_t i = 0; i < rhythm.at_once; ++i) {
+                const bool late = rhythm.late_us && period > 1'000'000; // the first on time
+                const std::int64_t now =
+                    period + (late ? std::int64_t(random() % std::uint64_t(rhythm.late_us)) : 0);
+                for (; next_tone < tones.size(); on ? ++next_tone : 0, on = !on) {
+                    const Tone& tone = tones[next_tone];
+                    if ((on ? tone.off_us : tone.on_us) > now) break;
+                    timeline.switched(on ? tone.off_us : tone.on_us, !on, 440.0);
+                }
+                std::vector<float> out(rhythm.buffer);
+                timeline.render(out.data(), out.size(), now);
+                heard.insert(heard.end(), out.begin(), out.end());
+            }
+        }
+        const std::vector<Heard> got = tones_in(heard);
+        EXPECT_EQ(got.size(), expected.size()) << rhythm.name;
+        if (got.size() != expected.size()) continue;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, expected[i].start) << rhythm.name << ", tone " << i;
+            EXPECT_EQ(got[i].length, expected[i].length) << rhythm.name << ", tone " << i;
+        }
+    }
+}
+
 TEST(PicturesFolder, TheNamedFolderThenTheFirstThatHoldsAPicture) {
     fixture::ScratchDirectory directory;
     const auto empty = directory.path() / "empty", installed = directory.path() / "share",
@@ -586,6 +702,51 @@ TEST(IntegerScaling, EveryScreenPixelIsTheSameBlockOfWholePixels) {
                 ASSERT_EQ(out[std::size_t(y * w + x)],
                           rgb(frame.pixels[std::size_t(y / block.height * 320 + x / block.width)]))
                     << width << "x" << height << " at " << x << "," << y;
+    }
+}
+
+// However small the window (a window manager need not keep to the smallest size asked for), the
+// picture is drawn inside it and nowhere else: whole blocks where one block fits, else sharp.
+TEST(TinyWindows, ThePictureIsDrawnInsideTheWindow) {
+    const capture::Frame frame = random_frame();
+    constexpr std::uint32_t UNTOUCHED = 0xDEADBEEF; // no colour of a screen: its top byte is 0
+    for (const auto& [width, height] : {std::pair{1, 1},
+                                        {2, 1},
+                                        {1, 2},
+                                        {3, 3},
+                                        {100, 100},
+                                        {250, 199},
+                                        {320, 100},
+                                        {319, 200},
+                                        {320, 199},
+                                        {7, 300},
+                                        {640, 150},
+                                        {320, 200},
+                                        {641, 401}}) {
+        for (const bool whole : {false, true}) {
+            const core::PixelBox box = core::picture_pixels(width, height, whole);
+            const std::string at = std::to_string(width) + "x" + std::to_string(height) +
+                                   (whole ? " integer" : " sharp");
+            ASSERT_GE(box.width, 1) << at;
+            ASSERT_GE(box.height, 1) << at;
+            ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= width &&
+                        box.y + box.height <= height)
+                << at;
+            if (whole && width >= 320 && height >= 200) {
+                const core::Block block = core::whole_block(width, height);
+                EXPECT_EQ(box.width, block.width * 320) << at;
+                EXPECT_EQ(box.height, block.height * 200) << at;
+            } else {
+                EXPECT_EQ(box, core::picture_pixels(width, height, false)) << at;
+                EXPECT_TRUE(box.width == width || box.height == height) << at; // as large as fits
+            }
+            std::vector<std::uint32_t> window(std::size_t(width) * std::size_t(height), UNTOUCHED);
+            desktop::Scaler(box.width, box.height)
+                .scale(frame, window.data() + box.y * width + box.x, width);
+            EXPECT_EQ(std::count(window.begin(), window.end(), UNTOUCHED),
+                      std::ptrdiff_t(width) * height - std::ptrdiff_t(box.width) * box.height)
+                << at;
+        }
     }
 }
 

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionsCase{"Nothing", {}, -1, ""}, OptionsCase{"Help", {"--help"}, 0, "Pause, Ctrl+F11"},
         OptionsCase{"Version", {"--version"}, 0, "orchard 1."},
+        OptionsCase{"HelpInAnyCase", {"--Help"}, 0, "Pause, Ctrl+F11"},
+        OptionsCase{"HelpInCapitals", {"--HELP"}, 0, "Pause, Ctrl+F11"},
+        OptionsCase{"VersionInAnyCase", {"--Version"}, 0, "orchard 1."},
         OptionsCase{"AllGood",
                     {"--fullscreen", "--window", "640x480", "--scale", "integer", "--volume", "0",
                      "--mute", "--pictures", "/", "--pause-when-inactive", "false"},

@@ -27,7 +27,7 @@ Letterbox sharp_letterbox(double w, double h) {
 }
 
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
-    if (whole_multiples) {
+    if (whole_multiples && window_width >= pc::SCREEN_WIDTH && window_height >= pc::SCREEN_HEIGHT) {
         const Block block = whole_block(window_width, window_height);
         const int width = block.width * pc::SCREEN_WIDTH, height = block.height * pc::SCREEN_HEIGHT;
         // on whole pixels, so that every block's edges fall between pixels
@@ -35,6 +35,16 @@ Letterbox letterbox(int window_width, int window_height, bool whole_multiples) {
                 double(width), double(height)};
     }
     return sharp_letterbox(window_width, window_height);
+}
+
+PixelBox picture_pixels(int window_width, int window_height, bool whole_multiples) {
+    const Letterbox box = letterbox(window_width, window_height, whole_multiples);
+    const auto whole = [](double at, int limit) {
+        return std::clamp(int(std::lround(at)), 0, std::max(0, limit - 1));
+    };
+    const int x = whole(box.x, window_width), y = whole(box.y, window_height);
+    return {x, y, std::clamp(int(std::lround(box.width)), 1, std::max(1, window_width - x)),
+            std::clamp(int(std::lround(box.height)), 1, std::max(1, window_height - y))};
 }
 
 namespace {

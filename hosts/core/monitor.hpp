@@ -23,8 +23,16 @@ Block block_of_width(int width);
 Block whole_block(int window_width, int window_height);
 
 // Sharp: as large as fits, 4:3. Integer: every screen pixel the same block of whole window
-// pixels, the largest that fits (whole_block), centred on whole pixels.
+// pixels, the largest that fits (whole_block), centred on whole pixels; in a window too small
+// for even 1x1 blocks (a window manager need not keep to the smallest size asked for), sharp.
 Letterbox letterbox(int window_width, int window_height, bool whole_multiples = false);
+// The letterbox on the window's whole pixels, where a window draws the picture: inside the
+// window and at least one pixel each way, for a window of any size from 1x1.
+struct PixelBox {
+    int x, y, width, height;
+    bool operator==(const PixelBox&) const = default;
+};
+PixelBox picture_pixels(int window_width, int window_height, bool whole_multiples = false);
 // Sharp, in an area whose size need not be whole (a page's CSS pixels).
 Letterbox sharp_letterbox(double area_width, double area_height);
 

@@ -1,5 +1,7 @@
 #include "hosts/core/window_fit.hpp"
 
+#include "hosts/core/settings_table.hpp"
+
 #include <algorithm>
 
 namespace core {
@@ -39,6 +41,12 @@ void WindowMemory::state(bool fullscreen, bool maximised, std::uint64_t now_us) 
 
 void WindowMemory::resized(Size size, std::uint64_t now_us) {
     if (fullscreen_ || maximised_) return;
+    // Without a window manager to keep to the smallest size asked for, the window can be made
+    // smaller still. It is remembered as the nearest size --window takes, the smallest, so that
+    // the next start opens as small as the player wanted it, rather than a size of the past or a
+    // line the next start would refuse.
+    size = {std::clamp(size.width, SMALLEST_WINDOW.width, LARGEST_WINDOW.width),
+            std::clamp(size.height, SMALLEST_WINDOW.height, LARGEST_WINDOW.height)};
     if (now_us < settled_at_us_) {
         if (size == normal_) settled_at_us_ = 0; // back to its size: settled
         return;

@@ -32,6 +32,8 @@ struct Desktop {
     Gamepads gamepads;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
+    bool fullscreen = false;             // as the window system last showed the window, to remember
+    bool fullscreen_asked = false;       // the player asked for full screen or out of it this run
     bool ending = false;                 // the process is ending: the window may be gone already
     Uint32 end_event = 0;                // a signal heard, that asks the process to end
     std::string told_before_window;      // shown as the window opens
@@ -58,6 +60,8 @@ void wait_for_events(std::optional<std::uint64_t> until_us);
 
 // The window went full screen or back, was maximised or restored.
 void window_state_changed();
+// Reads again whether the window system shows the window full screen.
+void note_fullscreen();
 
 // The ends of the process (ending.cpp): the window closed or the program's exit, and the ends
 // that are not the player's (a signal, the display gone). A recording is finished and the

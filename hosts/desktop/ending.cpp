@@ -16,12 +16,15 @@ namespace desktop {
 namespace {
 
 // What the player changed this run and the settings file should remember: the window's size
-// and whether it is full screen, where they differ from how the run began.
+// and whether it is full screen as the window system showed it, where they differ from how the
+// run began.
 std::map<std::string, std::string> changes_to_remember() {
     std::map<std::string, std::string> changes;
-    const ScreenView& view = desktop->view;
-    const bool fullscreen = view.fullscreen();
-    if (fullscreen != desktop->settings.fullscreen) changes["fullscreen"] = switch_text(fullscreen);
+    const bool fullscreen = desktop->fullscreen;
+    // Only what the player did is remembered, and only as it came out on the screen: an option
+    // or a setting the window system could not show is no change of the player's.
+    if (desktop->fullscreen_asked && fullscreen != desktop->settings.fullscreen)
+        changes["fullscreen"] = switch_text(fullscreen);
     const core::Size plain = desktop->window.normal();
     if (WindowSize{plain.width, plain.height} != desktop->settings.window)
         changes["window"] = window_size_text({plain.width, plain.height});
@@ -65,6 +68,7 @@ void display_lost() {
 [[noreturn]] void end_process(int exit_code) {
     desktop->ending = true;
     desktop->captures->finish(core::pc_now_us());
+    if (desktop->view.window()) note_fullscreen(); // the window is still there to ask
     if (exit_code == 0) remember_settings();
     desktop->sound.reset(); // the sound device's thread ends with it
     std::exit(exit_code);

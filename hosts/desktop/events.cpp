@@ -34,6 +34,7 @@ void apply_grab() {
 void act(core::KeyAction action) {
     switch (action) {
     case core::KeyAction::FULLSCREEN:
+        desktop->fullscreen_asked = true;
         desktop->view.toggle_fullscreen(
             {desktop->window.normal().width, desktop->window.normal().height});
         window_state_changed();
@@ -79,6 +80,7 @@ void window_event(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         desktop->window.resized({event.data1, event.data2}, now_us());
+        note_fullscreen(); // a window manager resizes a window it shows full screen
         desktop->view.redraw();
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -195,6 +197,13 @@ void show_state() {
 
 void window_state_changed() {
     desktop->window.state(desktop->view.fullscreen(), desktop->view.maximised(), now_us());
+    note_fullscreen();
+}
+
+// What SDL's flags say is what was asked for; the window manager says what came of it.
+void note_fullscreen() {
+    desktop->fullscreen =
+        x11_fullscreen(desktop->view.window()).value_or(desktop->view.fullscreen());
 }
 
 // The sound device's closing after a silence is a deadline too.

@@ -105,7 +105,9 @@ std::string not_an_option(const std::string& program, const std::vector<std::str
 int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
                   std::string& output, bool& to_stderr) {
     CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.", program);
-    app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION);
+    // --help and --version are read in any case, as every other option is.
+    app.set_help_flag("-h,--help", "Print this help message and exit")->ignore_case();
+    app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION)->ignore_case();
     std::vector<std::pair<const core::SettingRow*, CLI::Option*>> given;
     for (const core::SettingRow& row : core::setting_rows()) {
         CLI::Option* option = app.add_option(std::string("--") + row.name);

@@ -148,12 +148,9 @@ void ScreenView::set_recording_sign(bool on) {
 std::optional<ScreenView::Place> ScreenView::place() const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
     if (!surface) return std::nullopt;
-    const core::Letterbox box =
-        core::letterbox(surface->w, surface->h, scaling_ == Scaling::INTEGER);
-    return Place{surface,
-                 {int(std::lround(box.x)), int(std::lround(box.y)),
-                  std::max(1, int(std::lround(box.width))),
-                  std::max(1, int(std::lround(box.height)))}};
+    const core::PixelBox box =
+        core::picture_pixels(surface->w, surface->h, scaling_ == Scaling::INTEGER);
+    return Place{surface, {box.x, box.y, box.width, box.height}};
 }
 
 const Scaler& ScreenView::scaler_for(const SDL_Rect& rect) {
@@ -166,6 +163,8 @@ void ScreenView::draw_box(const Place& where, int first, int end, int left, int 
     SDL_Surface* surface = where.surface;
     const SDL_Rect& r = where.rect;
     const Scaler& scaler = scaler_for(r);
+    pixels_scaled_ +=
+        std::uint64_t(std::max(0, end - first)) * std::uint64_t(std::max(0, right - left));
     if (surface->format->BytesPerPixel == 4 && surface->format->Rshift == 16 &&
         surface->format->Gshift == 8 && surface->format->Bshift == 0) {
         SDL_LockSurface(surface);

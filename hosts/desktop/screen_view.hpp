@@ -52,6 +52,9 @@ class ScreenView {
     // Where the screen lies in the window, in the window's coordinates (those of the mouse).
     core::Letterbox window_letterbox() const;
     SDL_Window* window() const { return window_; }
+    // The window's pixels scaled since it opened: what showing the screens has cost, which a
+    // frame of play keeps to the parts that changed.
+    std::uint64_t pixels_scaled() const { return pixels_scaled_; }
 
   private:
     struct Place {
@@ -85,6 +88,7 @@ class ScreenView {
     bool recording_sign_ = false;
     std::vector<core::Overlay> overlays_;
     std::optional<SDL_Rect> overlays_at_; // the place they were drawn for; none: to draw again
+    std::uint64_t pixels_scaled_ = 0;
 };
 
 } // namespace desktop

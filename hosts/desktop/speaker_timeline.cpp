@@ -11,14 +11,29 @@ void SpeakerTimeline::switched(std::int64_t at_us, bool sounding, double hertz) 
 
 void SpeakerTimeline::render(float* out, std::size_t count, std::int64_t now_us) {
     const double buffer_us = double(count) * 1e6 / rate_;
-    const double due = double(now_us) - buffer_us;
+    // A sound server that runs its graph in periods of several buffers asks for them all at
+    // once, then for none until the next period (PipeWire at 1024 samples asks for four buffers
+    // of 256). The delay is then the whole period, so that the last buffer of a burst still
+    // stands for moments whose switches are known; a buffer asked for before the last one's
+    // time has passed belongs to the same burst.
+    const bool in_burst = started_ && double(now_us) < last_now_us_ + last_buffer_us_ / 2;
+    burst_us_ = in_burst ? burst_us_ + buffer_us : buffer_us;
+    period_us_ = std::max(period_us_, burst_us_);
+    last_now_us_ = double(now_us);
+    last_buffer_us_ = buffer_us;
+    // Where this buffer's first sample belongs: a period before now, and after the buffers
+    // asked for before it in this burst.
+    const double due = double(now_us) - period_us_ + (burst_us_ - buffer_us);
     // The first buffer starts at the first switch (a tone that opened the device keeps its
-    // length); after that the buffers follow each other, unless the device has drifted away by
-    // more than two buffers.
+    // length); after that the buffers follow each other whatever the rhythm they are asked for
+    // in, and their moments move (the tone sounding then gains or loses samples) only when the
+    // device has run ahead of the moments whose switches are known (by more than a sample, so
+    // that the sum of the samples' lengths may round), or has drifted behind by more than two
+    // periods. A buffer asked for late leaves them where they are.
     if (!started_) {
         next_sample_us_ = pending_.empty() ? due : std::min(due, double(pending_.front().at_us));
         started_ = true;
-    } else if (std::abs(next_sample_us_ - due) > 2 * buffer_us) {
+    } else if (next_sample_us_ > due + 1e6 / rate_ || next_sample_us_ < due - 2 * period_us_) {
         next_sample_us_ = due;
     }
     const double sample_us = 1e6 / rate_;

@@ -14,6 +14,11 @@ struct PointerPlace {
 // as fresh as the last raw motion it heard); nothing when the window is not an X11 one.
 std::optional<PointerPlace> x11_pointer(SDL_Window* window);
 
+// Whether the window is full screen as the window manager shows it (its _NET_WM_STATE): SDL
+// takes a window for full screen once it has asked, though without a window manager to answer
+// nothing changes on the screen. Nothing when the window is not an X11 one.
+std::optional<bool> x11_fullscreen(SDL_Window* window);
+
 // When the connection to the X server is lost (the server ended, the network went), Xlib
 // calls lost, which must end the process and must not ask the window system for anything
 // more; else Xlib would end it with a message of its own.

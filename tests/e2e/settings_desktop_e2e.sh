@@ -59,18 +59,29 @@ check "and it goes right under its commented line" \
 start orchard
 check "and comes back next time" test "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = 800x600
 xdotool windowsize --sync "$window" 720 540
-type_key F11
+shows "$window" start.bmp # drawn for the new size: the program has seen it
+type_key F11 # this X server has no window manager to show full screen: nothing changes
 type_key e; ended
-check "full screen is remembered" grep -q '^fullscreen = true$' "$ini"
-check "and the size the window had before it" grep -q '^window = 720x540$' "$ini"
-start orchard --window 640x480
+check "full screen the window system never showed is not remembered" not grep -q '^fullscreen' "$ini"
+check "the size the window had is" grep -q '^window = 720x540$' "$ini"
+start orchard --window 640x480 --fullscreen
 type_key e; ended
 check "an option given on the command line is not written" grep -q '^window = 720x540$' "$ini"
-check "nor a setting the player did not change" grep -q '^fullscreen = true$' "$ini"
-start orchard # in full screen, as remembered: F11 leaves it (this X server has no window
-type_key F11  # manager to show full screen, so the program's own memory is what is seen)
+check "nor full screen the window system did not show" not grep -q '^fullscreen' "$ini"
+# A window made smaller than the smallest size (no window manager keeps it to the hint here) is
+# remembered as the smallest, which the next start takes without a word.
+start orchard
+soon sh -c "xprop -id '$window' WM_NORMAL_HINTS | grep -q 'minimum size'" # given once drawn
+xdotool windowsize --sync "$window" 200 150
+shows "$window" start.bmp # drawn for the new size: the program has seen it
 type_key e; ended
-check "full screen came back, and leaving it is remembered" grep -q '^fullscreen = false$' "$ini"
+check "a window made 200x150 is remembered as 320x240" grep -q '^window = 320x240$' "$ini"
+said=$(mktemp)
+(cd "$pictures" && exec "$build/orchard" 2>"$said") & pid=$!; find_window
+shows "$window" start.bmp
+type_key e; ended
+check "and the next start takes it without a word" test ! -s "$said"
+rm -f "$said"
 start orchard-lower
 # A window manager keeps the window to the size hints; this X server has none to do it. They
 # are given once the first picture is shown.
