@@ -68,6 +68,11 @@ if fetch giflib; then
   cp "$source/gif_lib.h" "$prefix/include/"
   built giflib
 fi
+# CLI11 is headers only: Debian's, copied where no other header of the build system's lies.
+rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+mkdir -p "$prefix/share/cmake"
+cp -r /usr/include/CLI "$prefix/include/"
+cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 [ "${1:-}" = --deps ] && exit 0
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
