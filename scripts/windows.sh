@@ -78,3 +78,44 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON
 cmake --build build-windows -j "$jobs"
+
+# The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
+# the programs look first), the README and the licence. It runs from any folder it is unpacked in.
+version=$(sed -n 's/^project(orchard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+name=orchard-$version-windows-x86_64
+stage=build-windows/package/$name
+rm -rf build-windows/package "build-windows/$name.zip" "build-windows/$name.msi"
+mkdir -p "$stage"
+runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+cp build-windows/orchard.exe build-windows/orchard-lower.exe build-windows/orchard-headless.exe \
+  "$prefix"/bin/{SDL2,libpng16,libgif-7,zlib1}.dll "$runtime"/{libstdc++-6,libgcc_s_seh-1}.dll \
+  /usr/$triplet/lib/libwinpthread-1.dll "$stage/"
+$triplet-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
+cp build-windows/pictures/*.bmp "$stage/"
+cp README.md "$stage/README.md"
+cp LICENSE "$stage/LICENSE.txt"
+bash scripts/windows_imports.sh "$stage"
+(cd build-windows/package && cmake -E tar cf "../$name.zip" --format=zip "$name")
+
+# The MSI, from the same files (data/windows/orchard.wxs.in).
+files="" components=""
+for file in "$stage"/*; do
+  base=$(basename "$file")
+  id=$(echo "$base" | tr -c 'A-Za-z0-9\n' '_')
+  files+="          <Component Id=\"c_$id\" Guid=\"*\" Win64=\"yes\"><File Id=\"f_$id\" Name=\"$base\" Source=\"$name/$base\" KeyPath=\"yes\"/></Component>"$'\n'
+  components+="      <ComponentRef Id=\"c_$id\"/>"$'\n'
+done
+wxs=build-windows/package/orchard.wxs
+cp build-windows/orchard.ico build-windows/package/
+python3 - "$wxs" "$version" orchard.ico "$files" "$components" <<'PYTHON'
+import sys
+out, version, icon, files, components = sys.argv[1:]
+text = open("data/windows/orchard.wxs.in").read()
+for key, value in (("@VERSION@", version), ("@ICON@", icon), ("@FILES@", files.rstrip("\n")),
+                   ("@COMPONENTS@", components.rstrip("\n"))):
+    text = text.replace(key, value)
+open(out, "w").write(text)
+PYTHON
+# wixl finds the files from the folder it runs in.
+(cd build-windows/package && wixl --arch x64 -o "../$name.msi" orchard.wxs)
+ls -l "build-windows/$name.zip" "build-windows/$name.msi"

@@ -292,7 +292,7 @@ std::filesystem::path home_folder() {
 
 std::filesystem::path settings_path() {
     const std::filesystem::path folder = platform::settings_folder();
-    return folder.empty() ? folder : folder / "orchard" / "orchard.ini";
+    return folder.empty() ? folder : folder / platform::OWN_FOLDER / "orchard.ini";
 }
 
 SettingsFile load_settings_file(const std::filesystem::path& path, Settings& settings,
