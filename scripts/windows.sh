@@ -2,6 +2,7 @@
 # Builds the Windows programs on Debian (mingw-w64), and their ZIP and MSI, in build-windows/:
 #   bash scripts/windows.sh          the programs, the tests, the ZIP and the MSI
 #   bash scripts/windows.sh --deps   only the libraries built for Windows
+#   bash scripts/windows.sh --test   all of it, then the suites under Wine
 # SDL2, libpng and giflib are built from Debian's own source packages, once: build-windows/deps/
 # keeps them, and a later run builds them again only when Debian's version changes. zlib and the
 # compiler's runtime come from Debian's mingw-w64 packages, CLI11 and googletest as Debian ships
@@ -76,8 +77,12 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 [ "${1:-}" = --deps ] && exit 0
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON
-cmake --build build-windows -j "$jobs"
+  -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
+# The programs, and the suites that build for Windows so far: the desktop's, the platform's, the
+# settings' memory and the soak still ask POSIX for what they watch.
+cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
+  pictures icons orchard_tests orchard_picture_tests orchard_core_tests orchard_replay_tests \
+  orchard_window_loop_tests
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
 # the programs look first), the README and the licence. It runs from any folder it is unpacked in.
@@ -119,3 +124,10 @@ PYTHON
 # wixl finds the files from the folder it runs in.
 (cd build-windows/package && wixl --arch x64 -o "../$name.msi" orchard.wxs)
 ls -l "build-windows/$name.zip" "build-windows/$name.msi"
+
+[ "${1:-}" = --test ] || exit 0
+# Under Wine (the toolchain's emulator), the suites that are built: ctest names the others
+# "NOT_BUILT", and the tests run through a POSIX shell or as another player have no Windows form.
+cd build-windows
+ctest --output-on-failure -j "$jobs" --timeout 120 \
+  -E '_NOT_BUILT$|^(settings_file_as_a_player|headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$'
