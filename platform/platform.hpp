@@ -2,10 +2,11 @@
 // What differs from one operating system to the next, in one place: the PC's files, the
 // player's folders, the program's own file, the local time, the environment, a file replaced
 // in one step, and the signals that ask the process to end. One implementation
-// per system (posix.cpp: Linux and the browser's build alike); nothing outside this folder calls
-// the system directly.
+// per system (posix.cpp: Linux and the browser's build alike; windows.cpp); nothing outside this
+// folder calls the system directly.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,35 @@ std::filesystem::path program_file();
 // file runs), then the one the build installs to.
 std::vector<std::filesystem::path> installed_data_folders(const std::filesystem::path& argv0);
 
+// --- The program itself ---
+
+// The name the program goes by, from its argv[0]: its file's name, without the ".exe" that
+// Windows gives every program.
+std::string program_name(const char* argv0);
+// The command line in UTF-8, as every name inside the program is: on Windows, from the system's
+// own (main's are in the code page's characters); elsewhere argv as it is.
+std::vector<std::string> arguments(int argc, char** argv);
+// The name of the program's own folder in the player's folders: "orchard", as the desktop's
+// folders name theirs; "Orchard" on Windows, as its programs do.
+extern const char* const OWN_FOLDER;
+// A program without a console of its own (a Windows program for the desktop) prints its help
+// into the console it was started from, if any; elsewhere standard output is always there.
+void use_parent_console();
+// Says why the program cannot go on, as "PROGRAM: MESSAGE" on standard error; on Windows in a
+// message box too when there is no standard error to read (started from Explorer).
+void say_fault(const std::string& program, const std::string& message);
+// Standard input and output carry bytes as they are (Windows would read them as text, ending
+// the input at a 0x1A byte).
+void bytes_on_standard_streams();
+
+// The window system the environment names, for SDL's video driver: "x11" where DISPLAY is set,
+// else "wayland" where WAYLAND_DISPLAY is, with the variable that said so and its value; an
+// empty driver when none is. On Windows the desktop's, always there, which no variable names.
+struct NamedDisplay {
+    std::string driver, variable, value;
+};
+NamedDisplay named_display();
+
 // --- The time and the environment ---
 
 // A moment as the clock on the wall shows it, in the player's time zone.
@@ -64,6 +94,10 @@ void set_environment_default(const char* name, const char* value);
 void set_environment(const char* name, const char* value);
 
 // --- Writing a file ---
+
+// Opens a new file for writing bytes, only where no file is: null with errno EEXIST when one is
+// (a name taken meanwhile is passed by, not emptied), or errno another fault.
+std::FILE* open_new_file(const std::filesystem::path& file);
 
 // Which file a path leads to (every link followed) and when it was last written: two stamps
 // differ when the file was written, replaced or removed between them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -161,6 +162,35 @@ bool write_all(int fd, std::string_view text) {
 }
 
 } // namespace
+
+const char* const OWN_FOLDER = "orchard";
+
+std::string program_name(const char* argv0) {
+    return std::filesystem::path(argv0).filename().string();
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void use_parent_console() {}
+
+void say_fault(const std::string& program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+}
+
+void bytes_on_standard_streams() {}
+
+NamedDisplay named_display() {
+    if (const char* display = std::getenv("DISPLAY")) return {"x11", "DISPLAY", display};
+    if (const char* display = std::getenv("WAYLAND_DISPLAY"))
+        return {"wayland", "WAYLAND_DISPLAY", display};
+    return {};
+}
+
+std::FILE* open_new_file(const std::filesystem::path& file) {
+    return std::fopen(file.c_str(), "wbx");
+}
 
 Handle open_for_reading(const char* name, OpenFault& fault) {
     const int fd = ::open(name, OPEN_FOR_READING);

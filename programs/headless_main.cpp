@@ -128,6 +128,7 @@ int check_replay(const char* name, const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::bytes_on_standard_streams(); // the keys are bytes, 0x1A among them
     const char* name = argc > 0 ? argv[0] : "orchard-headless";
     CLI::App app("Orchard on a virtual clock, with no window: the keys come from standard input, "
                  "or a recorded game is played and checked.",

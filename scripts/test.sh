@@ -8,7 +8,11 @@
 #       time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
-#     - the browser build (Emscripten) and its page in headless Chromium.
+#     - the browser build (Emscripten) and its page in headless Chromium;
+#     - the Windows programs cross-built (mingw-w64, bash scripts/windows.sh), their ZIP and MSI,
+#       and the suites that build for Windows under Wine, the golden visit among them (the
+#       libraries built for Windows are kept in build-windows/deps: a first run builds them too,
+#       some 35 s on 15 cores).
 #   bash scripts/test.sh quick   the normal build and its quick tests only (about a minute)
 # These run as stages, several at once; each stage's output goes to build-logs/STAGE.log. At
 # the end a table gives each stage's time and result, with the end of a failed stage's log;
@@ -18,7 +22,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-all}
 case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
 bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 \
-  libsdl2-dev libpng-dev libgif-dev libcli11-dev libinih-dev libgtest-dev libbenchmark-dev \
+  libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libbenchmark-dev \
   libx11-dev libxext-dev libxdamage-dev xvfb xdotool x11-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
   chromium-driver python3-selenium python3-pil
@@ -136,6 +140,7 @@ sanitizer_tests() {
   return $failed
 }
 web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
+windows_test() { bash scripts/windows.sh --test; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
 # ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
@@ -158,7 +163,7 @@ browser_test() {
 
 export jobs long_jobs fuzz_seconds long_pattern scratch
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
-  web_build browser_test
+  web_build browser_test windows_test
 
 if [ "$mode" = quick ]; then
   plan build quick-tests
@@ -167,8 +172,8 @@ if [ "$mode" = quick ]; then
 fi
 
 plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer replay-fuzzer \
-  sanitizer-build sanitizer-tests web-build browser-test
-# Four tracks at once, each in a process group of its own (set -m), which an interrupt stops.
+  sanitizer-build sanitizer-tests web-build browser-test windows
+# Five tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
   niceness=15 stage fuzz-build fuzz_build || exit 0
@@ -185,4 +190,5 @@ set -m
 ) &
 (niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
 (niceness=15 stage web-build web_build && stage browser-test browser_test) &
+(niceness=15 stage windows windows_test) &
 wait

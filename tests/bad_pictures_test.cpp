@@ -6,6 +6,7 @@
 #include "playfield/objects.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "support/system.hpp"
 #include "tools/program_data.hpp"
 
 #include <array>
@@ -82,7 +83,7 @@ bool make_bad(const fixture::ScratchDirectory& directory, const std::string& nam
     case Kind::DIRECTORY:
         return std::filesystem::create_directory(path);
     case Kind::FIFO:
-        return ::mkfifo(path.c_str(), 0600) == 0;
+        return fixture::make_fifo(path);
     case Kind::EMPTY:
         good.clear();
         break;
@@ -155,6 +156,8 @@ Expected fixed_layout(const std::vector<BYTE>& file, const BYTE (&palette_before
 
 TEST_P(BadPicture, ShowsTheDocumentedOutcome) {
     const BadCase& c = GetParam();
+    if (c.kind == Kind::FIFO && !fixture::make_fifo(directory.path() / "probe"))
+        GTEST_SKIP() << "no FIFOs in this system's folders";
     ASSERT_TRUE(make_bad(directory, c.picture, c.kind));
     std::vector<BYTE> file;
     if (std::filesystem::is_regular_file(directory.path() / c.picture)) {
@@ -199,6 +202,8 @@ TEST_P(BadPicture, TheProgramKeepsRunningAndTheScreensFollowAsUsual) {
     script.keys = "ibcbphe";
     script.pointer_column = [](const pc::Hardware&, std::uint64_t) -> WORD { return 250; };
     const scripted::Outcome good = orchard_test::run_orchard(script);
+    if (c.kind == Kind::FIFO && !fixture::make_fifo(directory.path() / "probe"))
+        GTEST_SKIP() << "no FIFOs in this system's folders";
     ASSERT_TRUE(make_bad(directory, c.picture, c.kind));
     const scripted::Outcome bad = orchard_test::run_orchard(script);
     EXPECT_EQ(bad.ending, scripted::Ending::TERMINATED);

@@ -4,6 +4,7 @@
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/striped_frame.hpp"
+#include "support/system.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -195,7 +196,7 @@ namespace {
 // A screenshot and a recording are files of the same kind for the player: the same mode.
 TEST(Captures, PngAndGifFilesGetTheSameMode) {
     fixture::ScratchDirectory directory;
-    const mode_t old_mask = ::umask(022);
+    const auto old_mask = ::umask(022);
     const capture::Frame frame{};
     ASSERT_TRUE(capture::write_png("shot.png", capture::screen_image(frame, 320, 240)));
     capture::GifRecorder gif("recording.gif", 320, 240);
@@ -206,7 +207,9 @@ TEST(Captures, PngAndGifFilesGetTheSameMode) {
     }, gif_status{};
     ::stat("shot.png", &png_status);
     ::stat("recording.gif", &gif_status);
-    EXPECT_EQ(png_status.st_mode & 0777, 0644u);
+    if (fixture::modes_kept()) {
+        EXPECT_EQ(png_status.st_mode & 0777, 0644u);
+    }
     EXPECT_EQ(gif_status.st_mode & 0777, png_status.st_mode & 0777);
 }
 
@@ -417,6 +420,8 @@ TEST(Gif, EachScreenOfALongRecordingBeginsAtItsTimeToTheNearestHundredth) {
 
 // A disk that is full, or fills up half-way: the failure says why, and no broken file stays.
 TEST(Png, AFullDiskSaysWhyAndLeavesNoFile) {
+    if (!fixture::FileSizeLimit::in_force())
+        GTEST_SKIP() << "this system sets no limit on the size of a file a process writes";
     fixture::ScratchDirectory directory;
     const capture::Image image = capture::screen_image(noisy_frame(), 960, 720);
     std::string why;
@@ -434,6 +439,8 @@ TEST(Png, AFullDiskSaysWhyAndLeavesNoFile) {
 }
 
 TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
+    if (!fixture::FileSizeLimit::in_force())
+        GTEST_SKIP() << "this system sets no limit on the size of a file a process writes";
     fixture::ScratchDirectory directory;
     {
         capture::GifRecorder recorder("/dev/full", 320, 200);

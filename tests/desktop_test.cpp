@@ -337,6 +337,8 @@ TEST(Captures, ANameTakenIsPassedByNotEmptied) {
 // A disk that fills up: the capture says why at once, a recording stops, and no broken file
 // stays behind.
 TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
+    if (!fixture::FileSizeLimit::in_force())
+        GTEST_SKIP() << "this system sets no limit on the size of a file a process writes";
     fixture::ScratchDirectory directory;
     const auto said_cannot_write = [](const std::string& message, const std::string& ending) {
         return message.rfind("cannot write ", 0) == 0 && message.size() > ending.size() &&

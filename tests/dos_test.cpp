@@ -2,6 +2,7 @@
 #include "machine/machine.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "support/system.hpp"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -67,10 +68,8 @@ TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {
 // of its own.
 // Run with no standard input (as a batch job may be), the test gives itself one first.
 TEST(DosFiles, ThePcStartsWithEveryHandleClosed) {
-    if (!std::filesystem::exists("/proc/self/fd/0")) {
-        ASSERT_EQ(::open("/dev/null", O_RDONLY), 0);
-    }
-    ASSERT_TRUE(std::filesystem::exists("/proc/self/fd/0")) << "standard input is open";
+    fixture::open_standard_input();
+    ASSERT_TRUE(fixture::standard_input_open()) << "standard input is open";
     EXPECT_EQ(pc::the_pc().files, pc::no_files());
     fixture::ScratchDirectory directory;
     directory.write("data.bin", {1});
@@ -79,7 +78,7 @@ TEST(DosFiles, ThePcStartsWithEveryHandleClosed) {
         ASSERT_FALSE(opened.carry);
         EXPECT_NE(pc::the_pc().files[opened.ax], 0);
     });
-    EXPECT_TRUE(std::filesystem::exists("/proc/self/fd/0"));
+    EXPECT_TRUE(fixture::standard_input_open());
 }
 
 // DOS ignores case in names. Where several names differ from the one asked for only in case, the
@@ -89,6 +88,9 @@ TEST(DosFiles, NamesMatchWhateverTheCaseFirstInByteOrder) {
     for (const auto& [name, marker] :
          {std::pair{"start.BMP", 3}, {"Start.bmp", 2}, {"sTART.bmp", 4}, {"START.BMP", 1}})
         directory.write(name, {BYTE(marker)});
+    if (std::distance(std::filesystem::directory_iterator(directory.path()),
+                      std::filesystem::directory_iterator()) < 4)
+        GTEST_SKIP() << "this system's folders hold one name whatever its case";
     const auto first_byte_of = [](const char* name) {
         int first = -1;
         scripted::run({}, [&] {

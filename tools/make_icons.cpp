@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         const capture::Image image{size, size, icon::icon_rgba(size), true};
         if (!capture::write_png((folder / "orchard.png").string(), image)) {
-            std::fprintf(stderr, "make_icons: cannot write into %s\n", folder.c_str());
+            std::fprintf(stderr, "make_icons: cannot write into %s\n", folder.string().c_str());
             return 1;
         }
     }

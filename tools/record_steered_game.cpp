@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> bytes = replay::encode(game);
     if (bytes.empty() || !write_file(out, bytes)) {
-        std::fprintf(stderr, "record_steered_game: cannot write %s\n", out.c_str());
+        std::fprintf(stderr, "record_steered_game: cannot write %s\n", out.string().c_str());
         return 1;
     }
-    std::printf("%s: %u frames, count %04u, %zu bytes\n", out.c_str(), unsigned(game.frames),
-                unsigned(game.final_count), bytes.size());
+    std::printf("%s: %u frames, count %04u, %zu bytes\n", out.string().c_str(),
+                unsigned(game.frames), unsigned(game.final_count), bytes.size());
     return 0;
 }

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
         gif.add(shots[i].frame, int((shots[i + 1].at_us - shots[i].at_us) / 10'000));
     gif.add(shots[end_screen].frame, 300);
     written &= gif.close();
-    if (!written) std::fprintf(stderr, "screenshots: cannot write into %s\n", output.c_str());
+    if (!written)
+        std::fprintf(stderr, "screenshots: cannot write into %s\n", output.string().c_str());
     return written ? 0 : 1;
 }

@@ -27,7 +27,7 @@ CaptureFile create_capture(const std::filesystem::path& folder, const std::strin
     for (int n = 1; n <= MOST_TRIES; ++n) {
         made.path = folder / core::capture_name(program, local, extension, n);
         errno = 0;
-        made.file = std::fopen(made.path.c_str(), "wbx");
+        made.file = platform::open_new_file(made.path);
         if (made.file) return made;
         if (errno != EEXIST) break;
     }

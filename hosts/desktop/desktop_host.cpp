@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -52,13 +53,10 @@ void show_what_was_told() {
 
 // The display the environment names, asked for by name: SDL then says what went wrong with it,
 // where its search for any display only lands on one in memory. False with SDL's reason.
-bool start_named_display(std::string& error) {
+bool start_named_display(const platform::NamedDisplay& display, std::string& error) {
     SDL_VideoQuit();
-    const char* display = std::getenv("DISPLAY");
-    if (SDL_VideoInit(display ? "x11" : "wayland") == 0) return true;
-    error = (display ? std::string("DISPLAY=") + display
-                     : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")) +
-            ": " + SDL_GetError();
+    if (SDL_VideoInit(display.driver.c_str()) == 0) return true;
+    error = display.variable + "=" + display.value + ": " + SDL_GetError();
     return false;
 }
 
@@ -66,7 +64,8 @@ bool start_named_display(std::string& error) {
 // asked for by name, that is no display at all.
 bool start_sdl_video(std::string& error) {
     const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    const platform::NamedDisplay display = platform::named_display();
+    if (!named && display.driver.empty()) {
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
@@ -75,12 +74,9 @@ bool start_sdl_video(std::string& error) {
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
-    if (!named && (driver == "offscreen" || driver == "dummy")) return start_named_display(error);
+    if (!named && (driver == "offscreen" || driver == "dummy"))
+        return start_named_display(display, error);
     return true;
-}
-
-std::string base_name(const char* path) {
-    return std::filesystem::path(path).filename().string();
 }
 
 // The settings file under the command line; false with the exit code when the program is not
@@ -90,8 +86,16 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, Options& optio
     std::string output;
     bool to_stderr = false;
     exit_code = parse_options(argc, argv, the_desktop.program, options, output, to_stderr);
+    if (exit_code >= 0 && to_stderr) {
+        const std::string named = the_desktop.program + ": ";
+        const std::size_t from = output.rfind(named, 0) == 0 ? named.size() : 0;
+        const std::size_t end = output.find_last_not_of('\n');
+        platform::say_fault(the_desktop.program,
+                            output.substr(from, end == std::string::npos ? 0 : end + 1 - from));
+        return false;
+    }
     if (exit_code >= 0) {
-        std::fputs(output.c_str(), to_stderr ? stderr : stdout);
+        std::fputs(output.c_str(), stdout);
         return false;
     }
     std::vector<std::string> messages;
@@ -142,10 +146,18 @@ std::optional<replay::Game> game_to_replay(const Options& options, const std::st
 
 } // namespace
 
-int run(int argc, char** argv, const Program& program) {
+int run(int given_argc, char** given_argv, const Program& program) {
+    platform::use_parent_console();
+    // The command line in UTF-8, whatever the system gave main.
+    std::vector<std::string> arguments = platform::arguments(given_argc, given_argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int argc = given_argc;
+    char** argv = pointers.data();
     desktop = new Desktop;
     Desktop& the_desktop = *desktop;
-    the_desktop.program = base_name(argc > 0 ? argv[0] : "orchard");
+    the_desktop.program = platform::program_name(argc > 0 ? argv[0] : "orchard");
     int exit_code = 0;
     Options options;
     if (!settle_settings(argc, argv, the_desktop, options, exit_code)) return exit_code;
@@ -153,7 +165,7 @@ int run(int argc, char** argv, const Program& program) {
     std::optional<replay::Game> replay =
         game_to_replay(options, the_desktop.program, program.identity, error);
     if (!error.empty()) { // a replay that cannot be played is a bad value, said in one line
-        std::fprintf(stderr, "%s: %s\n", the_desktop.program.c_str(), error.c_str());
+        platform::say_fault(the_desktop.program, error);
         return 2;
     }
     enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard", program.pictures);
@@ -191,8 +203,7 @@ int run(int argc, char** argv, const Program& program) {
         !the_desktop.view.open(core::session().title(), settings.window, settings.fullscreen,
                                settings.scale, error, settings.window != WindowSize{},
                                settings.maximised)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", the_desktop.program.c_str(),
-                     error.c_str());
+        platform::say_fault(the_desktop.program, "cannot open a window: " + error);
         SDL_Quit();
         return 1;
     }

@@ -16,7 +16,7 @@ bool holds_a_picture(const std::filesystem::path& folder, const std::vector<std:
     for (const std::string& name : names) {
         std::error_code error;
         if (std::filesystem::is_regular_file(folder / name, error) ||
-            !pc::case_insensitive_match(folder.c_str(), name.c_str()).empty())
+            !pc::case_insensitive_match(folder.string().c_str(), name.c_str()).empty())
             return true;
     }
     return false;

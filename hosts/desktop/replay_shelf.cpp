@@ -14,7 +14,7 @@ namespace desktop {
 
 std::filesystem::path replays_folder() {
     const std::filesystem::path data = platform::data_folder();
-    return data.empty() ? data : data / "orchard" / "replays";
+    return data.empty() ? data : data / platform::OWN_FOLDER / "replays";
 }
 
 ReplayShelf::ReplayShelf(std::string program, std::filesystem::path folder)

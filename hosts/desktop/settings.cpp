@@ -2,8 +2,6 @@
 
 #include "platform/platform.hpp"
 
-#include <ini.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,7 +12,7 @@ namespace desktop {
 namespace {
 
 constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
-constexpr std::size_t LONGEST_LINE = 199; // what inih reads of a line; a longer one is refused
+constexpr std::size_t LONGEST_LINE = 199; // a longer line is refused, as it always was
 constexpr std::size_t WARNINGS_SAID = 10; // of a file's lines that cannot be used; then a count
 
 std::string_view trimmed(std::string_view text) {
@@ -38,10 +36,10 @@ std::string_view first_line_of(std::string_view text) {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
-// What a line is: inih is given each line without its indentation, so that it skips comments
-// and blank lines, reads "[name]" as a section and "name = value" (or "name: value") as a
-// setting, and never an indented line as more of the value above it. Lines it would misread
-// are refused: longer than it reads, a NUL byte, a line that sets nothing.
+// What a line is, read without its indentation: comments and blank lines are skipped, "[name]" is
+// a section and "name = value" (or "name: value") a setting, and an indented line is never more
+// of the value above it. Lines that could be misread are refused: too long, a NUL byte, a line
+// that sets nothing.
 enum class LineKind { NOTHING, SECTION, SETTING, REFUSED };
 struct Line {
     LineKind kind;
@@ -50,8 +48,8 @@ struct Line {
     std::string_view meaning{}; // the line without its indentation, its BOM and its ending
 };
 
-// Where inih's search for one of the characters stops: at the first of them, or at a ";" after
-// white space, which starts a comment; npos at neither.
+// Where a search for one of the characters stops: at the first of them, or at a ";" after white
+// space, which starts a comment; npos at neither.
 std::size_t find_or_comment(std::string_view text, std::string_view characters) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (characters.find(text[i]) != std::string_view::npos) return i;
@@ -93,12 +91,10 @@ Line classify(std::string_view line, bool first_line) {
     return {LineKind::SETTING, trimmed(meaning.substr(0, separator)), nullptr, meaning};
 }
 
-// inih with a line reader of our own, which numbers the lines, gives inih each without its
-// indentation, and a blank line for each it would misread.
+// The lines read so far, numbered, and what they said.
 struct Reading {
-    std::string_view rest; // the lines not yet read
     int line_number = 0;
-    bool in_section = false; // a section began ("[]" too, which inih names "")
+    bool in_section = false; // a section began ("[]" too)
     Settings* settings;
     std::size_t most;         // warnings kept; the others are counted
     std::size_t left_out = 0; // warnings not kept
@@ -112,19 +108,20 @@ void warn(Reading& reading, std::string reason) {
         ++reading.left_out;
 }
 
-char* next_line(char* buffer, int size, void* stream) {
-    auto& reading = *static_cast<Reading*>(stream);
-    if (reading.rest.empty()) return nullptr;
-    const std::string_view line = first_line_of(reading.rest);
-    reading.rest.remove_prefix(line.size());
-    const Line kind = classify(line, reading.line_number++ == 0);
-    if (kind.kind == LineKind::SECTION) reading.in_section = true;
-    if (kind.kind == LineKind::REFUSED) warn(reading, kind.refusal);
-    const std::string_view given = kind.kind == LineKind::REFUSED ? "" : kind.meaning;
-    const std::size_t length = std::min(given.size(), std::size_t(size - 1));
-    std::copy_n(given.data(), length, buffer); // an empty view may have no data at all
-    buffer[length] = '\0';
-    return buffer;
+// A setting's value: what follows the "=" or ":" after its name, up to a comment (" ; ..."),
+// without the white space around it; a ";" that starts the value is the value's own.
+std::string_view value_of(const Line& setting) {
+    std::string_view value =
+        setting.meaning.substr(setting.meaning.find_first_of("=:", setting.name.size()) + 1);
+    value.remove_prefix(std::min(value.size(), value.find_first_not_of(WHITESPACE)));
+    return trimmed(value.substr(0, find_or_comment(value, "")));
+}
+
+// A section's name: what its brackets hold, up to a comment, as the warning quotes it (its first
+// 49 bytes, as ever).
+std::string section_name(std::string_view meaning) {
+    const std::string_view inside = meaning.substr(1);
+    return std::string(inside.substr(0, std::min<std::size_t>(find_or_comment(inside, "]"), 49)));
 }
 
 void apply(Reading& reading, std::string_view name, std::string_view value) {
@@ -133,15 +130,6 @@ void apply(Reading& reading, std::string_view name, std::string_view value) {
     if (!row->read(value, *reading.settings))
         warn(reading, std::string(row->name) + " takes " + row->takes + ", not \"" +
                           std::string(value) + "\"; it stays as it was");
-}
-
-int handle(void* user, const char* section, const char* name, const char* value) {
-    auto& reading = *static_cast<Reading*>(user);
-    if (reading.in_section)
-        warn(reading, std::string("settings belong before any section, not in [") + section + "]");
-    else
-        apply(reading, name, value);
-    return 1; // go on: every line is looked at
 }
 
 std::string line_ending_of(std::string_view text) {
@@ -181,8 +169,23 @@ std::string capitalised(std::string text) {
 
 std::vector<SettingsWarning> read_settings(std::string_view text, Settings& settings,
                                            std::size_t most, std::size_t* left_out) {
-    Reading reading{text, 0, false, &settings, most, 0, {}};
-    ini_parse_stream(&next_line, &reading, &handle, &reading);
+    Reading reading{0, false, &settings, most, 0, {}};
+    std::string section;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::string_view line = first_line_of(rest);
+        rest.remove_prefix(line.size());
+        const Line kind = classify(line, reading.line_number++ == 0);
+        if (kind.kind == LineKind::REFUSED) warn(reading, kind.refusal);
+        if (kind.kind == LineKind::SECTION) {
+            reading.in_section = true;
+            section = section_name(kind.meaning);
+        }
+        if (kind.kind != LineKind::SETTING) continue;
+        if (reading.in_section)
+            warn(reading, "settings belong before any section, not in [" + section + "]");
+        else
+            apply(reading, kind.name, value_of(kind));
+    }
     if (left_out) *left_out = reading.left_out;
     return reading.warnings;
 }
@@ -289,7 +292,7 @@ std::filesystem::path home_folder() {
 
 std::filesystem::path settings_path() {
     const std::filesystem::path folder = platform::settings_folder();
-    return folder.empty() ? folder : folder / "orchard" / "orchard.ini";
+    return folder.empty() ? folder : folder / platform::OWN_FOLDER / "orchard.ini";
 }
 
 SettingsFile load_settings_file(const std::filesystem::path& path, Settings& settings,

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop host's settings: the defaults, the settings file a player may edit by hand
-// ($XDG_CONFIG_HOME/orchard/orchard.ini) and the command line over both. The file is read with
-// inih; at exit only the lines of settings the player changed are rewritten, into the file as it
-// is then; everything else is kept byte for byte, and the new file replaces the old in one step.
+// ($XDG_CONFIG_HOME/orchard/orchard.ini) and the command line over both. The file is read line
+// by line, each line that cannot be used named by its number; at exit only the lines of settings
+// the player changed are rewritten, into the file as it is then; everything else is
+// kept byte for byte, and the new file replaces the old in one step.
 #include "hosts/core/settings_table.hpp"
 
 #include <cstdint>

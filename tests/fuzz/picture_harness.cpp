@@ -1,4 +1,5 @@
 #include "fuzz/picture_harness.hpp"
+#include "support/system.hpp"
 
 #include "flow/game.hpp"
 #include "hosts/scripted/scripted_host.hpp"
@@ -22,8 +23,9 @@ void write(const char* name, const std::uint8_t* data, std::size_t size) {
 }
 
 bool enter_scratch_directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orchard-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
+    std::error_code error;
+    std::filesystem::current_path(fixture::make_scratch_folder("orchard-fuzz-"), error);
+    if (error) std::abort();
     return true;
 }
 

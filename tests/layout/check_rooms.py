@@ -81,7 +81,6 @@ LIBRARIES = (
     ("libpng and giflib", r"png\.h|gif_lib\.h", ("capture/", "tests/")),
     # CLI11 is heavy to compile: the two command lines only, each a library or program apart.
     ("CLI11", r"CLI/.+", ("hosts/desktop/options.cpp", "programs/headless_main.cpp")),
-    ("inih", r"ini\.h", ("hosts/desktop/settings.cpp",)),
     ("GoogleTest", r"(gtest|gmock)/.+", ("tests/",)),
     ("Google Benchmark", r"benchmark/.+", ("bench/",)),
 )

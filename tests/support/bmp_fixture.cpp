@@ -1,4 +1,5 @@
 #include "support/bmp_fixture.hpp"
+#include "support/system.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -58,9 +59,7 @@ std::string picture_shown(const pc::Hardware& pc) {
 }
 
 ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orchard-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
+    path_ = make_scratch_folder("orchard-test-");
     std::filesystem::current_path(path_);
 }
 

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Builds the Windows programs on Debian (mingw-w64), and their ZIP and MSI, in build-windows/:
+#   bash scripts/windows.sh          the programs, the tests, the ZIP and the MSI
+#   bash scripts/windows.sh --deps   only the libraries built for Windows
+#   bash scripts/windows.sh --test   all of it, then the suites under Wine
+# SDL2, libpng and giflib are built from Debian's own source packages, once: build-windows/deps/
+# keeps them, and a later run builds them again only when Debian's version changes. zlib and the
+# compiler's runtime come from Debian's mingw-w64 packages, CLI11 and googletest as Debian ships
+# them. The tests then run under Wine: ctest --test-dir build-windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix \
+  gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev libcli11-dev googletest \
+  wine wine64 wixl xvfb xdotool python3
+jobs=$(nproc)
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
+deps=$PWD/build-windows/deps
+prefix=$deps/prefix
+triplet=x86_64-w64-mingw32
+toolchain=$PWD/data/windows_toolchain.cmake
+mkdir -p "$deps/sources" "$prefix/bin" "$prefix/include" "$prefix/lib"
+
+# Debian's version of a source package, which names its cached build.
+source_version() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+# Unpacks the source package into build-windows/deps/sources/NAME; false when it was already
+# built at that version (its stamp says so).
+fetch() { # package
+  local package=$1 version
+  version=$(source_version "$package")
+  [ -n "$version" ] || { echo "windows.sh: no apt source serves $package's source" >&2; exit 1; }
+  [ "$(cat "$deps/$package.built" 2>/dev/null)" = "$version" ] && return 1
+  echo "windows.sh: building $package $version for Windows"
+  rm -rf "${deps:?}/sources/$package" "$deps/download"
+  mkdir -p "$deps/download"
+  (cd "$deps/download" && apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1 &&
+    dpkg-source -x --no-check ./*.dsc "$deps/sources/$package" >/dev/null)
+  rm -rf "$deps/download"
+  echo "$version" >"$deps/$package.version"
+}
+built() { mv "$deps/$1.version" "$deps/$1.built"; }
+
+# zlib: Debian's mingw-w64 build of it, which libpng links and the ZIP carries.
+cp -u /usr/$triplet/lib/zlib1.dll "$prefix/bin/"
+
+if fetch libsdl2; then
+  # The tests' own SDL is not built: the programs need only the library.
+  cmake -S "$deps/sources/libsdl2" -B "$deps/sources/libsdl2/build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF >/dev/null
+  cmake --build "$deps/sources/libsdl2/build" -j "$jobs" >/dev/null
+  cmake --install "$deps/sources/libsdl2/build" >/dev/null
+  built libsdl2
+fi
+if fetch libpng1.6; then
+  cmake -S "$deps/sources/libpng1.6" -B "$deps/sources/libpng1.6/build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR= \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/$triplet/lib/libz.dll.a \
+    -DZLIB_INCLUDE_DIR=/usr/$triplet/include >/dev/null
+  cmake --build "$deps/sources/libpng1.6/build" -j "$jobs" >/dev/null
+  cmake --install "$deps/sources/libpng1.6/build" >/dev/null
+  built libpng1.6
+fi
+if fetch giflib; then
+  # giflib builds with a Makefile for Unix only: its library is its few C files.
+  source=$deps/sources/giflib
+  $triplet-gcc-posix -O2 -w -shared -o "$prefix/bin/libgif-7.dll" \
+    -Wl,--out-implib,"$prefix/lib/libgif.dll.a" "$source"/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c
+  cp "$source/gif_lib.h" "$prefix/include/"
+  built giflib
+fi
+# CLI11 is headers only: Debian's, copied where no other header of the build system's lies.
+rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+mkdir -p "$prefix/share/cmake"
+cp -r /usr/include/CLI "$prefix/include/"
+cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+[ "${1:-}" = --deps ] && exit 0
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
+# The programs, and the suites that build for Windows so far: the desktop's, the platform's, the
+# settings' memory and the soak still ask POSIX for what they watch.
+cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
+  pictures icons orchard_tests orchard_picture_tests orchard_core_tests orchard_replay_tests \
+  orchard_window_loop_tests
+
+# The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
+# the programs look first), the README and the licence. It runs from any folder it is unpacked in.
+version=$(sed -n 's/^project(orchard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+name=orchard-$version-windows-x86_64
+stage=build-windows/package/$name
+rm -rf build-windows/package "build-windows/$name.zip" "build-windows/$name.msi"
+mkdir -p "$stage"
+runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+cp build-windows/orchard.exe build-windows/orchard-lower.exe build-windows/orchard-headless.exe \
+  "$prefix"/bin/{SDL2,libpng16,libgif-7,zlib1}.dll "$runtime"/{libstdc++-6,libgcc_s_seh-1}.dll \
+  /usr/$triplet/lib/libwinpthread-1.dll "$stage/"
+$triplet-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
+cp build-windows/pictures/*.bmp "$stage/"
+cp README.md "$stage/README.md"
+cp LICENSE "$stage/LICENSE.txt"
+bash scripts/windows_imports.sh "$stage"
+(cd build-windows/package && cmake -E tar cf "../$name.zip" --format=zip "$name")
+
+# The MSI, from the same files (data/windows/orchard.wxs.in).
+files="" components=""
+for file in "$stage"/*; do
+  base=$(basename "$file")
+  id=$(echo "$base" | tr -c 'A-Za-z0-9\n' '_')
+  files+="          <Component Id=\"c_$id\" Guid=\"*\" Win64=\"yes\"><File Id=\"f_$id\" Name=\"$base\" Source=\"$name/$base\" KeyPath=\"yes\"/></Component>"$'\n'
+  components+="      <ComponentRef Id=\"c_$id\"/>"$'\n'
+done
+wxs=build-windows/package/orchard.wxs
+cp build-windows/orchard.ico build-windows/package/
+python3 - "$wxs" "$version" orchard.ico "$files" "$components" <<'PYTHON'
+import sys
+out, version, icon, files, components = sys.argv[1:]
+text = open("data/windows/orchard.wxs.in").read()
+for key, value in (("@VERSION@", version), ("@ICON@", icon), ("@FILES@", files.rstrip("\n")),
+                   ("@COMPONENTS@", components.rstrip("\n"))):
+    text = text.replace(key, value)
+open(out, "w").write(text)
+PYTHON
+# wixl finds the files from the folder it runs in.
+(cd build-windows/package && wixl --arch x64 -o "../$name.msi" orchard.wxs)
+ls -l "build-windows/$name.zip" "build-windows/$name.msi"
+
+[ "${1:-}" = --test ] || exit 0
+# Under Wine (the toolchain's emulator), the suites that are built: ctest names the others
+# "NOT_BUILT", and the tests run through a POSIX shell or as another player have no Windows form.
+cd build-windows
+ctest --output-on-failure -j "$jobs" --timeout 120 \
+  -E '_NOT_BUILT$|^(settings_file_as_a_player|headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$'
