@@ -1,12 +1,13 @@
 #include "capture/file.hpp"
 
-#include <cstring>
+#include "platform/platform.hpp"
+
 #include <filesystem>
 
 namespace capture {
 
 std::string cause(int error) {
-    return std::strerror(error ? error : EIO);
+    return platform::fault_words(error);
 }
 
 void discard(const std::string& path) {

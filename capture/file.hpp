@@ -4,7 +4,7 @@
 
 namespace capture {
 
-// The system's words for an errno value ("No space left on device").
+// The platform's words for a fault it reported ("the disk is full").
 std::string cause(int error);
 // Removes an unfinished capture at path, when it is a regular file (never a device).
 void discard(const std::string& path);

@@ -1,11 +1,11 @@
 #include "capture/capture.hpp"
 #include "capture/file.hpp"
 #include "capture/nearest.hpp"
+#include "platform/platform.hpp"
 #include "screen/changed_boxes.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <gif_lib.h>
 
 namespace capture {
@@ -19,9 +19,9 @@ struct Sink {
 
 int put_bytes(GifFileType* gif, const GifByteType* data, int length) {
     auto* sink = static_cast<Sink*>(gif->UserData);
-    errno = 0;
+    platform::forget_fault();
     const std::size_t written = std::fwrite(data, 1, std::size_t(length), sink->out);
-    if (written != std::size_t(length) && !sink->error) sink->error = errno ? errno : EIO;
+    if (written != std::size_t(length) && !sink->error) sink->error = platform::last_fault();
     return int(written);
 }
 
@@ -84,8 +84,8 @@ struct GifRecorder::File {
     }
     // The bytes so far out of the program's buffer, so that a full disk shows at once.
     bool flush() {
-        errno = 0;
-        if (std::fflush(sink.out) != 0 && !sink.error) sink.error = errno ? errno : EIO;
+        platform::forget_fault();
+        if (std::fflush(sink.out) != 0 && !sink.error) sink.error = platform::last_fault();
         if (sink.error) fail(E_GIF_ERR_WRITE_FAILED);
         return why.empty();
     }
@@ -93,9 +93,9 @@ struct GifRecorder::File {
 
 GifRecorder::GifRecorder(const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
-    errno = 0;
+    platform::forget_fault();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    begin(file, path, errno);
+    begin(file, path, platform::last_fault());
 }
 
 GifRecorder::GifRecorder(std::FILE* file, const std::string& path, int width, int height)
@@ -217,9 +217,9 @@ bool GifRecorder::close() {
         file_->gif = nullptr;
         if (file_->sink.error) file_->fail(E_GIF_ERR_WRITE_FAILED);
     }
-    errno = 0;
+    platform::forget_fault();
     if (std::fclose(file_->sink.out) != 0 && !file_->sink.error) {
-        file_->sink.error = errno ? errno : EIO;
+        file_->sink.error = platform::last_fault();
         file_->fail(E_GIF_ERR_CLOSE_FAILED);
     }
     file_->sink.out = nullptr;

@@ -1,7 +1,7 @@
 #include "capture/capture.hpp"
 #include "capture/file.hpp"
+#include "platform/platform.hpp"
 
-#include <cerrno>
 #include <png.h>
 
 namespace capture {
@@ -9,24 +9,24 @@ namespace {
 
 struct Output {
     std::FILE* file;
-    int error = 0;       // errno of the write that failed
+    int error = 0;       // the fault of the write that failed (platform::last_fault)
     std::string message; // or libpng's words for what went wrong
 };
 
 void put(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<Output*>(png_get_io_ptr(png));
-    errno = 0;
+    platform::forget_fault();
     if (std::fwrite(data, 1, length, out->file) != length) {
-        out->error = errno ? errno : EIO;
+        out->error = platform::last_fault();
         png_error(png, "write failed");
     }
 }
 
 void flush(png_structp png) {
     auto* out = static_cast<Output*>(png_get_io_ptr(png));
-    errno = 0;
+    platform::forget_fault();
     if (std::fflush(out->file) != 0) {
-        out->error = errno ? errno : EIO;
+        out->error = platform::last_fault();
         png_error(png, "write failed");
     }
 }
@@ -64,9 +64,9 @@ std::string write_png(std::FILE* file, const std::string& path, const Image& ima
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = info && write_image(png, info, out, image);
     png_destroy_write_struct(&png, &info);
-    errno = 0;
+    platform::forget_fault();
     if (std::fclose(file) != 0 && written) {
-        out.error = errno ? errno : EIO;
+        out.error = platform::last_fault();
         written = false;
     }
     if (written) return {};
@@ -76,9 +76,9 @@ std::string write_png(std::FILE* file, const std::string& path, const Image& ima
 }
 
 bool write_png(const std::string& path, const Image& image, std::string* why) {
-    errno = 0;
+    platform::forget_fault();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::string failure = file ? write_png(file, path, image) : cause(errno);
+    std::string failure = file ? write_png(file, path, image) : cause(platform::last_fault());
     if (why) *why = failure;
     return failure.empty();
 }

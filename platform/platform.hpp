@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,16 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
 
 // A fault the system reports, in words: "permission denied", "the disk is full".
 std::string fault_words(int code);
+// The fault the C library's last failed call reported (a stream's write, a file's opening),
+// for fault_words; a failure that named none counts as the disk's. forget_fault() before the
+// call, so that an earlier one is not taken for it.
+int last_fault();
+void forget_fault();
+// The fault is that a file of that name was there already (open_new_file's).
+bool is_name_taken(int code);
+
+// An environment variable's value, if it is set.
+std::optional<std::string> environment(const char* name);
 
 // --- Signals that ask the process to end ---
 

@@ -181,6 +181,11 @@ void say_fault(const std::string& program, const std::string& message) {
 
 void bytes_on_standard_streams() {}
 
+std::optional<std::string> environment(const char* name) {
+    if (const char* value = std::getenv(name)) return value;
+    return std::nullopt;
+}
+
 NamedDisplay named_display() {
     if (const char* display = std::getenv("DISPLAY")) return {"x11", "DISPLAY", display};
     if (const char* display = std::getenv("WAYLAND_DISPLAY"))
@@ -410,6 +415,18 @@ std::string fault_words(int code) {
         return words;
     }
     }
+}
+
+int last_fault() {
+    return errno ? errno : EIO;
+}
+
+void forget_fault() {
+    errno = 0;
+}
+
+bool is_name_taken(int code) {
+    return code == EEXIST;
 }
 
 void on_end_signals(std::function<void(const EndSignal&)> heard) {

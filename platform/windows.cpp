@@ -321,6 +321,11 @@ std::uint64_t local_time_of_day_us() {
     return seconds * 1'000'000 + std::uint64_t(us % 1'000'000);
 }
 
+std::optional<std::string> environment(const char* name) {
+    if (const wchar_t* value = ::_wgetenv(widened(name).c_str())) return narrowed(value);
+    return std::nullopt;
+}
+
 void set_environment_default(const char* name, const char* value) {
     if (!::_wgetenv(widened(name).c_str()))
         ::_wputenv_s(widened(name).c_str(), widened(value).c_str());
@@ -425,6 +430,18 @@ std::string fault_words(int code) {
         return words;
     }
     }
+}
+
+int last_fault() {
+    return errno ? errno : EIO;
+}
+
+void forget_fault() {
+    errno = 0;
+}
+
+bool is_name_taken(int code) {
+    return code == EEXIST;
 }
 
 void on_end_signals(std::function<void(const EndSignal&)> heard) {

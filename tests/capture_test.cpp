@@ -426,16 +426,16 @@ TEST(Png, AFullDiskSaysWhyAndLeavesNoFile) {
     const capture::Image image = capture::screen_image(noisy_frame(), 960, 720);
     std::string why;
     EXPECT_FALSE(capture::write_png("/dev/full", image, &why));
-    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(why, "the disk is full");
     EXPECT_TRUE(std::filesystem::exists("/dev/full")); // a device is never removed
     {
         const fixture::FileSizeLimit limit(10'000);
         EXPECT_FALSE(capture::write_png("shot.png", image, &why));
     }
-    EXPECT_EQ(why, "File too large");
+    EXPECT_EQ(why, "file too large");
     EXPECT_FALSE(std::filesystem::exists("shot.png"));
     EXPECT_FALSE(capture::write_png("no/folder/shot.png", image, &why));
-    EXPECT_EQ(why, "No such file or directory");
+    EXPECT_EQ(why, "no such file or folder");
 }
 
 TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
@@ -445,7 +445,7 @@ TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
     {
         capture::GifRecorder recorder("/dev/full", 320, 200);
         EXPECT_FALSE(recorder.start(fixture::striped_frame().colours)); // before any frame
-        EXPECT_EQ(recorder.why(), "No space left on device");
+        EXPECT_EQ(recorder.why(), "the disk is full");
         EXPECT_FALSE(recorder.ok());
         EXPECT_FALSE(recorder.add(fixture::striped_frame(), 10));
         EXPECT_FALSE(recorder.close());
@@ -457,13 +457,13 @@ TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
         EXPECT_TRUE(recorder.start(fixture::striped_frame().colours));
         EXPECT_TRUE(recorder.ok());
         EXPECT_FALSE(recorder.add(noisy_frame(), 10)); // that frame does not fit
-        EXPECT_EQ(recorder.why(), "File too large");
+        EXPECT_EQ(recorder.why(), "file too large");
         EXPECT_FALSE(recorder.close());
     }
     EXPECT_FALSE(std::filesystem::exists("recording.gif"));
     const capture::GifRecorder nowhere("no/folder/recording.gif", 320, 200);
     EXPECT_FALSE(nowhere.ok());
-    EXPECT_EQ(nowhere.why(), "No such file or directory");
+    EXPECT_EQ(nowhere.why(), "no such file or folder");
 }
 
 } // namespace

@@ -349,7 +349,7 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
         const fixture::FileSizeLimit limit(10'000);
         captures.captures.screenshot(test_screen(1));
         ASSERT_EQ(captures.said.size(), 1u);
-        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: File too large"))
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: file too large"))
             << captures.said[0];
         EXPECT_TRUE(files_in(directory.path()).empty());
     }
@@ -358,7 +358,7 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
         const fixture::FileSizeLimit limit(100);
         captures.captures.toggle_recording(test_screen(1), 0);
         ASSERT_EQ(captures.said.size(), 1u);
-        EXPECT_TRUE(said_cannot_write(captures.said[0], ".gif: File too large"))
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".gif: file too large"))
             << captures.said[0];
         EXPECT_FALSE(captures.captures.recording());
         EXPECT_TRUE(files_in(directory.path()).empty());
@@ -373,7 +373,7 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
         // the first screen goes in, and does not fit
         captures.captures.showing(test_screen(3), 2 * A_MOMENT_US);
         ASSERT_EQ(captures.said.size(), 2u);
-        EXPECT_TRUE(said_cannot_write(captures.said[1], ".gif: File too large; recording stopped"))
+        EXPECT_TRUE(said_cannot_write(captures.said[1], ".gif: file too large; recording stopped"))
             << captures.said[1];
         EXPECT_FALSE(captures.captures.recording());
         EXPECT_TRUE(files_in(directory.path()).empty());
@@ -386,7 +386,7 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
         SaidCaptures captures(directory.path() / "file" / "Pictures");
         captures.captures.screenshot(test_screen(1));
         ASSERT_EQ(captures.said.size(), 1u);
-        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: Not a directory"))
+        EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: a part of the path is not a folder"))
             << captures.said[0];
     }
 }

@@ -2,10 +2,8 @@
 #include "hosts/core/captures.hpp"
 #include "platform/platform.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -24,14 +22,16 @@ CaptureFile create_capture(const std::filesystem::path& folder, const std::strin
     constexpr int MOST_TRIES = 10'000;
     CaptureFile made;
     const std::tm local = platform::local_time(when);
+    int fault = 0;
     for (int n = 1; n <= MOST_TRIES; ++n) {
         made.path = folder / core::capture_name(program, local, extension, n);
-        errno = 0;
+        platform::forget_fault();
         made.file = platform::open_new_file(made.path);
         if (made.file) return made;
-        if (errno != EEXIST) break;
+        fault = platform::last_fault();
+        if (!platform::is_name_taken(fault)) break;
     }
-    made.why = std::strerror(errno ? errno : EEXIST);
+    made.why = platform::fault_words(fault);
     return made;
 }
 

@@ -63,7 +63,7 @@ bool start_named_display(const platform::NamedDisplay& display, std::string& err
 // SDL falls back on a video driver that draws into memory when it finds no display; unless
 // asked for by name, that is no display at all.
 bool start_sdl_video(std::string& error) {
-    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool named = platform::environment("SDL_VIDEODRIVER").has_value();
     const platform::NamedDisplay display = platform::named_display();
     if (!named && display.driver.empty()) {
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";

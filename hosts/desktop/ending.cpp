@@ -55,8 +55,7 @@ void remember_settings() {
 }
 
 void display_lost() {
-    const char* display = std::getenv("DISPLAY");
-    end_because(std::string("the display ") + (display ? display : "") + " is gone", 1);
+    end_because("the display " + platform::named_display().value + " is gone", 1);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -142,7 +141,7 @@ std::string line_ending_of(std::string_view text) {
 bool read_whole(const std::filesystem::path& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = platform::fault_words(errno);
+        error = platform::fault_words(platform::last_fault());
         return false;
     }
     std::error_code unknown;

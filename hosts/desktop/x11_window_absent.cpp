@@ -10,4 +10,8 @@ std::optional<PointerPlace> x11_pointer(SDL_Window*) {
     return std::nullopt;
 }
 
+std::optional<bool> x11_fullscreen(SDL_Window*) {
+    return std::nullopt; // SDL's own flags say it
+}
+
 } // namespace desktop

@@ -95,7 +95,7 @@ check "a recording that cannot be written stops: the title says so" \
 check "and the sign is gone" not "$probe" sign "$window"
 gif=$(sed -n 's/^orchard: recording to \(.*\) (Shift+F12 stops)$/\1/p' "$said")
 check "the window says why" soon "$probe" notice "$window" \
-  "cannot write $gif: File too large; recording stopped"
+  "cannot write $gif: file too large; recording stopped"
 kill -TERM "$pid"; ended
 rm -f "$XDG_PICTURES_DIR"/*
 

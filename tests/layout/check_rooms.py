@@ -95,21 +95,8 @@ SYSTEM_CALL = re.compile(
     r"|strcasecmp|mkstemp|realpath|getpwuid|getuid|geteuid|readlink|fsync|umask|chmod"
     r"|fchmod|isatty|fileno|sigaction|rename|remove|strerror)\s*\(|\b(errno)\b")
 # Files whose system calls are still to move into platform/, with what they call: any other
-# call of theirs is a breach as anywhere.
-WAITING = {
-    # the environment: which display SDL will find, whether the player named a driver, the
-    # display that was lost
-    "hosts/desktop/desktop_host.cpp": {"getenv()"},
-    "hosts/desktop/ending.cpp": {"getenv()"},
-    # why a settings file could not be opened
-    "hosts/desktop/settings.cpp": {"errno"},
-    # a capture's file made only where none is, a name taken passed by, and why none could be
-    "hosts/desktop/captures.cpp": {"errno", "strerror()"},
-    # why an image could not be written, in the system's words, from the C library's streams
-    "capture/file.cpp": {"strerror()"},
-    "capture/gif.cpp": {"errno"},
-    "capture/png.cpp": {"errno"},
-}
+# call of theirs is a breach as anywhere. None are now.
+WAITING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 # Comments and literals say nothing of what a file calls.
 NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"'

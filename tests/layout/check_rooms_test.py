@@ -45,11 +45,8 @@ BREACHES = (
     ("icon/icon.cpp", "", "static const char* why() { return strerror(1); }",
      ("icon/icon.cpp", "strerror()")),
     ("pc/files.cpp", "", "static int last() { return errno; }", ("pc/files.cpp", "errno")),
-    # a file waiting to move its calls may make only those it is named with, and all of them
     ("capture/file.cpp", "", 'static const char* home() { return std::getenv("HOME"); }',
      ("capture/file.cpp", "getenv()")),
-    ("hosts/desktop/ending.cpp", 'std::getenv("DISPLAY")', "nullptr",
-     ("hosts/desktop/ending.cpp", "getenv()", "WAITING")),
     # the rooms' own headers
     ("tools/steering.cpp", "", '#include "hosts/desktop/desktop.hpp"',
      ("tools/steering.cpp", '"hosts/desktop/desktop.hpp"')),

@@ -1,6 +1,6 @@
 #pragma once
 // A disk that fills up, for tests: while the object lives, no file this process writes may grow
-// past a few bytes, and a write beyond that fails ("File too large") instead of ending the test.
+// past a few bytes, and a write beyond that fails ("file too large") instead of ending the test.
 // Where the system sets no such limit on a process (Windows), in_force says so, and the test
 // skips what it would have shown.
 #include <cstdint>
