@@ -36,6 +36,7 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         error = SDL_GetError();
         return false;
     }
+    maximised_before_fullscreen_ = maximised; // a window that opens full screen leaves it so
     SDL_StopTextInput(); // keys come as key presses; no input method gets in between
     // Not drawn yet: the first frame or the X server's word that the window is shown (an
     // exposure) draws it, whichever comes first. Black drawn here, a moment before the first
@@ -214,10 +215,15 @@ void ScreenView::redraw() {
 
 void ScreenView::toggle_fullscreen(WindowSize plain) {
     const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!fullscreen) maximised_before_fullscreen_ = maximised();
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Without a window manager to restore it, SDL would go on taking the window for as large
-    // as the screen.
-    if (fullscreen && !maximised()) SDL_SetWindowSize(window_, plain.width, plain.height);
+    // Out of full screen the window is as it was before: maximised again (a window manager
+    // reports it maximised no more while full screen), or at its plain size, which SDL would
+    // otherwise go on taking for as large as the screen where no window manager restores it.
+    if (fullscreen && maximised_before_fullscreen_)
+        SDL_MaximizeWindow(window_);
+    else if (fullscreen)
+        SDL_SetWindowSize(window_, plain.width, plain.height);
     redraw();
 }
 

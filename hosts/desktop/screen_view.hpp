@@ -79,6 +79,7 @@ class ScreenView {
     capture::Frame frame_{}; // the screen shown
     capture::Frame dimmed_frame_{};
     bool dimmed_ = false;
+    bool maximised_before_fullscreen_ = false; // what leaving full screen brings back
     Scaling scaling_ = Scaling::SHARP;
     bool have_frame_ = false;
     bool opening_finished_ = false;

@@ -413,7 +413,9 @@ class Looks(BrowserTest):
             page.wait_for(lambda: objects(page.screen(), table[198])[:1] == [(column, 180)], 5,
                           "the bucket at %d" % column)
             self.check_canvas(page, "in the game, the bucket at %d" % column)
-        self.assertGreater(page.script("return window.orchardScreens") - screens, 7)
+        # Each move of the bucket is a screen of its own at least (more when the checks above
+        # took longer than a frame).
+        self.assertGreaterEqual(page.script("return window.orchardScreens") - screens, 7)
         page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "the end screen")
         self.check_canvas(page, "the end screen")
 

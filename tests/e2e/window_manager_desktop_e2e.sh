@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The window under a window manager (openbox), as on a desktop: maximised, full screen and back
+# brings it back maximised, and the player's `maximised = true` stays as they wrote it.
+#   window_manager_desktop_e2e.sh BUILD_DIR PROBE
+source "$(dirname "$0")/lib.sh"
+ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
+openbox >/dev/null 2>&1 & manager=$!
+soon xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null
+state() { xprop -id "$window" _NET_WM_STATE; }
+maximised() { state | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && ! state | grep -q FULLSCREEN; }
+full_screen() { state | grep -q _NET_WM_STATE_FULLSCREEN; }
+
+mkdir -p "$(dirname "$ini")"
+printf 'maximised = true\n' >"$ini"
+start orchard
+check "the window opens maximised" soon maximised
+type_key F11
+check "F11: full screen" soon full_screen
+type_key F11
+check "and back: maximised again" soon maximised
+check "showing the picture" shows "$window" start.bmp
+type_key e; ended
+check "the program ends with exit code 0" test "$code" = 0
+check "the player's setting stays as they wrote it" grep -qx 'maximised = true' "$ini"
+check "and no size of the full screen is remembered" not grep -q '^window = 1280x' "$ini"
+kill "$manager" 2>/dev/null || true
+finish
