@@ -40,6 +40,10 @@ void SpeakerSound::apply() {
     if (!audible_now && !was_audible_) return; // a pitch change while audible is a switch too
     was_audible_ = audible_now;
     if (!audible_now) silent_since_ = now;
+    // A device the sound server took away (it stopped, or restarted) stands still: the next
+    // tone opens another.
+    if (device_ && audible_now && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
+        close_device();
     if (!device_ && (!audible_now || !open_device())) return;
     SDL_LockAudioDevice(device_);
     timeline_->switched(microseconds(now), audible_now, level_.hertz);
@@ -56,7 +60,7 @@ std::optional<SpeakerSound::Clock::time_point> SpeakerSound::maintain() {
 }
 
 bool SpeakerSound::open_device() {
-    if (no_device_) return false;
+    if (no_sound_at_all_) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_F32SYS;
@@ -65,14 +69,25 @@ bool SpeakerSound::open_device() {
     wanted.callback = &SpeakerSound::fill;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    // The mixer lists the stream by the game's name and as a game's, not as "Audio Stream".
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Orchard");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "the PC's speaker");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    const bool sound_system = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (sound_system)
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
-        std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", program_.c_str(),
-                     SDL_GetError());
-        no_device_ = true;
+        if (!told_no_device_)
+            std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", program_.c_str(),
+                         SDL_GetError());
+        told_no_device_ = true;
+        // With no sound system at all (no server, no card) nothing will come: it is not asked
+        // again, which would only repeat the system's own complaints. A server that is down
+        // for now (restarting) is asked again at the next tone.
+        no_sound_at_all_ = !sound_system;
         return false;
     }
+    told_no_device_ = false; // a device back after a loss is said lost again next time
     timeline_ = std::make_unique<SpeakerTimeline>(got.freq);
     timeline_->set_gain(level_.volume);
     SDL_PauseAudioDevice(device_, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The speaker on the desktop's sound device. The device is opened with the first tone and
 // closed again after a short silence, so that nothing runs while the speaker is silent; with no
-// device the game plays silently, after one line on standard error.
+// device the game plays silently, after one line on standard error, and a sound server that
+// comes back (restarted) is heard again from the next tone.
 #include "hosts/core/sound.hpp"
 #include "hosts/desktop/speaker_timeline.hpp"
 
@@ -36,7 +37,8 @@ class SpeakerSound {
     std::string program_;
     core::Level level_{};
     bool was_audible_ = false;
-    bool no_device_ = false; // said once; the game goes on silently
+    bool told_no_device_ = false;  // said once while there is none; the game goes on silently
+    bool no_sound_at_all_ = false; // no sound system to ask again
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<SpeakerTimeline> timeline_;
     Clock::time_point silent_since_{};
