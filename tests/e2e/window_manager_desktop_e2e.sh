@@ -4,8 +4,9 @@
 #   window_manager_desktop_e2e.sh BUILD_DIR PROBE
 source "$(dirname "$0")/lib.sh"
 ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
-openbox >/dev/null 2>&1 & manager=$!
-soon xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null
+# The window manager runs its start-up command once it manages the screen's windows.
+openbox --startup "touch $scratch/managing" >/dev/null 2>&1 & manager=$!
+within_tenths=300 soon test -e "$scratch/managing"
 state() { xprop -id "$window" _NET_WM_STATE; }
 maximised() { state | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && ! state | grep -q FULLSCREEN; }
 full_screen() { state | grep -q _NET_WM_STATE_FULLSCREEN; }
@@ -13,11 +14,12 @@ full_screen() { state | grep -q _NET_WM_STATE_FULLSCREEN; }
 mkdir -p "$(dirname "$ini")"
 printf 'maximised = true\n' >"$ini"
 start orchard
-check "the window opens maximised" soon maximised
+slowly() { within_tenths=150 soon "$@"; } # a program under the sanitizers starts slowly
+check "the window opens maximised" slowly maximised
 type_key F11
-check "F11: full screen" soon full_screen
+check "F11: full screen" slowly full_screen
 type_key F11
-check "and back: maximised again" soon maximised
+check "and back: maximised again" slowly maximised
 check "showing the picture" shows "$window" start.bmp
 type_key e; ended
 check "the program ends with exit code 0" test "$code" = 0
