@@ -72,26 +72,17 @@
     }
   }
 
-  // The screen as the program drew it, and the canvas that shows it: drawn at a
-  // whole multiple of its size with crisp pixels, which the browser then scales to the box the
-  // module places it in.
-  const small = document.createElement("canvas"); // the screen's size, once the module says
-  const smallContext = small.getContext("2d");
-  // Desynchronized: the canvas hands each new screen straight to the browser's display
-  // compositor, not through the page's own (a commit of the page for every screen cost the
-  // compositor thread about as much as the drawing itself).
+  // The screen as the program drew it, in a canvas of the screen's own size, which the
+  // browser's compositor scales to the box the module places it in, each pixel a crisp block
+  // (image-rendering: pixelated). Only the boxes that changed are drawn, and a screen's worth of
+  // pixels is all the compositor takes in: a canvas of the box's own pixels cost the page's
+  // drawing and the compositor's scaling many times that, for the same picture.
   const context = canvas.getContext("2d", { desynchronized: true });
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    const across = canvas.width / small.width, down = canvas.height / small.height;
-    context.imageSmoothingEnabled = false;
-    // Every box into the small canvas first: the large one then takes one copy of it, not one
-    // for each box.
-    const parts = boxes || [[0, 0, small.width, small.height]];
-    for (const [x, y, w, h] of parts) smallContext.putImageData(image, 0, 0, x, y, w, h);
-    for (const [x, y, w, h] of parts)
-      context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
+    for (const [x, y, w, h] of boxes || [[0, 0, canvas.width, canvas.height]])
+      context.putImageData(image, 0, 0, x, y, w, h);
   }
   function layout() {
     if (!current) return;
@@ -100,23 +91,8 @@
     const [left, top, width, height] = current.HEAPF64.subarray(place, place + 4);
     Object.assign(canvas.style, {
       left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
-    const ratio = window.devicePixelRatio || 1;
-    const across = Math.max(1, Math.ceil(width * ratio / small.width - 0.001));
-    const down = Math.max(1, Math.ceil(height * ratio / small.height - 0.001));
-    if (canvas.width !== small.width * across || canvas.height !== small.height * down) {
-      canvas.width = small.width * across;
-      canvas.height = small.height * down;
-      redraw();
-    }
   }
   new ResizeObserver(layout).observe(screen); // the window, full screen, the bar beside it
-  // The display's pixels per CSS pixel change on their own too (the window moved to another
-  // monitor): heard for the ratio of now, and again for each new one.
-  function followRatio() {
-    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener(
-      "change", () => { layout(); followRatio(); }, { once: true });
-  }
-  followRatio();
 
   // The speaker: a square wave (the browser's own is band-limited) at the gain the module
   // gives, faded over its time. Sound may start only after a key or a touch; after a silence
@@ -328,9 +304,9 @@
   const orchard = {
     show(rgba, boxes, count) {
       if (!image || image.data.buffer !== current.HEAPU8.buffer) {
-        const bytes = small.width * small.height * 4;
+        const bytes = canvas.width * canvas.height * 4;
         image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, bytes),
-          small.width, small.height);
+          canvas.width, canvas.height);
       }
       const parts = [];
       for (let i = 0; i < count; ++i)
@@ -556,8 +532,11 @@
         if (generation !== programs) return;
         current = this;
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
-        small.width = facts.width;
-        small.height = facts.height;
+        if (canvas.width !== facts.width || canvas.height !== facts.height) {
+          canvas.width = facts.width;
+          canvas.height = facts.height;
+          image = null;
+        }
         document.documentElement.style.setProperty("--paused-brightness", facts.pausedBrightness);
         pauseButton.title = "Pause (" + facts.keys.pause + ")";
         document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";
