@@ -479,10 +479,17 @@
   // Safari's own pinch, which older ones let zoom whatever touch-action says.
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
-  // Game controllers: while one is connected, each animation frame hands the module every pad's
-  // buttons and axes as the browser gives them (its "standard" layout); the module knows which
-  // is which. A pad gone is said once, and with none left the polling stops.
-  let padsPolling = 0, padsSeen = new Set();
+  // Game controllers. A browser shows a page its pads only while the page listens for them
+  // (gamepadconnected), and Chromium, for as long as a page listens, reads every device 250
+  // times a second on a thread of its own, with no pad there too: about 1 % of a core, as much
+  // as the whole game's drawing. So the page listens for LOOK_MS in every LOOK_EVERY_MS, which
+  // finds a pad used here before, and a new one whose button is held meanwhile (a browser shows
+  // a new pad only once one of its buttons is pressed). While one is connected, each animation
+  // frame hands the module every pad's buttons and axes as the browser gives them (its
+  // "standard" layout); the module knows which is which. A pad gone is said once, and with none
+  // left the page goes back to looking.
+  const LOOK_MS = 100, LOOK_EVERY_MS = 1000;
+  let padsPolling = 0, padsSeen = new Set(), looking = 0;
   function pollPads() {
     const seen = new Set();
     for (const pad of navigator.getGamepads()) {
@@ -497,11 +504,30 @@
     }
     for (const index of padsSeen) if (!seen.has(index) && current) current._web_gamepad_gone(index);
     padsSeen = seen;
-    padsPolling = seen.size ? requestAnimationFrame(pollPads) : 0;
+    if (seen.size) {
+      padsPolling = requestAnimationFrame(pollPads);
+    } else {
+      padsPolling = 0;
+      stopListening(); // the browser reads its devices no more
+    }
   }
-  window.addEventListener("gamepadconnected", () => {
-    if (!padsPolling && navigator.getGamepads) padsPolling = requestAnimationFrame(pollPads);
-  });
+  function padFound() {
+    clearTimeout(looking);
+    if (!padsPolling) padsPolling = requestAnimationFrame(pollPads);
+  }
+  function stopListening() {
+    window.removeEventListener("gamepadconnected", padFound);
+    looking = setTimeout(lookForPads, LOOK_EVERY_MS - LOOK_MS);
+  }
+  function lookForPads() {
+    window.addEventListener("gamepadconnected", padFound);
+    looking = setTimeout(() => {
+      // A pad the browser showed before the page listened comes with no event.
+      if (Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) padFound();
+      else stopListening();
+    }, LOOK_MS);
+  }
+  if (navigator.getGamepads) lookForPads();
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
