@@ -74,10 +74,12 @@
 
   // The screen as the program drew it, in a canvas of the screen's own size, which the
   // browser's compositor scales to the box the module places it in, each pixel a crisp block
-  // (image-rendering: pixelated). Only the boxes that changed are drawn, and a screen's worth of
-  // pixels is all the compositor takes in: a canvas of the box's own pixels cost the page's
-  // drawing and the compositor's scaling many times that, for the same picture.
-  const context = canvas.getContext("2d", { desynchronized: true });
+  // (image-rendering: pixelated), as the desktop's sharp scale does. Only the boxes that changed
+  // are drawn, and the compositor takes in 64000 pixels a screen: a canvas drawn at a whole
+  // multiple of the screen and scaled down smoothly took 12 times as many at one device pixel
+  // a CSS pixel (42 at two), twice the compositor's time and a third more of the page's, for a
+  // softer picture. Not desynchronized: with so small a canvas that saved nothing measurable.
+  const context = canvas.getContext("2d");
   let image = null;
   function redraw(boxes) {
     if (!image) return;
@@ -481,14 +483,14 @@
 
   // Game controllers. A browser shows a page its pads only while the page listens for them
   // (gamepadconnected), and Chromium, for as long as a page listens, reads every device 250
-  // times a second on a thread of its own, with no pad there too: about 1 % of a core, as much
-  // as the whole game's drawing. So the page listens for LOOK_MS in every LOOK_EVERY_MS, which
-  // finds a pad used here before, and a new one whose button is held meanwhile (a browser shows
-  // a new pad only once one of its buttons is pressed). While one is connected, each animation
-  // frame hands the module every pad's buttons and axes as the browser gives them (its
-  // "standard" layout); the module knows which is which. A pad gone is said once, and with none
-  // left the page goes back to looking.
-  const LOOK_MS = 100, LOOK_EVERY_MS = 1000;
+  // times a second on a thread of its own, with no pad there too: about 0.8 % of a core, a
+  // quarter of what the game's play costs. So the page listens for LOOK_MS in every
+  // LOOK_EVERY_MS, which finds a pad used here before, and a new one whose button is held
+  // meanwhile (a browser shows a new pad only once one of its buttons is pressed). While one is
+  // connected, each animation frame hands the module every pad's buttons and axes as the
+  // browser gives them (its "standard" layout); the module knows which is which. A pad gone is
+  // said once, and with none left the page goes back to looking.
+  const LOOK_MS = 50, LOOK_EVERY_MS = 1000;
   let padsPolling = 0, padsSeen = new Set(), looking = 0;
   function pollPads() {
     const seen = new Set();
