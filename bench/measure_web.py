@@ -3,7 +3,8 @@
 to the home picture drawn on a throttled phone network (1.6 Mbit/s, 150 ms round trip) with the
 site served gzip-compressed as a static host serves it (and, for comparison, uncompressed), and
 the processor the whole browser (every Chromium process) uses on the home screen and while
-playing, against a blank page given the same input in the same run.
+playing, against a blank page given the same input in the same run; and on the home screen, a
+blank page that listens for game controllers all the time, with none there, against the blank one.
 
     bench/measure_web.py [SITE_FOLDER] [--window WxH] [--scale F] [--only load|cost]
                          [--replay FILE | --build BUILD]
