@@ -3,7 +3,8 @@
 to the home picture drawn on a throttled phone network (1.6 Mbit/s, 150 ms round trip) with the
 site served gzip-compressed as a static host serves it (and, for comparison, uncompressed), and
 the processor the whole browser (every Chromium process) uses on the home screen and while
-playing, against a blank page given the same input in the same run.
+playing, against a blank page given the same input in the same run; and on the home screen, a
+blank page that listens for game controllers all the time, with none there, against the blank one.
 
     bench/measure_web.py [SITE_FOLDER] [--window WxH] [--scale F] [--only load|cost]
                          [--replay FILE | --build BUILD]
@@ -61,9 +62,14 @@ COMPRESSED = (".html", ".js", ".wasm", ".bmp", ".ico")
 files = {"/" + f.name: f.read_bytes() for f in sorted(site.iterdir()) if f.is_file()}
 files["/blank.html"] = (b"<!doctype html><html lang=en><head><meta charset=utf-8>"
                         b"<title>blank</title></head><body style='background:#000'></body></html>")
+# The same blank page listening for game controllers all the time, as a page that plays with
+# one could: what the browser spends on that listening alone, with no pad there.
+files["/listening.html"] = files["/blank.html"].replace(
+    b"</body>", b"<script>addEventListener('gamepadconnected', () => {})</script></body>")
 packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items()
           if name.endswith(COMPRESSED)}
-sizes = {n[1:]: len(packed.get(n, d)) for n, d in files.items() if n != "/blank.html"}
+sizes = {n[1:]: len(packed.get(n, d)) for n, d in files.items()
+         if n not in ("/blank.html", "/listening.html")}
 
 
 def serve(compress, port=0):
@@ -235,18 +241,24 @@ def browser_threads(driver):
         what = kind(pid)
         try:
             for task in pathlib.Path("/proc/%d/task" % pid).iterdir():
-                ran = int((task / "schedstat").read_text().split()[0])
+                ran, _, slices = (int(n) for n in (task / "schedstat").read_text().split())
                 name = (task / "comm").read_text().strip()
                 times[(what, pid, int(task.name), name)] = ran
+                times[("wake-ups", pid, int(task.name), name)] = slices
         except OSError:
             continue
     return times
 
 
 def share(before, after, seconds):
-    """Per process kind and per thread name, the share of one core used, in %."""
+    """Per process kind and per thread name, the share of one core used, in %; and, as kind
+    "wake-ups", each thread name's times on a core a second."""
     kinds, threads = {}, {}
     for key, ran in after.items():
+        if key[0] == "wake-ups":
+            woke = (ran - before.get(key, 0)) / seconds
+            threads[("wake-ups", key[3])] = threads.get(("wake-ups", key[3]), 0) + woke
+            continue
         used = (ran - before.get(key, 0)) / 1e9 / seconds * 100
         kinds[key[0]] = kinds.get(key[0], 0) + used
         threads[(key[0], key[3])] = threads.get((key[0], key[3]), 0) + used
@@ -369,14 +381,15 @@ def measure(base, replay, number):
     """A browser on the game's page and one on the blank page, side by side, their home screens
     idle; then two more, the game's page playing the replay from its address and the blank page,
     given the same pointer moves, from a little after the game began."""
-    game, blank = browser(), browser()
+    game, blank, listening = browser(), browser(), browser()
     game.get(base + "index.html")
     blank.get(base + "blank.html")
+    listening.get(base + "listening.html")
     wait_for_picture(game)
     time.sleep(1)
-    home = idle((game, blank), args.seconds)
-    close(game)
-    close(blank)
+    home = idle((game, blank, listening), args.seconds)
+    for driver in (game, blank, listening):
+        close(driver)
 
     game, blank = browser(), browser()
     game.get(base + "index.html#replay=" + replay)
@@ -400,7 +413,11 @@ def measure(base, replay, number):
                          "screen; the replay %s at the end): not a figure of play, none reported"
                          % (number, drawn, longest, "still playing" if replaying else "over"))
     return {"index.html": (home[0], playing[0], drawn, canvas),
-            "blank.html": (home[1], playing[1], drawn, canvas)}
+            "blank.html": (home[1], playing[1], drawn, canvas),
+            "listening.html": (home[2],)}
+
+
+POLLING = ("browser", "Gamepad polling")
 
 
 def mean(tables):
@@ -436,10 +453,23 @@ def processor():
         for what in sorted(set(game) | set(blank)):
             print("    %-14s %6.2f %%  blank %6.2f %%" % (what, game.get(what, 0),
                                                         blank.get(what, 0)))
+        if index == 0:
+            totals = [(sum(r["listening.html"][0][0].values()), sum(r["blank.html"][0][0].values()))
+                      for r in rounds]
+            above = sorted(g - b for g, b in totals)
+            print("    a blank page that listens for game controllers, none there: %.2f %% above "
+                  "the blank page (rounds: %s)" % (statistics.median(above),
+                                                   " ".join("%.2f" % a for a in above)))
+            for page in ("listening.html", "index.html"):
+                threads = mean([r[page][0][1] for r in rounds])
+                print("    the browser's thread that polls game controllers, %-14s %.2f %%, "
+                      "%.0f wake-ups a second" % (page + ":", threads.get(POLLING, 0),
+                                                  threads.get(("wake-ups", POLLING[1]), 0)))
         if index == 1:
             game = mean([r["index.html"][index][1] for r in rounds])
             blank = mean([r["blank.html"][index][1] for r in rounds])
-            top = sorted(game.items(), key=lambda kv: -(kv[1] - blank.get(kv[0], 0)))[:10]
+            top = sorted(((key, used) for key, used in game.items() if key[0] != "wake-ups"),
+                         key=lambda kv: -(kv[1] - blank.get(kv[0], 0)))[:10]
             print("    the threads that did most of the difference:")
             for (what, name), used in top:
                 print("      %-14s %-22s %6.2f %%  blank %6.2f %%" % (

@@ -72,26 +72,19 @@
     }
   }
 
-  // The screen as the program drew it, and the canvas that shows it: drawn at a
-  // whole multiple of its size with crisp pixels, which the browser then scales to the box the
-  // module places it in.
-  const small = document.createElement("canvas"); // the screen's size, once the module says
-  const smallContext = small.getContext("2d");
-  // Desynchronized: the canvas hands each new screen straight to the browser's display
-  // compositor, not through the page's own (a commit of the page for every screen cost the
-  // compositor thread about as much as the drawing itself).
-  const context = canvas.getContext("2d", { desynchronized: true });
+  // The screen as the program drew it, in a canvas of the screen's own size, which the
+  // browser's compositor scales to the box the module places it in, each pixel a crisp block
+  // (image-rendering: pixelated), as the desktop's sharp scale does. Only the boxes that changed
+  // are drawn, and the compositor takes in 64000 pixels a screen: a canvas drawn at a whole
+  // multiple of the screen and scaled down smoothly took 12 times as many at one device pixel
+  // a CSS pixel (42 at two), twice the compositor's time and a third more of the page's, for a
+  // softer picture. Not desynchronized: with so small a canvas that saved nothing measurable.
+  const context = canvas.getContext("2d");
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    const across = canvas.width / small.width, down = canvas.height / small.height;
-    context.imageSmoothingEnabled = false;
-    // Every box into the small canvas first: the large one then takes one copy of it, not one
-    // for each box.
-    const parts = boxes || [[0, 0, small.width, small.height]];
-    for (const [x, y, w, h] of parts) smallContext.putImageData(image, 0, 0, x, y, w, h);
-    for (const [x, y, w, h] of parts)
-      context.drawImage(small, x, y, w, h, x * across, y * down, w * across, h * down);
+    for (const [x, y, w, h] of boxes || [[0, 0, canvas.width, canvas.height]])
+      context.putImageData(image, 0, 0, x, y, w, h);
   }
   function layout() {
     if (!current) return;
@@ -100,23 +93,8 @@
     const [left, top, width, height] = current.HEAPF64.subarray(place, place + 4);
     Object.assign(canvas.style, {
       left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
-    const ratio = window.devicePixelRatio || 1;
-    const across = Math.max(1, Math.ceil(width * ratio / small.width - 0.001));
-    const down = Math.max(1, Math.ceil(height * ratio / small.height - 0.001));
-    if (canvas.width !== small.width * across || canvas.height !== small.height * down) {
-      canvas.width = small.width * across;
-      canvas.height = small.height * down;
-      redraw();
-    }
   }
   new ResizeObserver(layout).observe(screen); // the window, full screen, the bar beside it
-  // The display's pixels per CSS pixel change on their own too (the window moved to another
-  // monitor): heard for the ratio of now, and again for each new one.
-  function followRatio() {
-    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener(
-      "change", () => { layout(); followRatio(); }, { once: true });
-  }
-  followRatio();
 
   // The speaker (speaker.js): its context made at the first key or touch, as browsers ask.
   const Context = window.AudioContext || window.webkitAudioContext;
@@ -301,9 +279,9 @@
   const orchard = {
     show(rgba, boxes, count) {
       if (!image || image.data.buffer !== current.HEAPU8.buffer) {
-        const bytes = small.width * small.height * 4;
+        const bytes = canvas.width * canvas.height * 4;
         image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, bytes),
-          small.width, small.height);
+          canvas.width, canvas.height);
       }
       const parts = [];
       for (let i = 0; i < count; ++i)
@@ -475,10 +453,17 @@
   // Safari's own pinch, which older ones let zoom whatever touch-action says.
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
-  // Game controllers: while one is connected, each animation frame hands the module every pad's
-  // buttons and axes as the browser gives them (its "standard" layout); the module knows which
-  // is which. A pad gone is said once, and with none left the polling stops.
-  let padsPolling = 0, padsSeen = new Set();
+  // Game controllers. A browser shows a page its pads only while the page listens for them
+  // (gamepadconnected), and Chromium, for as long as a page listens, reads every device 250
+  // times a second on a thread of its own, with no pad there too: about 0.8 % of a core, a
+  // quarter of what the game's play costs. So the page listens for LOOK_MS in every
+  // LOOK_EVERY_MS, which finds a pad used here before, and a new one whose button is held
+  // meanwhile (a browser shows a new pad only once one of its buttons is pressed). While one is
+  // connected, each animation frame hands the module every pad's buttons and axes as the
+  // browser gives them (its "standard" layout); the module knows which is which. A pad gone is
+  // said once, and with none left the page goes back to looking.
+  const LOOK_MS = 50, LOOK_EVERY_MS = 1000;
+  let padsPolling = 0, padsSeen = new Set(), looking = 0;
   function pollPads() {
     const seen = new Set();
     for (const pad of navigator.getGamepads()) {
@@ -493,11 +478,30 @@
     }
     for (const index of padsSeen) if (!seen.has(index) && current) current._web_gamepad_gone(index);
     padsSeen = seen;
-    padsPolling = seen.size ? requestAnimationFrame(pollPads) : 0;
+    if (seen.size) {
+      padsPolling = requestAnimationFrame(pollPads);
+    } else {
+      padsPolling = 0;
+      stopListening(); // the browser reads its devices no more
+    }
   }
-  window.addEventListener("gamepadconnected", () => {
-    if (!padsPolling && navigator.getGamepads) padsPolling = requestAnimationFrame(pollPads);
-  });
+  function padFound() {
+    clearTimeout(looking);
+    if (!padsPolling) padsPolling = requestAnimationFrame(pollPads);
+  }
+  function stopListening() {
+    window.removeEventListener("gamepadconnected", padFound);
+    looking = setTimeout(lookForPads, LOOK_EVERY_MS - LOOK_MS);
+  }
+  function lookForPads() {
+    window.addEventListener("gamepadconnected", padFound);
+    looking = setTimeout(() => {
+      // A pad the browser showed before the page listened comes with no event.
+      if (Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) padFound();
+      else stopListening();
+    }, LOOK_MS);
+  }
+  if (navigator.getGamepads) lookForPads();
 
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
@@ -528,8 +532,11 @@
         if (generation !== programs) return;
         current = this;
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
-        small.width = facts.width;
-        small.height = facts.height;
+        if (canvas.width !== facts.width || canvas.height !== facts.height) {
+          canvas.width = facts.width;
+          canvas.height = facts.height;
+          image = null;
+        }
         document.documentElement.style.setProperty("--paused-brightness", facts.pausedBrightness);
         pauseButton.title = "Pause (" + facts.keys.pause + ")";
         document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";

@@ -27,6 +27,17 @@ class PadPage(unittest.TestCase):
     def setUp(self):
         self.page = Page("index.html")
         self.page.script(STUB)
+        self.found()
+
+    def found(self):
+        """Waits for the page to read the pad each frame: it listens for pads now and then, and
+        the one the browser showed before may have come between."""
+        self.page.wait_for(lambda: self.polls_in(3) >= 3, 5, "the page reading the pad")
+
+    def polls_in(self, count):
+        polls = self.page.script("return window.testPadPolls")
+        self.frames(count)
+        return self.page.script("return window.testPadPolls") - polls
 
     def tearDown(self):
         self.assertEqual(self.page.console(), [], "the console shows no error or warning")
@@ -87,13 +98,23 @@ class PadPage(unittest.TestCase):
 
     def test_the_page_polls_only_while_a_pad_is_connected(self):
         page = self.page
-        self.frames(2)
-        self.assertGreater(page.script("return window.testPadPolls"), 0)
+        self.assertGreaterEqual(self.polls_in(10), 10, "each frame while one is there")
         page.script("window.testPad = null")
         self.frames(2)  # the poll finds none and stops
-        polls = page.script("return window.testPadPolls")
-        self.frames(10)
-        self.assertEqual(page.script("return window.testPadPolls"), polls)
+        # Now and then the page looks whether one came: at most once in those frames.
+        self.assertLessEqual(self.polls_in(10), 1)
+
+    def test_a_pad_that_comes_during_a_game_plays_it(self):
+        page = self.page
+        page.script("window.keptPad = window.testPad; window.testPad = null")
+        self.frames(2)
+        page.press("p")
+        self.assertTrue(page.shows("wallgm.bmp", 0.9))
+        # Its browser tells of it only when it asks, with no event: the page's look finds it.
+        page.script("window.testPad = window.keptPad")
+        self.found()
+        self.push(1.0)
+        page.wait_for(lambda: self.bucket_x() == RIGHTMOST, 5, "the stick steers")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -29,7 +29,7 @@ BLACK = (0, 0, 0)
 CATCH_HERTZ = 1193182 / 2712
 FULL_GAIN = 0.18
 # Pictures of the page are taken on a display of 4 pixels a CSS pixel, where each screen pixel
-# is a block so large that its middle is of its colour alone, however the browser scales.
+# is a block of many pixels whose edges a blend would show.
 SHOT_RATIO = 4
 
 # Before the page's scripts: every call the page makes on its audio nodes is noted, in order,
@@ -277,13 +277,24 @@ class Downloads:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def blend_of(seen, screen, x, y):
-    """Whether each of the colour's parts lies within those of the screen pixel at (x, y) and
-    its neighbours (3 levels either side), as smoothing blends them."""
-    near = [screen[j][i] for j in range(max(y - 1, 0), min(y + 2, len(screen)))
-            for i in range(max(x - 1, 0), min(x + 2, len(screen[0])))]
-    return all(min(c[part] for c in near) - 3 <= seen[part] <= max(c[part] for c in near) + 3
-               for part in range(3))
+def crisp_difference(shot, screen, box):
+    """How many of the display's pixels inside the box (x, y, width, height, in the shot's
+    pixels; its edge pixel left out) show another colour than the screen pixel they lie in,
+    or than one beside it, where the block's edge falls between two display pixels: each screen
+    pixel one crisp block, no blend of neighbours anywhere."""
+    x, y, w, h = box
+    small = Image.new("RGB", (320, 200))
+    small.putdata([pixel for row in screen for pixel in row])
+    expected = Image.new("RGB", shot.size, BLACK)
+    expected.paste(small.resize((round(w), round(h)), Image.NEAREST), (round(x), round(y)))
+    inside = (int(x) + 1, int(y) + 1, int(x + w) - 1, int(y + h) - 1)
+    bad = None
+    for dx in (-1, 0, 1):
+        for dy in (-1, 0, 1):
+            parts = ImageChops.difference(shot, ImageChops.offset(expected, dx, dy)).split()
+            differs = ImageChops.lighter(ImageChops.lighter(parts[0], parts[1]), parts[2])
+            bad = differs if bad is None else ImageChops.darker(bad, differs)
+    return sum(bad.crop(inside).histogram()[1:])
 
 
 def gif_seconds(path):
@@ -315,8 +326,7 @@ class Looks(BrowserTest):
         self.assertEqual(shown["wrong"], 0, "%s: the canvas shows the screen's picture" % why)
 
     def check_place(self, page, why):
-        """The canvas is the largest 4:3 box the screen's area holds, in its middle, drawn with
-        at least as many pixels as the box has on the display."""
+        """The canvas is the largest 4:3 box the screen's area holds, in its middle."""
         places = page.script(PLACES)
         left, top, width, height = places["screen"]
         x, y, w, h = places["picture"]
@@ -326,9 +336,9 @@ class Looks(BrowserTest):
         self.assertLessEqual(h, height + 1, why)
         self.assertAlmostEqual(x - left, (width - w) / 2, delta=1, msg="%s: centred across" % why)
         self.assertAlmostEqual(y - top, (height - h) / 2, delta=1, msg="%s: centred down" % why)
-        backing = places["backing"]
-        self.assertGreaterEqual(backing[0], w * places["ratio"] - 1, why)
-        self.assertGreaterEqual(backing[1], h * places["ratio"] - 1, why)
+        # The screen's own pixels, which the browser scales to the box (check_seen looks at
+        # what that shows).
+        self.assertEqual(places["backing"], [320, 200], why)
         return places
 
     def screenshot(self, page):
@@ -340,23 +350,25 @@ class Looks(BrowserTest):
 
     def check_seen(self, page, why):
         """A picture of the page shows the screen's picture in the centred 4:3 box, black
-        around it: the middle of each screen pixel's block shows its colour, or where the
-        browser scales the canvas down smoothly, a blend of it and its neighbours'."""
+        around it, each screen pixel a block of its own colour to its edges."""
         shot = self.screenshot(page)
         screen = page.screen()
         width, height = shot.size
         w = min(width, height * 4 / 3)
         h = w * 3 / 4
         left, top = (width - w) / 2, (height - h) / 2
-        wrong = []
-        for y in range(200):
-            for x in range(320):
-                seen = shot.getpixel((int(left + (x + 0.5) * w / 320),
-                                      int(top + (y + 0.5) * h / 200)))
-                if not blend_of(seen, screen, x, y):
-                    wrong.append((x, y, seen, screen[y][x]))
-        self.assertLess(len(wrong), 64, "%s: %d pixels seen wrong, as %s" % (why, len(wrong),
-                                                                            wrong[:3]))
+        # The blocks' edges where the page placed the canvas, in the shot's pixels: the browser
+        # puts its edges on whole CSS pixels.
+        places = page.script(PLACES)
+        scale = width / places["screen"][2]
+        px, py, pw, ph = places["picture"]
+        edges = [round(px) - places["screen"][0], round(py) - places["screen"][1],
+                 round(px + pw) - places["screen"][0], round(py + ph) - places["screen"][1]]
+        box = [edges[0] * scale, edges[1] * scale, (edges[2] - edges[0]) * scale,
+               (edges[3] - edges[1]) * scale]
+        wrong = crisp_difference(shot, screen, box)
+        self.assertEqual(wrong, 0, "%s: %d pixels of the picture seen in no screen pixel's "
+                         "colour of their place" % (why, wrong))
         for point in [(left / 2, height / 2), (width - left / 2, height / 2), (width / 2, top / 2),
                       (width / 2, height - top / 2)]:
             point = (min(int(point[0]), width - 1), min(int(point[1]), height - 1))
