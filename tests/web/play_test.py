@@ -572,6 +572,21 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.shows("Instru.bmp"), "the tap opened the instructions")
         self.assertFalse(page.script(sign_shown), "and no longer says it is loading")
 
+    def test_each_page_has_its_programs_title_before_the_program_runs(self):
+        for name, title in [("index.html", "Orchard"),
+                            ("lower.html", "Orchard (lowercase letters only)")]:
+            with self.subTest(name):
+                page = self.open()
+                page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WHEN_HELD})
+                page.driver.get(web_test.URL + name)
+                self.assertFalse(page.script("return window.orchardShown || 0"), "not started")
+                self.assertEqual(page.script("return document.title"), title, "while it loads")
+                page.script("orchardRelease()")
+                page.wait_for(lambda: page.script("return window.orchardShown || 0"))
+                self.assertEqual(page.script("return document.title"), title, "once it runs")
+                page.close()
+                self.page = None
+
     def test_the_home_picture_shows_before_the_others_have_come(self):
         def hold_the_others(driver):  # their requests are held, never answered
             driver.execute_cdp_cmd("Fetch.enable", {"patterns": [
