@@ -6,6 +6,7 @@ Headless Chromium through ChromeDriver, the site served on 127.0.0.1 by the test
     play_test.py SITE_FOLDER
 """
 import functools
+import http.server
 import math
 import os
 import pathlib
@@ -13,6 +14,7 @@ import shutil
 import struct
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -40,6 +42,42 @@ WHEN_HELD = """(() => {
     } }; } });
   window.orchardRelease = () => held.splice(0).forEach((go) => go());
 })();"""
+
+
+class HeldScript:
+    """The site served on an address of its own (a first visit, with no service worker), where
+    the module's script, orchard.js, is held back until release(): the page shows its buttons
+    but none of its own scripts has run, as on a slow network."""
+
+    def __init__(self):
+        self.gate = threading.Event()
+        gate = self.gate
+
+        class Holding(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=str(web_test.SITE), **kwargs)
+
+            def do_GET(self):
+                if self.path == "/favicon.ico":  # the opening page's
+                    self.path = "/orchard.ico"
+                if self.path.split("?")[0] == "/orchard.js":
+                    gate.wait(60)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Holding)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def release(self):
+        self.gate.set()
+
+    def close(self):
+        self.gate.set()
+        self.server.shutdown()
+        self.server.server_close()
 
 
 @functools.lru_cache(maxsize=None)
@@ -584,6 +622,52 @@ class PlayTest(unittest.TestCase):
                 page.script("orchardRelease()")
                 page.wait_for(lambda: page.script("return window.orchardShown || 0"))
                 self.assertEqual(page.script("return document.title"), title, "once it runs")
+                page.close()
+                self.page = None
+
+    def test_taps_and_keys_from_the_first_paint_reach_the_program_in_order(self):
+        # The driver waits for a page it opens to load: this one is opened by another page of
+        # its site, which taps and types on it while it cannot, as the browser hands them over.
+        def tap(letter):
+            return ("const b = held.document.querySelector('button[data-key=%s]');"
+                    "b.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true,"
+                    "  pointerType: 'touch'}));"
+                    "b.dispatchEvent(new PointerEvent('pointerup', {bubbles: true,"
+                    "  pointerType: 'touch'})); b.click();" % letter)
+
+        def key(letter):
+            return ("for (const kind of ['keydown', 'keyup'])"
+                    "  held.document.body.dispatchEvent(new KeyboardEvent(kind, {bubbles: true,"
+                    "    key: '%s', code: 'Key%s'}));" % (letter, letter.upper()))
+
+        # Each: i opens the instructions, where p does nothing, b goes home and c to the
+        # credits: a step lost or out of its place ends elsewhere.
+        for steps in [[(tap, "i"), (key, "p"), (key, "b"), (tap, "c")],
+                      [(key, "i"), (tap, "p"), (tap, "b"), (key, "c")]]:
+            with self.subTest(" ".join(how.__name__ + " " + letter for how, letter in steps)):
+                host = HeldScript()
+                self.addCleanup(host.close)
+                page = Play.__new__(Play)
+                page.driver = Play.new_tab()
+                self.page = page
+                page.driver.get(host.url + "orchard.webmanifest")
+                opener = page.driver.current_window_handle
+                page.script("window.held = window.open(arguments[0], 'held')",
+                            host.url + "index.html")
+                page.wait_for(lambda: page.script(
+                    "return held.location.pathname === '/index.html' &&"
+                    "  !!held.document.querySelector('#leave button')"), 10, "the buttons shown")
+                self.assertEqual(page.script("return typeof held.Orchard + ' ' +"
+                                             "  typeof held.orchardLoading"),
+                                 "undefined undefined", "neither the module nor the page's script")
+                for how, letter in steps:
+                    page.script(how(letter))
+                host.release()
+                page.wait_for(lambda: page.script("return held.orchardShown || 0"))
+                page.driver.switch_to.window(
+                    next(h for h in page.driver.window_handles if h != opener))
+                self.assertTrue(page.shows("Credits.bmp"), "every step, in order")
+                self.assertEqual(page.console(), [], "the console shows no error or warning")
                 page.close()
                 self.page = None
 
