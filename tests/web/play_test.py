@@ -27,6 +27,13 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
+# Phones upright, then held sideways from the narrowest 16:9 screens (568 px wide) to the widest
+# and tallest, and phones with a notch beside the picture and a gesture strip under it: width,
+# height and the strips their browser says to keep clear, on either side and along the foot.
+PHONES = [(390, 844, (0, 0)), (360, 740, (0, 0)), (568, 320, (0, 0)), (640, 360, (0, 0)),
+          (667, 375, (0, 0)), (736, 414, (0, 0)), (740, 360, (0, 0)), (800, 360, (0, 0)),
+          (844, 390, (0, 0)), (915, 412, (0, 0)), (932, 430, (0, 0)), (780, 360, (50, 21)),
+          (932, 430, (59, 21))]
 BUCKET_LIMIT = 270  # the bucket's left edge goes no further right: 320 less its width
 WHEN_HELD = """(() => {
   // The page loads as usual, but the program starts only when the test says so.
@@ -185,19 +192,28 @@ class Play(Page):
     def buttons(self):
         """Every control of the page a finger can press: its words and where it lies."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent).map((b) => {
+            '#bar button, #bar summary')).filter((b) => b.checkVisibility()).map((b) => {
               const r = b.getBoundingClientRect();
               return [b.textContent.trim(), r.left, r.top, r.width, r.height]; })""")
 
     def spilling_words(self):
-        """The buttons whose words reach beyond their own edges."""
+        """The buttons (and the best count) whose words reach beyond their own edges, or take
+        more than one line."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent).filter((b) => {
+            '#bar button, #bar summary, #best')).filter((b) => b.checkVisibility()).filter((b) => {
               const words = document.createRange();
               words.selectNodeContents(b);
               const w = words.getBoundingClientRect(), r = b.getBoundingClientRect();
+              const line = 1.8 * parseFloat(getComputedStyle(b).fontSize); // less than two
               return w.left < r.left || w.right > r.right || w.top < r.top ||
-                w.bottom > r.bottom; }).map((b) => b.textContent.trim())""")
+                w.bottom > r.bottom || w.height > line; }).map((b) => b.textContent.trim())""")
+
+    def panel(self, which):
+        """Where a panel of the bar lies when opened."""
+        self.script("document.getElementById(arguments[0]).open = true", which)
+        box = self.rect("#%s > div" % which)
+        self.script("document.getElementById(arguments[0]).open = false", which)
+        return box
 
     def downloads(self):
         folder = tempfile.mkdtemp(prefix="orchard-downloads-")
@@ -541,13 +557,10 @@ class PlayTest(unittest.TestCase):
 
     def test_the_phone_page_in_portrait_and_landscape(self):
         page = self.open()
-        # Upright, then held sideways from the narrowest 16:9 screens to the widest and tallest,
-        # and phones with a notch beside the picture and a gesture strip under it.
-        for width, height, notch in [
-                (390, 844, (0, 0)), (360, 740, (0, 0)), (640, 360, (0, 0)), (667, 375, (0, 0)),
-                (736, 414, (0, 0)), (740, 360, (0, 0)), (800, 360, (0, 0)), (844, 390, (0, 0)),
-                (915, 412, (0, 0)), (932, 430, (0, 0)), (780, 360, (50, 21)),
-                (932, 430, (59, 21))]:
+        # A best count kept, beside the buttons.
+        page.script("localStorage.setItem('orchard.best.orchard', JSON.stringify("
+                    "{at: 1, count: 1234, data: 'AA'}))")
+        for width, height, notch in PHONES:
             page.phone(width, height, notch)
             where = "%dx%d notch %s" % (width, height, notch)
             side, bottom = notch
@@ -563,12 +576,25 @@ class PlayTest(unittest.TestCase):
             for letter, word in [("p", "play"), ("i", "instructions"), ("c", "credits"),
                                  ("b", "back"), ("h", "home"), ("e", "exit")]:
                 self.assertIn("%s %s" % (letter, word), words, where)
-            for name, x, y, bw, bh in buttons:
-                self.assertGreaterEqual(min(bw, bh), 48, "%s, %s" % (name, where))
-                self.assertTrue(x >= side and y >= 0 and x + bw <= width - side and
+            best = page.rect("#best")
+            self.assertEqual(page.script("return document.getElementById('best').textContent"),
+                             "best 1234")
+            panels = [("%s panel" % which, *page.panel(which)) for which in ("settings", "games")]
+            # Sideways, the columns keep 8 px off the screen's edges, or the notch's strip; an
+            # open panel may reach them.
+            edge = max(side, 8) if width > height else side
+            for name, x, y, bw, bh in buttons + [("best", *best)]:
+                self.assertTrue(x >= edge and y >= 0 and x + bw <= width - edge and
                                 y + bh <= height - bottom, "%s on the screen, %s" % (name, where))
+            for name, x, y, bw, bh in panels:
+                self.assertTrue(x >= side and y >= 0 and x + bw <= width - side and
+                                y + bh <= height, "%s on the screen, %s %s" % (name, where,
+                                                                               (x, y, bw, bh)))
+            for name, x, y, bw, bh in buttons + [("best", *best)]:
                 self.assertTrue(x + bw <= left or x >= left + w or y + bh <= top or y >= top + h,
                                 "%s beside the picture, %s" % (name, where))
+            for name, x, y, bw, bh in buttons:
+                self.assertGreaterEqual(min(bw, bh), 48, "%s, %s" % (name, where))
                 if width < height:
                     self.assertGreater(y, height / 2, "%s in the thumb's reach, %s" % (name, where))
 
