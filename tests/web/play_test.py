@@ -365,6 +365,40 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.steered(column))
         page.touch("touchEnd", [])
 
+    def test_a_finger_on_the_picture_steers_on_every_phone(self):
+        page = self.open()
+        for width, height, notch in PHONES:
+            with self.subTest("%dx%d notch %s" % (width, height, notch)):
+                page.phone(width, height, notch)
+                page.start_game()
+                page.pause_key()
+                left, top, w, h = page.picture_box()
+                for wanted in (30, 250, 120):
+                    x, column = page.column_x(wanted)
+                    page.touch("touchStart", [(x, top + h / 2)])
+                    self.assertTrue(page.steered(column), "the bucket under the finger at %d"
+                                    % column)
+                    page.touch("touchEnd", [])
+
+    def test_a_long_press_or_right_click_on_the_picture_opens_no_menu(self):
+        # A long press asks for the browser's menu with the event a right click sends (headless
+        # Chromium has no long press of its own): kept from the browser, the menu never opens.
+        page = self.open()
+        page.phone(844, 390)
+        page.script("""window.menus = [];
+          window.addEventListener("contextmenu", (e) => menus.push(e.defaultPrevented));""")
+        left, top, w, h = page.picture_box()
+        bar = page.rect("button[data-key=i]")
+        for name, (x, y), opens in [("the picture", (left + w / 2, top + h / 2), False),
+                                    ("a button", (bar[0] + bar[2] / 2, bar[1] + bar[3] / 2),
+                                     True)]:
+            with self.subTest(name):
+                for kind in ("mousePressed", "mouseReleased"):
+                    page.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                          "button": "right", "clickCount": 1})
+                self.assertEqual(page.script("return menus.splice(0)"), [not opens],
+                                 "the menu left to the buttons" if opens else "no menu")
+
     def test_a_pinch_or_a_slide_anywhere_neither_zooms_nor_scrolls(self):
         page = self.open()
         for width, height in [(390, 844), (844, 390)]:
@@ -409,6 +443,7 @@ class PlayTest(unittest.TestCase):
         page = self.open()
         pause, sound = (page.driver.find_element(By.ID, i) for i in ("pause", "sound"))
         words = (pause.text, sound.text)
+        self.assertEqual(words, ("pause", "sound on"), "what each does, and that the sound is on")
         self.assertEqual((pause.get_attribute("title"), sound.get_attribute("title")),
                          ("Pause (Pause, Ctrl+F11)", "Sound off (Ctrl+F12)"), "they name their keys")
         dimmed = "return getComputedStyle(document.getElementById('picture')).filter"
@@ -417,7 +452,7 @@ class PlayTest(unittest.TestCase):
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             self.assertEqual(button.get_attribute("aria-pressed"), "true")
             self.assertEqual(page.script(dimmed), "brightness(0.4)", "the paused picture dimmed")
-        self.assertNotEqual((pause.text, sound.text), words, "their words say so too")
+        self.assertEqual((pause.text, sound.text), ("go on", "sound off"), "their words say so too")
         self.assertEqual(sound.get_attribute("title"), "Sound on (Ctrl+F12)")
         for button in (pause, sound):
             button.click()
