@@ -426,6 +426,9 @@ class Looks(BrowserTest):
                 name, width, height)))
         page.press("p")
         page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "an unsteered game to end")
+        # The game's end notice lies over the picture for its time: the picture once it has gone.
+        page.wait_for(lambda: page.script("return document.getElementById('notice').textContent")
+                      == "", 15, "the end notice to go")
         self.check_seen(page, "the end screen")
 
     # The sound.
