@@ -8,6 +8,7 @@
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
+  const bar = document.getElementById("bar");
   const notice = document.getElementById("notice");
 
   // The settings the page has, from the module's own table (each one's name, default and what
@@ -363,8 +364,13 @@
       await pictures; // the next screen's picture may still be on its way
     },
     ended() {
+      // This program is over: nothing reaches it again, and the buttons go with it, so that
+      // "Play again", which starts another, is all there is to press.
+      current = null;
+      over = true;
+      bar.hidden = true;
       ended.hidden = false;
-      return new Promise(() => {}); // this program is over; "Play again" starts another
+      return new Promise(() => {});
     },
   };
 
@@ -386,8 +392,8 @@
     }
   }
   document.getElementById("fullscreen").addEventListener("click", fullscreen);
-  pauseButton.addEventListener("click", () => { if (current) current._web_pause(); });
-  soundButton.addEventListener("click", () => { if (current) current._web_mute(); });
+  pauseButton.addEventListener("click", () => when(() => current._web_pause()));
+  soundButton.addEventListener("click", () => when(() => current._web_mute()));
 
   // Keys: the module says which it keeps from the browser. While a control has the focus the
   // browser keeps them all (Tab, Enter and Space reach and press the buttons); a slider's keys
@@ -401,18 +407,22 @@
     document.activeElement.matches("button, input, select, textarea, summary, a");
   const ownKeys = () => document.activeElement &&
     document.activeElement.matches("input[type=range], input[type=text], select, textarea");
-  window.addEventListener("keydown", (e) => {
-    if (!current || ownKeys()) return;
+  function keyDown(e, late) {
     name(e.key, e.code);
     const keep = current._web_key_pressed(e.shiftKey, e.ctrlKey, e.altKey,
       e.getModifierState("CapsLock"), e.getModifierState("NumLock"), e.repeat,
-      e.timeStamp || performance.now());
+      late ? performance.now() : e.timeStamp || performance.now());
     if (keep && !onControl()) e.preventDefault();
-  });
-  window.addEventListener("keyup", (e) => {
-    if (!current || ownKeys()) return;
+  }
+  function keyUp(e) {
     name(e.key, e.code);
     current._web_key_released();
+  }
+  window.addEventListener("keydown", (e) => {
+    if (!ownKeys()) when((late) => keyDown(e, late));
+  });
+  window.addEventListener("keyup", (e) => {
+    if (!ownKeys()) when(() => keyUp(e));
   });
   window.addEventListener("visibilitychange", () => {
     if (current) document.hidden ? current._web_hidden() : current._web_shown();
@@ -420,20 +430,14 @@
   window.addEventListener("blur", () => { if (current) current._web_focus(0); });
   window.addEventListener("focus", () => { if (current) current._web_focus(1); });
 
-  // The command keys, for screens without a keyboard; a tap before the program runs is kept
-  // until it does.
-  let tapped = [];
+  // The command keys, for screens without a keyboard.
   function type(key) {
-    if (!current) {
-      tapped.push(key);
-      return;
-    }
     name(key, "Key" + key.toUpperCase());
     current._web_key_pressed(false, false, false, false, false, false, performance.now());
     current._web_key_released();
   }
   for (const button of document.querySelectorAll("#bar button[data-key]"))
-    button.addEventListener("click", () => type(button.dataset.key));
+    button.addEventListener("click", () => when(() => type(button.dataset.key)));
 
   // The pointer, or a finger, anywhere on the page: the module finds the column under it, or
   // the nearest edge's beyond the picture. A pressed pointer keeps steering wherever it goes.
@@ -442,9 +446,9 @@
     const box = screen.getBoundingClientRect();
     current._web_pointer(e.clientX - box.left, e.clientY - box.top, box.width, box.height);
   }
-  window.addEventListener("pointermove", pointer);
+  window.addEventListener("pointermove", (e) => when(() => pointer(e)));
   window.addEventListener("pointerdown", (e) => {
-    pointer(e);
+    when(() => pointer(e));
     if (e.pointerType === "mouse" && !e.target.closest("#bar, #ended") && e.target.setPointerCapture)
       try { e.target.setPointerCapture(e.pointerId); } catch (error) { }
   });
@@ -506,9 +510,32 @@
   // A program: a new module, from its load state, with the pictures in its current folder.
   // It starts with the home picture alone; `pictures` settles once the others are there too.
   let current = null, pictures = null, programs = 0;
+  let waiting = [], over = false;
+
+  // What the player does while a program loads (keys, taps, the pointer) waits for it, in
+  // order; what was done before this script ran too, as the page's head kept it. Once a
+  // program has ended nothing waits: only "Play again" acts.
+  function when(act) {
+    if (current && !waiting.length) act(false);
+    else if (!over) waiting.push(act);
+  }
+  for (const e of window.orchardEarly.splice(0)) {
+    if (e.type === "click" || e.type === "keydown") speaker.gesture(); // while it still counts as one
+    const pressed = e.type === "click" && e.target.closest && e.target.closest("button");
+    if (e.type === "keydown") when((late) => keyDown(e, late));
+    else if (e.type === "keyup") when(() => keyUp(e));
+    else if (e.type.startsWith("pointer")) when(() => pointer(e));
+    else if (pressed && pressed.dataset.key) when(() => type(pressed.dataset.key));
+    else if (pressed === pauseButton) when(() => current._web_pause());
+    else if (pressed === soundButton) when(() => current._web_mute());
+  }
+  window.orchardEarly = null;
+
   function play() {
     ended.hidden = true;
+    bar.hidden = false;
     current = null;
+    over = false;
     const args = document.body.dataset.keys === "lower" ? ["lower"] : [];
     // A game shared as a link: the page's address with "#replay=" and the file in base64url
     // (the module says when it is no game it can play).
@@ -545,9 +572,9 @@
         if (document.hidden) current._web_hidden();
         if (!document.hasFocus()) current._web_focus(0); // opened behind another window
         layout();
-        const waiting = tapped;
-        tapped = [];
-        setTimeout(() => waiting.forEach(type), 0);
+        setTimeout(() => {
+          while (generation === programs && waiting.length) waiting.shift()(true);
+        }, 0);
       },
     });
   }

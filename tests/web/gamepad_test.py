@@ -20,7 +20,11 @@ window.dispatchEvent(new Event("gamepadconnected"));
 """
 RIGHTMOST = 270  # the bucket's left column at the right edge: 50 columns wide, it ends at 319
 # Standard layout numbers, the test's own: the page's script knows none of them.
-A, B, BACK, START, GUIDE, DPAD_RIGHT = 0, 1, 8, 9, 16, 15
+A, B, X, Y, BACK, START, GUIDE, DPAD_LEFT, DPAD_RIGHT = 0, 1, 2, 3, 8, 9, 16, 14, 15
+# The rest of the standard layout, which the game leaves alone: the shoulder buttons and
+# triggers, the sticks pressed, the D-pad up and down.
+UNUSED = {"left shoulder": 4, "right shoulder": 5, "left trigger": 6, "right trigger": 7,
+          "left stick pressed": 10, "right stick pressed": 11, "D-pad up": 12, "D-pad down": 13}
 
 
 class PadPage(unittest.TestCase):
@@ -38,6 +42,12 @@ class PadPage(unittest.TestCase):
         polls = self.page.script("return window.testPadPolls")
         self.frames(count)
         return self.page.script("return window.testPadPolls") - polls
+
+    def again(self):
+        """A new page, with a new pad."""
+        self.assertEqual(self.page.console(), [], "the console shows no error or warning")
+        self.page.close()
+        self.setUp()
 
     def tearDown(self):
         self.assertEqual(self.page.console(), [], "the console shows no error or warning")
@@ -80,6 +90,75 @@ class PadPage(unittest.TestCase):
         self.hold(DPAD_RIGHT)
         page.wait_for(lambda: self.bucket_x() == RIGHTMOST, 5)
         self.hold(DPAD_RIGHT, False)
+
+    def test_each_button_of_the_standard_layout_does_what_it_says(self):
+        page = self.page
+        title = lambda: page.script("return document.title")  # noqa: E731
+        ended = lambda: page.script(  # noqa: E731
+            "return !document.getElementById('ended').hidden")
+        for name, button, before, after in [
+                ("A", A, None, "wallgm.bmp"), ("B", B, "i", "start.bmp"),
+                ("X", X, None, "Instru.bmp"), ("Y", Y, None, "Credits.bmp"),
+                ("X from the credits", X, "c", "Credits.bmp")]:
+            with self.subTest(name):
+                self.again()
+                page = self.page
+                if before:
+                    page.press(before)
+                self.press(button)
+                self.assertTrue(page.shows(after, 0.9), "%s shows %s" % (name, after))
+        with self.subTest("Back"):
+            self.again()
+            page = self.page
+            self.press(BACK)
+            page.wait_for(ended, 5, "the program to end")
+        with self.subTest("Start"):
+            self.again()
+            page = self.page
+            self.press(START)
+            self.assertTrue(page.shows("start.bmp"), "home, nothing to go back from")
+            self.press(A)
+            page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "an unsteered game's end")
+            self.press(START)
+            self.assertTrue(page.shows("start.bmp"), "Start goes home from the end of a game")
+        with self.subTest("Guide"):
+            self.again()
+            page = self.page
+            self.press(GUIDE)
+            page.wait_for(lambda: title() == "[PAUSED] Orchard", 5, "the pause")
+        for name, button, start, end in [("D-pad left", DPAD_LEFT, 1.0, 0),
+                                         ("D-pad right", DPAD_RIGHT, -1.0, RIGHTMOST)]:
+            with self.subTest(name):
+                self.again()
+                page = self.page
+                self.press(A)
+                self.assertTrue(page.shows("wallgm.bmp", 0.9))
+                self.push(start)
+                page.wait_for(lambda: self.bucket_x() == RIGHTMOST - end, 5, "the far side")
+                self.push(0)
+                self.hold(button)
+                page.wait_for(lambda: self.bucket_x() == end, 5, "%s steers" % name)
+                self.hold(button, False)
+        # The others do nothing: on the home screen, and in a game, held, the bucket stays.
+        self.again()
+        page = self.page
+        for name, button in UNUSED.items():
+            with self.subTest(name):
+                self.press(button)
+        self.frames(10)
+        self.assertTrue(page.shows("start.bmp"), "still home")
+        self.assertEqual(title(), "Orchard", "not paused")
+        self.press(A)
+        self.assertTrue(page.shows("wallgm.bmp", 0.9))
+        self.push(1.0)
+        page.wait_for(lambda: self.bucket_x() == RIGHTMOST, 5)
+        self.push(0)
+        for name, button in UNUSED.items():
+            with self.subTest(name + " in a game"):
+                self.hold(button)
+                self.frames(20)
+                self.assertEqual(self.bucket_x(), RIGHTMOST, "the bucket stays")
+                self.hold(button, False)
 
     def test_start_and_back_pause_guide_goes_on_and_b_goes_back(self):
         page = self.page

@@ -8,6 +8,7 @@ files the page saves. The harness (the browser, the served site) is web_test.py'
 import base64
 import datetime
 import io
+import math
 import os
 import pathlib
 import re
@@ -358,12 +359,14 @@ class Looks(BrowserTest):
         h = w * 3 / 4
         left, top = (width - w) / 2, (height - h) / 2
         # The blocks' edges where the page placed the canvas, in the shot's pixels: the browser
-        # puts its edges on whole CSS pixels.
+        # puts its edges on whole CSS pixels, a half rounded up (not to the even one, as
+        # Python's round would).
         places = page.script(PLACES)
         scale = width / places["screen"][2]
         px, py, pw, ph = places["picture"]
-        edges = [round(px) - places["screen"][0], round(py) - places["screen"][1],
-                 round(px + pw) - places["screen"][0], round(py + ph) - places["screen"][1]]
+        whole = lambda css: math.floor(css + 0.5)
+        edges = [whole(px) - places["screen"][0], whole(py) - places["screen"][1],
+                 whole(px + pw) - places["screen"][0], whole(py + ph) - places["screen"][1]]
         box = [edges[0] * scale, edges[1] * scale, (edges[2] - edges[0]) * scale,
                (edges[3] - edges[1]) * scale]
         wrong = crisp_difference(shot, screen, box)
@@ -440,9 +443,9 @@ class Looks(BrowserTest):
                 name, width, height)))
         page.press("p")
         page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "an unsteered game to end")
-        # The game's end says its count over the picture for a while; then the picture alone.
-        page.wait_for(lambda: page.script(
-            "return document.getElementById('notice').textContent === ''"), 5, "the notice gone")
+        # The game's end notice lies over the picture for its time: the picture once it has gone.
+        page.wait_for(lambda: page.script("return document.getElementById('notice').textContent")
+                      == "", 15, "the end notice to go")
         self.check_seen(page, "the end screen")
 
     # The sound.

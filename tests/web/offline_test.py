@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The page as an installed app: Chromium finds nothing that keeps it from being installed, after
-one visit both pages play with the server gone and the browser offline, a new build's files take
-the old build's place, and a page that cannot start says so. Headless Chromium, with the
+one visit every address of both pages plays with the server gone and the browser offline (at
+the server's root and in a folder of its own, with a query, with a game's link), a new build's
+files take the old build's place, and a page that cannot start says so. Headless Chromium, with the
 harness of web_test.py, the site served on 127.0.0.1 by the test itself.
 
     offline_test.py SITE_FOLDER
 """
+import base64
 import http.server
 import pathlib
 import shutil
@@ -19,6 +21,8 @@ import unittest
 import web_test
 from selenium.webdriver.common.by import By
 
+FIXTURE = pathlib.Path(__file__).resolve().parent / "steered-game.orchard-replay"
+FIXTURE_COUNT = "0012"  # its end screen's count, as replay_test.py has it
 VERSION_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "hosts" / "web" / "site_version.cmake"
 
 
@@ -108,23 +112,42 @@ class OfflineCase(unittest.TestCase):
         errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
         self.assertEqual(errors["installabilityErrors"], [])
 
-    def test_after_one_visit_both_pages_play_with_no_network(self):
-        page = self.visit_once()
-        self.host.stop()
-        offline(page.driver)
-        with self.assertRaises(Exception, msg="the network is really gone"):
-            page.script("return fetch('http://127.0.0.1:%d/nowhere')" % self.host.port)
-        page.console()  # that failed fetch's line, read and set aside
-        for name, ignored, plays in [("", None, "p"), ("index.html", None, "p"),
-                                     ("lower.html", "P", "p")]:
-            self.go(name)
-            self.assertTrue(page.shows("start.bmp"), "%r shows the home picture" % name)
-            if ignored:
-                page.press(ignored)
-                time.sleep(0.3)
-                self.assertTrue(page.shows("start.bmp"), "%r ignores %s" % (name, ignored))
-            page.press(plays)
-            self.assertTrue(page.shows("wallgm.bmp", 0.9), "%r plays" % name)
+    def test_after_one_visit_every_address_of_the_site_plays_with_no_network(self):
+        # The site at the server's root, and in a folder of its own beside others (where a
+        # worker registered at the root's sw.js would find none).
+        (self.scratch / "games").mkdir()
+        (self.scratch / "games" / "orchard").symlink_to(web_test.SITE, target_is_directory=True)
+        replay = base64.urlsafe_b64encode(FIXTURE.read_bytes()).decode().rstrip("=")
+        for folder, served in [("", web_test.SITE), ("games/orchard/", self.scratch)]:
+            with self.subTest(folder=folder or "the root"):
+                self.host.stop()
+                self.host.start(served)
+                page = self.visit_once(folder + "index.html")
+                self.host.stop()
+                offline(page.driver)
+                with self.assertRaises(Exception, msg="the network is really gone"):
+                    page.script("return fetch('http://127.0.0.1:%d/nowhere')" % self.host.port)
+                page.console()  # that failed fetch's line, read and set aside
+                # Addresses as typed, as an installed app starts, as a shared link comes.
+                for name, ignored in [("", None), ("index.html", None), ("lower.html", "P"),
+                                      ("?source=pwa", None), ("index.html?utm=1", None),
+                                      ("lower.html?utm=1#top", "P"), ("?utm=1", None)]:
+                    self.go(folder + name)
+                    self.assertTrue(page.shows("start.bmp"), "%r shows the home picture" % name)
+                    if ignored:
+                        page.press(ignored)
+                        time.sleep(0.3)
+                        self.assertTrue(page.shows("start.bmp"), "%r ignores %s" % (name, ignored))
+                    page.press("p")
+                    self.assertTrue(page.shows("wallgm.bmp", 0.9), "%r plays" % name)
+                for name in ["#replay=" + replay, "?utm=1#replay=" + replay]:
+                    self.go(folder + name)
+                    words = page.driver.find_element(By.ID, "offer-words")
+                    page.wait_for(lambda: words.text == "Replay: " + FIXTURE_COUNT, 5,
+                                  "%r's game played" % name[:12])
+                self.assertEqual(page.console(), [], "the console shows no error or warning")
+                page.close()
+                self.page = None
 
     def test_a_new_build_replaces_the_old_one_on_the_next_visit(self):
         build = a_new_build(self.scratch / "site")
@@ -183,6 +206,8 @@ class NoStart(unittest.TestCase):
 
 if __name__ == "__main__":
     result = unittest.main(verbosity=2, exit=False).result
-    failed = len(result.failures) + len(result.errors)
+    # A test fails once, however many of its cases (subTest) fail.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in
+                  result.failures + result.errors})
     print("offline: %d passed, %d failed" % (result.testsRun - failed, failed))
     sys.exit(1 if failed or not result.testsRun else 0)

@@ -6,6 +6,7 @@ Headless Chromium through ChromeDriver, the site served on 127.0.0.1 by the test
     play_test.py SITE_FOLDER
 """
 import functools
+import http.server
 import math
 import os
 import pathlib
@@ -13,6 +14,7 @@ import shutil
 import struct
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -25,6 +27,13 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
+# Phones upright, then held sideways from the narrowest 16:9 screens (568 px wide) to the widest
+# and tallest, and phones with a notch beside the picture and a gesture strip under it: width,
+# height and the strips their browser says to keep clear, on either side and along the foot.
+PHONES = [(390, 844, (0, 0)), (360, 740, (0, 0)), (568, 320, (0, 0)), (640, 360, (0, 0)),
+          (667, 375, (0, 0)), (736, 414, (0, 0)), (740, 360, (0, 0)), (800, 360, (0, 0)),
+          (844, 390, (0, 0)), (915, 412, (0, 0)), (932, 430, (0, 0)), (780, 360, (50, 21)),
+          (932, 430, (59, 21))]
 BUCKET_LIMIT = 270  # the bucket's left edge goes no further right: 320 less its width
 WHEN_HELD = """(() => {
   // The page loads as usual, but the program starts only when the test says so.
@@ -40,6 +49,42 @@ WHEN_HELD = """(() => {
     } }; } });
   window.orchardRelease = () => held.splice(0).forEach((go) => go());
 })();"""
+
+
+class HeldScript:
+    """The site served on an address of its own (a first visit, with no service worker), where
+    the module's script, orchard.js, is held back until release(): the page shows its buttons
+    but none of its own scripts has run, as on a slow network."""
+
+    def __init__(self):
+        self.gate = threading.Event()
+        gate = self.gate
+
+        class Holding(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=str(web_test.SITE), **kwargs)
+
+            def do_GET(self):
+                if self.path == "/favicon.ico":  # the opening page's
+                    self.path = "/orchard.ico"
+                if self.path.split("?")[0] == "/orchard.js":
+                    gate.wait(60)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Holding)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def release(self):
+        self.gate.set()
+
+    def close(self):
+        self.gate.set()
+        self.server.shutdown()
+        self.server.server_close()
 
 
 @functools.lru_cache(maxsize=None)
@@ -148,21 +193,28 @@ class Play(Page):
         """Every control of the page a finger can press (none in a panel that is closed): its
         words and where it lies."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent &&
-              !b.closest('details:not([open]) > div')).map((b) => {
+            '#bar button, #bar summary')).filter((b) => b.checkVisibility()).map((b) => {
               const r = b.getBoundingClientRect();
               return [b.textContent.trim(), r.left, r.top, r.width, r.height]; })""")
 
     def spilling_words(self):
-        """The buttons whose words reach beyond their own edges."""
+        """The buttons (and the best count) whose words reach beyond their own edges, or take
+        more than one line."""
         return self.script("""return Array.from(document.querySelectorAll(
-            '#bar button, #bar summary')).filter((b) => b.offsetParent &&
-              !b.closest('details:not([open]) > div')).filter((b) => {
+            '#bar button, #bar summary, #best')).filter((b) => b.checkVisibility()).filter((b) => {
               const words = document.createRange();
               words.selectNodeContents(b);
               const w = words.getBoundingClientRect(), r = b.getBoundingClientRect();
+              const line = 1.8 * parseFloat(getComputedStyle(b).fontSize); // less than two
               return w.left < r.left || w.right > r.right || w.top < r.top ||
-                w.bottom > r.bottom; }).map((b) => b.textContent.trim())""")
+                w.bottom > r.bottom || w.height > line; }).map((b) => b.textContent.trim())""")
+
+    def panel(self, which):
+        """Where a panel of the bar lies when opened."""
+        self.script("document.getElementById(arguments[0]).open = true", which)
+        box = self.rect("#%s > div" % which)
+        self.script("document.getElementById(arguments[0]).open = false", which)
+        return box
 
     def downloads(self):
         folder = tempfile.mkdtemp(prefix="orchard-downloads-")
@@ -314,6 +366,40 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.steered(column))
         page.touch("touchEnd", [])
 
+    def test_a_finger_on_the_picture_steers_on_every_phone(self):
+        page = self.open()
+        for width, height, notch in PHONES:
+            with self.subTest("%dx%d notch %s" % (width, height, notch)):
+                page.phone(width, height, notch)
+                page.start_game()
+                page.pause_key()
+                left, top, w, h = page.picture_box()
+                for wanted in (30, 250, 120):
+                    x, column = page.column_x(wanted)
+                    page.touch("touchStart", [(x, top + h / 2)])
+                    self.assertTrue(page.steered(column), "the bucket under the finger at %d"
+                                    % column)
+                    page.touch("touchEnd", [])
+
+    def test_a_long_press_or_right_click_on_the_picture_opens_no_menu(self):
+        # A long press asks for the browser's menu with the event a right click sends (headless
+        # Chromium has no long press of its own): kept from the browser, the menu never opens.
+        page = self.open()
+        page.phone(844, 390)
+        page.script("""window.menus = [];
+          window.addEventListener("contextmenu", (e) => menus.push(e.defaultPrevented));""")
+        left, top, w, h = page.picture_box()
+        bar = page.rect("button[data-key=i]")
+        for name, (x, y), opens in [("the picture", (left + w / 2, top + h / 2), False),
+                                    ("a button", (bar[0] + bar[2] / 2, bar[1] + bar[3] / 2),
+                                     True)]:
+            with self.subTest(name):
+                for kind in ("mousePressed", "mouseReleased"):
+                    page.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                          "button": "right", "clickCount": 1})
+                self.assertEqual(page.script("return menus.splice(0)"), [not opens],
+                                 "the menu left to the buttons" if opens else "no menu")
+
     def test_a_pinch_or_a_slide_anywhere_neither_zooms_nor_scrolls(self):
         page = self.open()
         for width, height in [(390, 844), (844, 390)]:
@@ -358,6 +444,7 @@ class PlayTest(unittest.TestCase):
         page = self.open()
         pause, sound = (page.driver.find_element(By.ID, i) for i in ("pause", "sound"))
         words = (pause.text, sound.text)
+        self.assertEqual(words, ("pause", "sound on"), "what each does, and that the sound is on")
         self.assertEqual((pause.get_attribute("title"), sound.get_attribute("title")),
                          ("Pause (Pause, Ctrl+F11)", "Sound off (Ctrl+F12)"), "they name their keys")
         dimmed = "return getComputedStyle(document.getElementById('picture')).filter"
@@ -366,7 +453,7 @@ class PlayTest(unittest.TestCase):
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             self.assertEqual(button.get_attribute("aria-pressed"), "true")
             self.assertEqual(page.script(dimmed), "brightness(0.4)", "the paused picture dimmed")
-        self.assertNotEqual((pause.text, sound.text), words, "their words say so too")
+        self.assertEqual((pause.text, sound.text), ("go on", "sound off"), "their words say so too")
         self.assertEqual(sound.get_attribute("title"), "Sound on (Ctrl+F12)")
         for button in (pause, sound):
             button.click()
@@ -506,13 +593,10 @@ class PlayTest(unittest.TestCase):
 
     def test_the_phone_page_in_portrait_and_landscape(self):
         page = self.open()
-        # Upright, then held sideways from the narrowest 16:9 screens to the widest and tallest,
-        # and phones with a notch beside the picture and a gesture strip under it.
-        for width, height, notch in [
-                (390, 844, (0, 0)), (360, 740, (0, 0)), (640, 360, (0, 0)), (667, 375, (0, 0)),
-                (736, 414, (0, 0)), (740, 360, (0, 0)), (800, 360, (0, 0)), (844, 390, (0, 0)),
-                (915, 412, (0, 0)), (932, 430, (0, 0)), (780, 360, (50, 21)),
-                (932, 430, (59, 21))]:
+        # A best count kept, beside the buttons.
+        page.script("localStorage.setItem('orchard.best.orchard', JSON.stringify("
+                    "{at: 1, count: 1234, data: 'AA'}))")
+        for width, height, notch in PHONES:
             page.phone(width, height, notch)
             where = "%dx%d notch %s" % (width, height, notch)
             side, bottom = notch
@@ -528,12 +612,25 @@ class PlayTest(unittest.TestCase):
             for letter, word in [("p", "play"), ("i", "instructions"), ("c", "credits"),
                                  ("b", "back"), ("h", "home"), ("e", "exit")]:
                 self.assertIn("%s %s" % (letter, word), words, where)
-            for name, x, y, bw, bh in buttons:
-                self.assertGreaterEqual(min(bw, bh), 48, "%s, %s" % (name, where))
-                self.assertTrue(x >= side and y >= 0 and x + bw <= width - side and
+            best = page.rect("#best")
+            self.assertEqual(page.script("return document.getElementById('best').textContent"),
+                             "best 1234")
+            panels = [("%s panel" % which, *page.panel(which)) for which in ("settings", "games")]
+            # Sideways, the columns keep 8 px off the screen's edges, or the notch's strip; an
+            # open panel may reach them.
+            edge = max(side, 8) if width > height else side
+            for name, x, y, bw, bh in buttons + [("best", *best)]:
+                self.assertTrue(x >= edge and y >= 0 and x + bw <= width - edge and
                                 y + bh <= height - bottom, "%s on the screen, %s" % (name, where))
+            for name, x, y, bw, bh in panels:
+                self.assertTrue(x >= side and y >= 0 and x + bw <= width - side and
+                                y + bh <= height, "%s on the screen, %s %s" % (name, where,
+                                                                               (x, y, bw, bh)))
+            for name, x, y, bw, bh in buttons + [("best", *best)]:
                 self.assertTrue(x + bw <= left or x >= left + w or y + bh <= top or y >= top + h,
                                 "%s beside the picture, %s" % (name, where))
+            for name, x, y, bw, bh in buttons:
+                self.assertGreaterEqual(min(bw, bh), 48, "%s, %s" % (name, where))
                 if width < height:
                     self.assertGreater(y, height / 2, "%s in the thumb's reach, %s" % (name, where))
 
@@ -574,6 +671,67 @@ class PlayTest(unittest.TestCase):
         page.script("orchardRelease()")
         self.assertTrue(page.shows("Instru.bmp"), "the tap opened the instructions")
         self.assertFalse(page.script(sign_shown), "and no longer says it is loading")
+
+    def test_each_page_has_its_programs_title_before_the_program_runs(self):
+        for name, title in [("index.html", "Orchard"),
+                            ("lower.html", "Orchard (lowercase letters only)")]:
+            with self.subTest(name):
+                page = self.open()
+                page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WHEN_HELD})
+                page.driver.get(web_test.URL + name)
+                self.assertFalse(page.script("return window.orchardShown || 0"), "not started")
+                self.assertEqual(page.script("return document.title"), title, "while it loads")
+                page.script("orchardRelease()")
+                page.wait_for(lambda: page.script("return window.orchardShown || 0"))
+                self.assertEqual(page.script("return document.title"), title, "once it runs")
+                page.close()
+                self.page = None
+
+    def test_taps_and_keys_from_the_first_paint_reach_the_program_in_order(self):
+        # The driver waits for a page it opens to load: this one is opened by another page of
+        # its site, which taps and types on it while it cannot, as the browser hands them over.
+        def tap(letter):
+            return ("const b = held.document.querySelector('button[data-key=%s]');"
+                    "b.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true,"
+                    "  pointerType: 'touch'}));"
+                    "b.dispatchEvent(new PointerEvent('pointerup', {bubbles: true,"
+                    "  pointerType: 'touch'})); b.click();" % letter)
+
+        def key(letter):
+            return ("for (const kind of ['keydown', 'keyup'])"
+                    "  held.document.body.dispatchEvent(new KeyboardEvent(kind, {bubbles: true,"
+                    "    key: '%s', code: 'Key%s'}));" % (letter, letter.upper()))
+
+        # Each: i opens the instructions, where p does nothing, b goes home and c to the
+        # credits: a step lost or out of its place ends elsewhere.
+        for steps in [[(tap, "i"), (key, "p"), (key, "b"), (tap, "c")],
+                      [(key, "i"), (tap, "p"), (tap, "b"), (key, "c")]]:
+            with self.subTest(" ".join(how.__name__ + " " + letter for how, letter in steps)):
+                host = HeldScript()
+                self.addCleanup(host.close)
+                page = Play.__new__(Play)
+                page.driver = Play.new_tab()
+                self.page = page
+                page.driver.get(host.url + "orchard.webmanifest")
+                opener = page.driver.current_window_handle
+                page.script("window.held = window.open(arguments[0], 'held')",
+                            host.url + "index.html")
+                page.wait_for(lambda: page.script(
+                    "return held.location.pathname === '/index.html' &&"
+                    "  !!held.document.querySelector('#leave button')"), 10, "the buttons shown")
+                self.assertEqual(page.script("return typeof held.Orchard + ' ' +"
+                                             "  typeof held.orchardLoading"),
+                                 "undefined undefined", "neither the module nor the page's script")
+                for how, letter in steps:
+                    page.script(how(letter))
+                host.release()
+                page.wait_for(lambda: page.script("return held.orchardShown || 0"))
+                page.driver.switch_to.window(
+                    next(h for h in page.driver.window_handles if h != opener))
+                self.assertTrue(page.shows("Credits.bmp"), "every step, in order")
+                self.assertEqual(page.console(), [], "the console shows no error or warning")
+                page.close()
+                self.page = None
 
     def test_the_home_picture_shows_before_the_others_have_come(self):
         def hold_the_others(driver):  # their requests are held, never answered

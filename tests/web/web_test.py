@@ -365,8 +365,20 @@ class WebPage(BrowserTest):
         page.press("e")
         page.wait_for(lambda: page.driver.find_element(By.ID, "ended").is_displayed(), 5)
         self.assertTrue(all(pixel == BLACK for row in page.screen() for pixel in row))
+        # Nothing but "Play again" is left to press, and the keys reach no program.
+        shown = [b.text for b in page.driver.find_elements(By.CSS_SELECTOR, "button, summary")
+                 if b.is_displayed()]
+        self.assertEqual(shown, ["Play again"])
+        for keys in [Keys.PAUSE, Keys.CONTROL + Keys.F12, "p"]:
+            ActionChains(page.driver).send_keys(keys).perform()
+        page.script("window.dispatchEvent(new Event('blur'))")  # the window's focus gone
+        time.sleep(0.3)
+        self.assertEqual(page.script("return document.title"), "Orchard", "neither paused nor muted")
+        self.assertTrue(all(pixel == BLACK for row in page.screen() for pixel in row))
         page.driver.find_element(By.ID, "again").click()
         self.assertTrue(page.shows("start.bmp"), "a new program shows the home picture")
+        self.assertTrue(page.driver.find_element(By.CSS_SELECTOR, "button[data-key=p]")
+                        .is_displayed(), "its buttons back")
         page.press("i")
         self.assertTrue(page.shows("Instru.bmp"), "and answers its keys")
 
