@@ -11,6 +11,7 @@
 #include "picture/photo.hpp"
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/striped_frame.hpp"
 
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <latch>
 #include <random>
 #include <set>
@@ -178,14 +178,9 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder)
     return files;
 }
 
-std::string bytes_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A whole PNG: its signature, and its last chunk ended.
 bool whole_png(const std::filesystem::path& path) {
-    const std::string bytes = bytes_of(path);
+    const std::string bytes = fixture::contents(path);
     const std::string end("IEND\xAE\x42\x60\x82", 8);
     return bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0 && bytes.size() > 8 + end.size() &&
            bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
@@ -223,7 +218,7 @@ TEST(Captures, SayWhatTheyWroteAndWhere) {
                                         "recording to " + gif.string() + " (Shift+F12 stops)",
                                         "recording saved to " + gif.string()}));
     EXPECT_TRUE(whole_png(png));
-    const std::string recorded = bytes_of(gif);
+    const std::string recorded = fixture::contents(gif);
     EXPECT_EQ(recorded.rfind("GIF89a", 0), 0u);
     EXPECT_EQ(recorded.back(), ';'); // the file's end
 
@@ -278,7 +273,7 @@ TEST(Captures, ANameTakenIsPassedByNotEmptied) {
     std::fclose(made.file);
     EXPECT_EQ(made.path.string(),
               taken.parent_path() / (taken.stem().string() + "-2" + taken.extension().string()));
-    EXPECT_EQ(bytes_of(taken), "someone else's");
+    EXPECT_EQ(fixture::contents(taken), "someone else's");
 }
 
 // A disk that fills up: the capture says why at once, a recording stops, and no broken file

@@ -4,6 +4,7 @@
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -474,12 +475,7 @@ TEST(SettingsRewrite, InTheFirstRunsFileEachGoesUnderItsCommentedLine) {
 
 // --- The file -------------------------------------------------------------------------------
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using fixture::contents;
 
 std::vector<std::string> files_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
