@@ -293,17 +293,28 @@ TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {
     const auto [width, height] = GetParam();
     const core::Letterbox box = core::letterbox(width, height);
     EXPECT_NEAR(box.width * 3, box.height * 4, 1e-9);
+    // The pointer over a window pixel, as the desktop hands the session a motion: at the
+    // pixel's centre.
+    core::Session session("Orchard", true);
+    const auto column_over = [&](int x) {
+        session.pointer_at(x + 0.5, box.y, box);
+        return session.pointer_column();
+    };
+    const auto row_over = [&](int y) {
+        session.pointer_at(box.x, y + 0.5, box);
+        return session.pointer_row();
+    };
     for (int column = 0; column < pc::SCREEN_WIDTH; ++column) {
         const int x = int(std::floor(box.x + (column + 0.5) * box.width / pc::SCREEN_WIDTH));
-        ASSERT_EQ(core::pointer_column(x, box), column) << width << "x" << height;
+        ASSERT_EQ(column_over(x), column) << width << "x" << height;
     }
     for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
         const int y = int(std::floor(box.y + (row + 0.5) * box.height / pc::SCREEN_HEIGHT));
-        ASSERT_EQ(core::pointer_row(y, box), row);
+        ASSERT_EQ(row_over(y), row);
     }
-    EXPECT_EQ(core::pointer_column(0, box), 0); // over a bar: the nearest edge
-    EXPECT_EQ(core::pointer_column(width - 1, box), 319);
-    EXPECT_EQ(core::pointer_row(height - 1, box), 199);
+    EXPECT_EQ(column_over(0), 0); // over a bar: the nearest edge
+    EXPECT_EQ(column_over(width - 1), 319);
+    EXPECT_EQ(row_over(height - 1), 199);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,

@@ -1,6 +1,7 @@
 // The desktop host's parts that need no window: the key table, the speaker's tone and its
 // timeline, the captures, the pictures' folder and the scaler.
 #include "hosts/core/captures.hpp"
+#include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
@@ -29,7 +30,19 @@
 
 namespace {
 
-using desktop::dos_key;
+// An SDL key as the desktop hands it to the session: by the PC key's name (none for a key the
+// PC has not), with the shift keys and locks as the PC keyboard's state. What DOS function 07h
+// then delivers, through the PC keyboard table, as the session types it:
+std::optional<pc::Key> dos_key(SDL_Keycode key, Uint16 modifiers) {
+    const std::optional<pc::KeyName> name = desktop::key_name(key);
+    return name ? pc::bios_key(*name, desktop::key_state(modifiers)) : std::nullopt;
+}
+
+// Whether the window keeps the key, as the session asks before the PC is given it.
+core::HostKey host_key(SDL_Keycode key, Uint16 modifiers) {
+    const std::optional<pc::KeyName> name = desktop::key_name(key);
+    return name ? core::host_key(*name, desktop::key_state(modifiers)) : core::HostKey::NONE;
+}
 
 struct KeyCase {
     const char* name;
@@ -103,17 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The host's keys are only keys the PC's keyboard service never delivers (the table above
 // gives nothing for each of them).
 TEST(HostKeys, FullscreenPauseMuteAndCaptureKeysAreTheHosts) {
-    using desktop::HostKey;
-    EXPECT_EQ(desktop::host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
-    EXPECT_EQ(desktop::host_key(SDLK_F11, CTRL), HostKey::PAUSE);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, CTRL), HostKey::MUTE);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
-    EXPECT_EQ(desktop::host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
-    EXPECT_EQ(desktop::host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
-    EXPECT_EQ(desktop::host_key(SDLK_RETURN, NONE), HostKey::NONE);
-    EXPECT_EQ(desktop::host_key(SDLK_F5, CTRL), HostKey::NONE);
+    using core::HostKey;
+    EXPECT_EQ(host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
+    EXPECT_EQ(host_key(SDLK_F11, CTRL), HostKey::PAUSE);
+    EXPECT_EQ(host_key(SDLK_F12, CTRL), HostKey::MUTE);
+    EXPECT_EQ(host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
+    EXPECT_EQ(host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
+    EXPECT_EQ(host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
+    EXPECT_EQ(host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
+    EXPECT_EQ(host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
+    EXPECT_EQ(host_key(SDLK_RETURN, NONE), HostKey::NONE);
+    EXPECT_EQ(host_key(SDLK_F5, CTRL), HostKey::NONE);
 }
 
 std::vector<float> sound(desktop::ToneGenerator& generator, std::size_t samples) {

@@ -252,10 +252,4 @@ bool ScreenView::fullscreen() const {
     return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-WindowSize ScreenView::windowed_size() const {
-    WindowSize size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
-    return size;
-}
-
 } // namespace desktop

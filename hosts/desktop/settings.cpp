@@ -285,10 +285,6 @@ std::string commented_settings() {
     return text;
 }
 
-std::filesystem::path home_folder() {
-    return platform::home_folder();
-}
-
 std::filesystem::path settings_path() {
     const std::filesystem::path folder = platform::settings_folder();
     return folder.empty() ? folder : folder / platform::OWN_FOLDER / "orchard.ini";
@@ -392,13 +388,6 @@ SaveOutcome save_settings(const SettingsFile& file,
         return {kept.size() > 0,
                 path + ": " + players + " changed in the file while the game ran: that is kept"};
     return {true, {}};
-}
-
-bool save_settings_changes(const SettingsFile& file,
-                           const std::map<std::string, std::string>& changes, std::string& error) {
-    const SaveOutcome outcome = save_settings(file, changes);
-    error = outcome.message;
-    return outcome.saved;
 }
 
 } // namespace desktop
