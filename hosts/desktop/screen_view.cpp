@@ -38,8 +38,8 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
     }
     SDL_StopTextInput(); // keys come as key presses; no input method gets in between
     // Not drawn yet: the first frame or the X server's word that the window is shown (an
-    // exposure) draws it, whichever comes first. Black drawn here, a moment before the first
-    // frame, cost a whole window's trip to the X server on the way to the home picture.
+    // exposure) draws it, whichever comes first. Black drawn here would cost a whole window's
+    // trip to the X server a moment before the first frame, on the way to the home picture.
     return true;
 }
 
