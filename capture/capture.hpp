@@ -83,8 +83,8 @@ class GifRecorder {
 class GifPacer {
   public:
     explicit GifPacer(GifRecorder& recorder) : recorder_(recorder) {}
-    // frame is shown from at_us on (microseconds of a steady clock); false when the recording
-    // could not be written.
+    // frame is shown from at_us on (microseconds of a clock that never goes back: the hosts give
+    // the PC's, on which a pause takes no time); false when the recording could not be written.
     bool show(const Frame& frame, std::int64_t at_us);
     // The recording ends at at_us: the screens still held go in.
     bool finish(std::int64_t at_us);

@@ -1,7 +1,9 @@
 #pragma once
-// What the emulated PC asks of the host it runs on. Each host (scripted, desktop) defines
-// these functions; a program links exactly one host. This header carries the few types the
-// two sides share, so that a host needs nothing of the PC's insides to implement it.
+// What the emulated PC asks of the host it runs on. Two define these functions: the scripted
+// host (hosts/scripted), on the PC's clock alone, and the window loop (hosts/core/window_loop.cpp)
+// that the desktop and the page both run on; a program links exactly one. This header carries
+// the few types the two sides share, so that a host needs nothing of the PC's insides to
+// implement it.
 #include "machine/words.hpp"
 
 #include <cstdint>
@@ -19,11 +21,14 @@ struct Tone {
     bool operator==(const Tone&) const = default;
 };
 
-// The local time of day in microseconds since midnight, 0 to DAY_US - 1.
+// The PC's time of day in microseconds since midnight, 0 to DAY_US - 1: the PC's own clock
+// (hosts/core/pc_clock.hpp), from the time of day it was given at the start (the real one, a
+// replay's or a script's).
 std::uint64_t time_of_day_us();
 
-// The program polled a clock and found it unchanged: wait at most us microseconds, the
-// time until that clock's next step. The screen is complete at this moment.
+// The program polled a clock and found it unchanged: the PC's clock steps us microseconds on,
+// to that clock's next step (a window host waits until the real clock is there too). The
+// screen is complete at this moment.
 void idle(std::uint64_t us);
 
 // The program waits for a key and none is buffered: return once one may have been typed.

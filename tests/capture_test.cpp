@@ -3,12 +3,12 @@
 #include "capture/capture.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/gif_reader.hpp"
 #include "support/striped_frame.hpp"
 #include "support/system.hpp"
 
 #include <cmath>
 #include <filesystem>
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <random>
@@ -92,39 +92,17 @@ TEST(Png, DecodesToTheScreenImageWritten) {
     EXPECT_TRUE(pixels == painted_in_blocks(frame, 960, 720));
 }
 
-// Decodes a GIF and lays its frames over each other, as a viewer shows them.
-std::vector<std::vector<GifColorType>> composited_frames(const char* path, int& width,
-                                                         int& height) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path, &error);
-    EXPECT_NE(gif, nullptr);
-    if (!gif) return {};
-    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-    width = gif->SWidth;
-    height = gif->SHeight;
-    std::vector<GifColorType> canvas(std::size_t(width * height));
-    std::vector<std::vector<GifColorType>> shown;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        // its own colours, or the file's
-        const ColorMapObject* colours =
-            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        EXPECT_NE(colours, nullptr) << "frame " << i << " has colours";
-        if (!colours) break;
-        EXPECT_EQ(colours->ColorCount, 256);
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x) {
-                const GifByteType index = image.RasterBits[y * d.Width + x];
-                if (index == control.TransparentColor) continue;
-                canvas[std::size_t((d.Top + y) * width + d.Left + x)] = colours->Colors[index];
-            }
-        shown.push_back(canvas);
-    }
-    DGifCloseFile(gif, &error);
-    return shown;
+// What a viewer shows of each frame, every frame drawn in a table of 256 colours.
+std::vector<std::vector<fixture::GifColour>> composited_frames(const char* path, int& width,
+                                                               int& height) {
+    fixture::GifFile gif = fixture::read_gif(path, true);
+    EXPECT_TRUE(gif.opened);
+    EXPECT_TRUE(gif.read);
+    for (std::size_t i = 0; i < gif.colour_counts.size(); ++i)
+        EXPECT_EQ(gif.colour_counts[i], 256) << "frame " << i << " has colours";
+    width = gif.width;
+    height = gif.height;
+    return std::move(gif.shown);
 }
 
 TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
@@ -153,10 +131,10 @@ TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
                 const pc::Colour& c =
                     frames[f]
                         .colours[frames[f].pixels[std::size_t(y / 2 * pc::SCREEN_WIDTH + x / 2)]];
-                const GifColorType& got = shown[f][std::size_t(y * width + x)];
-                ASSERT_EQ(got.Red, capture::eight_bits(c.red)) << f << " " << x << "," << y;
-                ASSERT_EQ(got.Green, capture::eight_bits(c.green));
-                ASSERT_EQ(got.Blue, capture::eight_bits(c.blue));
+                const fixture::GifColour& got = shown[f][std::size_t(y * width + x)];
+                ASSERT_EQ(got.red, capture::eight_bits(c.red)) << f << " " << x << "," << y;
+                ASSERT_EQ(got.green, capture::eight_bits(c.green));
+                ASSERT_EQ(got.blue, capture::eight_bits(c.blue));
             }
 }
 
@@ -183,7 +161,8 @@ TEST(Gif, AFrameHasThePixelsOfTheScreenImageOfItsSize) {
         for (std::size_t f = 0; f < 2; ++f) {
             const capture::Image image = capture::screen_image(f ? second : first, width, height);
             std::vector<BYTE> rgb;
-            for (const GifColorType& c : shown[f]) rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
+            for (const fixture::GifColour& c : shown[f])
+                rgb.insert(rgb.end(), {c.red, c.green, c.blue});
             EXPECT_TRUE(rgb == image.rgb) << width << "x" << height << " frame " << f;
         }
     }
@@ -216,31 +195,6 @@ TEST(Captures, PngAndGifFilesGetTheSameMode) {
 } // namespace
 
 namespace {
-
-// What a decoder reads of a GIF's frames: how long each shows, and whose colours it is in.
-struct GifFrames {
-    bool read = false;
-    bool file_colours = false; // the file has a table of its own
-    std::vector<int> delays_cs;
-    std::vector<bool> own_colours; // each frame carries a table of its own
-};
-
-GifFrames read_gif(const char* path) {
-    GifFrames frames;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path, &error);
-    if (!gif) return frames;
-    frames.read = DGifSlurp(gif) == GIF_OK;
-    frames.file_colours = gif->SColorMap != nullptr;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        GraphicsControlBlock control{};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        frames.delays_cs.push_back(control.DelayTime);
-        frames.own_colours.push_back(gif->SavedImages[i].ImageDesc.ColorMap != nullptr);
-    }
-    DGifCloseFile(gif, &error);
-    return frames;
-}
 
 int sum(const std::vector<int>& delays) {
     int total = 0;
@@ -280,7 +234,7 @@ TEST(Gif, FramesInTheFilesColoursCarryNoTableOfTheirOwn) {
         for (const capture::Frame& frame : frames) ASSERT_TRUE(recorder.add(frame, 10));
         ASSERT_TRUE(recorder.close());
     }
-    const GifFrames read = read_gif("game.gif");
+    const fixture::GifFile read = fixture::read_gif("game.gif");
     ASSERT_TRUE(read.read);
     EXPECT_TRUE(read.file_colours);
     EXPECT_EQ(read.own_colours, (std::vector<bool>{false, false, false, true, false}));
@@ -289,8 +243,8 @@ TEST(Gif, FramesInTheFilesColoursCarryNoTableOfTheirOwn) {
     ASSERT_EQ(shown.size(), 5u);
     for (std::size_t f = 0; f < 5; ++f) {
         const pc::Colour& c = frames[f].colours[frames[f].pixels[1]];
-        EXPECT_EQ(shown[f][1].Green, capture::eight_bits(c.green)) << f;
-        EXPECT_EQ(shown[f][1].Blue, capture::eight_bits(c.blue)) << f;
+        EXPECT_EQ(shown[f][1].green, capture::eight_bits(c.green)) << f;
+        EXPECT_EQ(shown[f][1].blue, capture::eight_bits(c.blue)) << f;
     }
 }
 
@@ -304,7 +258,7 @@ TEST(Gif, AScreenHeldLongerThanADelayHoldsGoesInAsSeveralFrames) {
             ASSERT_TRUE(recorder.add(marked_frame(1), 10));
             ASSERT_TRUE(recorder.close());
         }
-        GifFrames read = read_gif("long.gif");
+        fixture::GifFile read = fixture::read_gif("long.gif");
         ASSERT_TRUE(read.read);
         ASSERT_GE(read.delays_cs.size(), 2u);
         EXPECT_EQ(read.delays_cs.back(), 10);
@@ -314,11 +268,7 @@ TEST(Gif, AScreenHeldLongerThanADelayHoldsGoesInAsSeveralFrames) {
         int width = 0, height = 0; // all of them the same picture
         const auto shown = composited_frames("long.gif", width, height);
         for (std::size_t f = 1; f + 1 < shown.size(); ++f)
-            EXPECT_TRUE(std::equal(shown[f].begin(), shown[f].end(), shown[0].begin(),
-                                   [](const GifColorType& a, const GifColorType& b) {
-                                       return a.Red == b.Red && a.Green == b.Green &&
-                                              a.Blue == b.Blue;
-                                   }))
+            EXPECT_TRUE(std::equal(shown[f].begin(), shown[f].end(), shown[0].begin()))
                 << held_cs << " frame " << f;
     }
 }
@@ -352,7 +302,7 @@ TEST_P(GifPacing, DelaysAddUpToTheRecordingsTime) {
         ASSERT_TRUE(pacer.finish(at));
         ASSERT_TRUE(recorder.close());
     }
-    const GifFrames read = read_gif("paced.gif");
+    const fixture::GifFile read = fixture::read_gif("paced.gif");
     ASSERT_TRUE(read.read);
     EXPECT_NEAR(sum(read.delays_cs) * 10'000.0, double(at - START_US), 10'000.0);
     for (int delay : read.delays_cs) EXPECT_GE(delay, 2); // viewers slow anything shorter
@@ -393,7 +343,7 @@ TEST(Gif, EachScreenOfALongRecordingBeginsAtItsTimeToTheNearestHundredth) {
         ASSERT_TRUE(pacer.finish(shown_us.back()));
         ASSERT_TRUE(recorder.close());
     }
-    const GifFrames read = read_gif("long.gif");
+    const fixture::GifFile read = fixture::read_gif("long.gif");
     ASSERT_TRUE(read.read);
     int width = 0, height = 0;
     const auto shown = composited_frames("long.gif", width, height);
@@ -404,10 +354,7 @@ TEST(Gif, EachScreenOfALongRecordingBeginsAtItsTimeToTheNearestHundredth) {
     std::int64_t at_cs = 0;
     for (std::size_t f = 0; f < shown.size(); ++f) {
         const bool same =
-            f > 0 && std::equal(shown[f].begin(), shown[f].end(), shown[f - 1].begin(),
-                                [](auto& a, auto& b) {
-                                    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
-                                });
+            f > 0 && std::equal(shown[f].begin(), shown[f].end(), shown[f - 1].begin());
         if (!same) begins_cs.push_back(at_cs);
         at_cs += read.delays_cs[f];
     }

@@ -1,15 +1,17 @@
 // What every window host decides, on a clock of our own: no window, no browser.
 #include "hosts/core/captures.hpp"
 #include "hosts/core/command_keys.hpp"
+#include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/core/pause.hpp"
 #include "hosts/core/pc_clock.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/window_fit.hpp"
 #include "pc/font.hpp"
 #include "screen/changed_boxes.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +48,45 @@ bool apply(core::Session& session, Event event) {
         return session.set_pause_when_inactive(true);
     }
     return false;
+}
+
+// Every state of the pause against every event: the player's pause and the background's are
+// apart, and only the player ends the player's.
+TEST(Pause, EveryEventInEveryState) {
+    using core::PauseEvent;
+    struct Row {
+        std::vector<PauseEvent> events;
+        bool pause_when_inactive;
+        bool paused, by_player;
+    };
+    const Row rows[] = {
+        {{}, true, false, false},
+        {{PauseEvent::PAUSE_KEY}, true, true, true},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::PAUSE_KEY}, true, false, false},
+        {{PauseEvent::HIDDEN}, true, true, false},
+        {{PauseEvent::HIDDEN}, false, true, false}, // hidden pauses whatever the setting
+        {{PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, false, false},
+        {{PauseEvent::FOCUS_LOST}, true, true, false},
+        {{PauseEvent::FOCUS_LOST}, false, false, false},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, false, false},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED},
+         true,
+         true,
+         true}, // the window coming back does not end the player's pause
+        {{PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY, PauseEvent::SHOWN}, true, true, true},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, true, false},
+        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN, PauseEvent::FOCUS_GAINED},
+         true,
+         false,
+         false},
+        {{PauseEvent::PAUSE_KEY, PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY}, true, true, false},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        core::PauseState pause(rows[i].pause_when_inactive);
+        for (PauseEvent event : rows[i].events) pause.on(event);
+        EXPECT_EQ(pause.paused(), rows[i].paused) << "row " << i;
+        EXPECT_EQ(pause.by_player(), rows[i].by_player) << "row " << i;
+    }
 }
 
 // Every state the pause can be in, each reached by events from a running game, against every
@@ -239,6 +280,52 @@ TEST(SessionPointer, BeyondThePictureItIsAtTheNearestEdge) {
     session.pointer_at(10, 10, core::Letterbox{0, 0, 0, 0}); // a window of no size
     EXPECT_EQ(session.pointer_column(), 0);
 }
+
+struct WindowSize {
+    int width, height;
+};
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
+}
+class PointerMapping : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {
+    const auto [width, height] = GetParam();
+    const core::Letterbox box = core::letterbox(width, height);
+    EXPECT_NEAR(box.width * 3, box.height * 4, 1e-9);
+    // The pointer over a window pixel, as the desktop hands the session a motion: at the
+    // pixel's centre.
+    core::Session session("Orchard", true);
+    const auto column_over = [&](int x) {
+        session.pointer_at(x + 0.5, box.y, box);
+        return session.pointer_column();
+    };
+    const auto row_over = [&](int y) {
+        session.pointer_at(box.x, y + 0.5, box);
+        return session.pointer_row();
+    };
+    for (int column = 0; column < pc::SCREEN_WIDTH; ++column) {
+        const int x = int(std::floor(box.x + (column + 0.5) * box.width / pc::SCREEN_WIDTH));
+        ASSERT_EQ(column_over(x), column) << width << "x" << height;
+    }
+    for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
+        const int y = int(std::floor(box.y + (row + 0.5) * box.height / pc::SCREEN_HEIGHT));
+        ASSERT_EQ(row_over(y), row);
+    }
+    EXPECT_EQ(column_over(0), 0); // over a bar: the nearest edge
+    EXPECT_EQ(column_over(width - 1), 319);
+    EXPECT_EQ(row_over(height - 1), 199);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,
+                         ::testing::Values(WindowSize{960, 720}, WindowSize{320, 240},
+                                           WindowSize{1280, 720}, WindowSize{1920, 1080},
+                                           WindowSize{800, 900}, WindowSize{333, 1000},
+                                           WindowSize{1000, 333}, WindowSize{3840, 2160}),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.width) + "x" +
+                                    std::to_string(param_info.param.height);
+                         });
 
 // Integer scaling: each width of block with the height nearest 1.2 times it (the monitor's
 // pixel), the largest whose 320 x 200 blocks fit, centred; sharp scaling fills the height or the

@@ -1,7 +1,8 @@
-// The desktop host's pure parts: the key table, the pointer's column and the speaker's tone.
+// The desktop host's parts that need no window: the key table, the speaker's tone and its
+// timeline, the captures, the pictures' folder and the scaler.
 #include "hosts/core/captures.hpp"
+#include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
-#include "hosts/core/pause.hpp"
 #include "hosts/desktop/captures.hpp"
 #include "hosts/desktop/key_table.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
@@ -11,6 +12,7 @@
 #include "picture/photo.hpp"
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/striped_frame.hpp"
 
@@ -20,7 +22,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <latch>
 #include <random>
 #include <set>
@@ -29,7 +30,19 @@
 
 namespace {
 
-using desktop::dos_key;
+// An SDL key as the desktop hands it to the session: by the PC key's name (none for a key the
+// PC has not), with the shift keys and locks as the PC keyboard's state. What DOS function 07h
+// then delivers, through the PC keyboard table, as the session types it:
+std::optional<pc::Key> dos_key(SDL_Keycode key, Uint16 modifiers) {
+    const std::optional<pc::KeyName> name = desktop::key_name(key);
+    return name ? pc::bios_key(*name, desktop::key_state(modifiers)) : std::nullopt;
+}
+
+// Whether the window keeps the key, as the session asks before the PC is given it.
+core::HostKey host_key(SDL_Keycode key, Uint16 modifiers) {
+    const std::optional<pc::KeyName> name = desktop::key_name(key);
+    return name ? core::host_key(*name, desktop::key_state(modifiers)) : core::HostKey::NONE;
+}
 
 struct KeyCase {
     const char* name;
@@ -103,71 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
 // The host's keys are only keys the PC's keyboard service never delivers (the table above
 // gives nothing for each of them).
 TEST(HostKeys, FullscreenPauseMuteAndCaptureKeysAreTheHosts) {
-    using desktop::HostKey;
-    EXPECT_EQ(desktop::host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
-    EXPECT_EQ(desktop::host_key(SDLK_F11, CTRL), HostKey::PAUSE);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, CTRL), HostKey::MUTE);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
-    EXPECT_EQ(desktop::host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
-    EXPECT_EQ(desktop::host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
-    EXPECT_EQ(desktop::host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
-    EXPECT_EQ(desktop::host_key(SDLK_RETURN, NONE), HostKey::NONE);
-    EXPECT_EQ(desktop::host_key(SDLK_F5, CTRL), HostKey::NONE);
+    using core::HostKey;
+    EXPECT_EQ(host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
+    EXPECT_EQ(host_key(SDLK_F11, CTRL), HostKey::PAUSE);
+    EXPECT_EQ(host_key(SDLK_F12, CTRL), HostKey::MUTE);
+    EXPECT_EQ(host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
+    EXPECT_EQ(host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
+    EXPECT_EQ(host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
+    EXPECT_EQ(host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);
+    EXPECT_EQ(host_key(SDLK_F12, SHIFT), HostKey::RECORDING);
+    EXPECT_EQ(host_key(SDLK_RETURN, NONE), HostKey::NONE);
+    EXPECT_EQ(host_key(SDLK_F5, CTRL), HostKey::NONE);
 }
-
-TEST(AltCode, KeypadDigitsWithAltTypeTheirCodeWhenAltIsLetGo) {
-    using pc::KeyName;
-    const pc::KeyState alt{false, false, true, false, false};
-    pc::AltCode code;
-    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value()); // Alt alone types nothing
-    EXPECT_FALSE(code.pressed(KeyName::KEYPAD_6, {}));          // without Alt: an ordinary key
-    for (KeyName digit : {KeyName::KEYPAD_6, KeyName::KEYPAD_5})
-        EXPECT_TRUE(code.pressed(digit, alt));
-    EXPECT_FALSE(code.released(KeyName::A).has_value());
-    const std::optional<pc::Key> typed = code.released(KeyName::LEFT_ALT);
-    ASSERT_TRUE(typed.has_value());
-    EXPECT_EQ(typed->character, 'A');
-    for (KeyName digit : {KeyName::KEYPAD_3, KeyName::KEYPAD_1, KeyName::KEYPAD_2})
-        code.pressed(digit, alt);
-    EXPECT_EQ(code.released(KeyName::RIGHT_ALT)->character, 312 % 256); // codes go round at 256
-    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value());
-}
-
-struct WindowSize {
-    int width, height;
-};
-void PrintTo(const WindowSize& size, std::ostream* out) {
-    *out << size.width << "x" << size.height;
-}
-class PointerMapping : public ::testing::TestWithParam<WindowSize> {};
-
-TEST_P(PointerMapping, EveryColumnAndRowIsReachedFromItsCentre) {
-    const auto [width, height] = GetParam();
-    const core::Letterbox box = core::letterbox(width, height);
-    EXPECT_NEAR(box.width * 3, box.height * 4, 1e-9);
-    for (int column = 0; column < pc::SCREEN_WIDTH; ++column) {
-        const int x = int(std::floor(box.x + (column + 0.5) * box.width / pc::SCREEN_WIDTH));
-        ASSERT_EQ(core::pointer_column(x, box), column) << width << "x" << height;
-    }
-    for (int row = 0; row < pc::SCREEN_HEIGHT; ++row) {
-        const int y = int(std::floor(box.y + (row + 0.5) * box.height / pc::SCREEN_HEIGHT));
-        ASSERT_EQ(core::pointer_row(y, box), row);
-    }
-    EXPECT_EQ(core::pointer_column(0, box), 0); // over a bar: the nearest edge
-    EXPECT_EQ(core::pointer_column(width - 1, box), 319);
-    EXPECT_EQ(core::pointer_row(height - 1, box), 199);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, PointerMapping,
-                         ::testing::Values(WindowSize{960, 720}, WindowSize{320, 240},
-                                           WindowSize{1280, 720}, WindowSize{1920, 1080},
-                                           WindowSize{800, 900}, WindowSize{333, 1000},
-                                           WindowSize{1000, 333}, WindowSize{3840, 2160}),
-                         [](const auto& param_info) {
-                             return std::to_string(param_info.param.width) + "x" +
-                                    std::to_string(param_info.param.height);
-                         });
 
 std::vector<float> sound(desktop::ToneGenerator& generator, std::size_t samples) {
     std::vector<float> out(samples);
@@ -231,14 +191,9 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder)
     return files;
 }
 
-std::string bytes_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A whole PNG: its signature, and its last chunk ended.
 bool whole_png(const std::filesystem::path& path) {
-    const std::string bytes = bytes_of(path);
+    const std::string bytes = fixture::contents(path);
     const std::string end("IEND\xAE\x42\x60\x82", 8);
     return bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0 && bytes.size() > 8 + end.size() &&
            bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
@@ -276,7 +231,7 @@ TEST(Captures, SayWhatTheyWroteAndWhere) {
                                         "recording to " + gif.string() + " (Shift+F12 stops)",
                                         "recording saved to " + gif.string()}));
     EXPECT_TRUE(whole_png(png));
-    const std::string recorded = bytes_of(gif);
+    const std::string recorded = fixture::contents(gif);
     EXPECT_EQ(recorded.rfind("GIF89a", 0), 0u);
     EXPECT_EQ(recorded.back(), ';'); // the file's end
 
@@ -331,7 +286,7 @@ TEST(Captures, ANameTakenIsPassedByNotEmptied) {
     std::fclose(made.file);
     EXPECT_EQ(made.path.string(),
               taken.parent_path() / (taken.stem().string() + "-2" + taken.extension().string()));
-    EXPECT_EQ(bytes_of(taken), "someone else's");
+    EXPECT_EQ(fixture::contents(taken), "someone else's");
 }
 
 // A disk that fills up: the capture says why at once, a recording stops, and no broken file
@@ -414,45 +369,6 @@ TEST(Captures, GoToTheDesktopsPicturesFolder) {
             ::setenv(saved[i], before[i]->c_str(), 1);
         else
             ::unsetenv(saved[i]);
-}
-
-// Every state of the pause against every event: the player's pause and the background's are
-// apart, and only the player ends the player's.
-TEST(Pause, EveryEventInEveryState) {
-    using core::PauseEvent;
-    struct Row {
-        std::vector<PauseEvent> events;
-        bool pause_when_inactive;
-        bool paused, by_player;
-    };
-    const Row rows[] = {
-        {{}, true, false, false},
-        {{PauseEvent::PAUSE_KEY}, true, true, true},
-        {{PauseEvent::PAUSE_KEY, PauseEvent::PAUSE_KEY}, true, false, false},
-        {{PauseEvent::HIDDEN}, true, true, false},
-        {{PauseEvent::HIDDEN}, false, true, false}, // hidden pauses whatever the setting
-        {{PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, false, false},
-        {{PauseEvent::FOCUS_LOST}, true, true, false},
-        {{PauseEvent::FOCUS_LOST}, false, false, false},
-        {{PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED}, true, false, false},
-        {{PauseEvent::PAUSE_KEY, PauseEvent::FOCUS_LOST, PauseEvent::FOCUS_GAINED},
-         true,
-         true,
-         true}, // the window coming back does not end the player's pause
-        {{PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY, PauseEvent::SHOWN}, true, true, true},
-        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN}, true, true, false},
-        {{PauseEvent::FOCUS_LOST, PauseEvent::HIDDEN, PauseEvent::SHOWN, PauseEvent::FOCUS_GAINED},
-         true,
-         false,
-         false},
-        {{PauseEvent::PAUSE_KEY, PauseEvent::HIDDEN, PauseEvent::PAUSE_KEY}, true, true, false},
-    };
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        core::PauseState pause(rows[i].pause_when_inactive);
-        for (PauseEvent event : rows[i].events) pause.on(event);
-        EXPECT_EQ(pause.paused(), rows[i].paused) << "row " << i;
-        EXPECT_EQ(pause.by_player(), rows[i].by_player) << "row " << i;
-    }
 }
 
 // A tone lasts as long as the speaker was on, to the sample, whatever the buffers' size, and it

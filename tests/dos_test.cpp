@@ -1,5 +1,7 @@
-// The emulated PC's video mode, colour registers, keyboard and file handles.
+// The emulated PC's video mode, colour registers, keyboard (its Alt codes among it) and file
+// handles.
 #include "machine/machine.hpp"
+#include "pc/keyboard_table.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
 #include "support/system.hpp"
@@ -44,6 +46,24 @@ TEST(Keyboard, TypeAheadKeepsFifteenKeysAndExtendedKeysArriveAsTwoCharacters) {
         for (;;) read += char(machine::dos_direct_character_input());
     });
     EXPECT_EQ(read, std::string("\0\x48", 2) + "abcdefghijklmn");
+}
+
+TEST(AltCode, KeypadDigitsWithAltTypeTheirCodeWhenAltIsLetGo) {
+    using pc::KeyName;
+    const pc::KeyState alt{false, false, true, false, false};
+    pc::AltCode code;
+    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value()); // Alt alone types nothing
+    EXPECT_FALSE(code.pressed(KeyName::KEYPAD_6, {}));          // without Alt: an ordinary key
+    for (KeyName digit : {KeyName::KEYPAD_6, KeyName::KEYPAD_5})
+        EXPECT_TRUE(code.pressed(digit, alt));
+    EXPECT_FALSE(code.released(KeyName::A).has_value());
+    const std::optional<pc::Key> typed = code.released(KeyName::LEFT_ALT);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->character, 'A');
+    for (KeyName digit : {KeyName::KEYPAD_3, KeyName::KEYPAD_1, KeyName::KEYPAD_2})
+        code.pressed(digit, alt);
+    EXPECT_EQ(code.released(KeyName::RIGHT_ALT)->character, 312 % 256); // codes go round at 256
+    EXPECT_FALSE(code.released(KeyName::LEFT_ALT).has_value());
 }
 
 TEST(DosFiles, ReadsAtMostTheCountAskedAndNothingOnABadHandle) {

@@ -5,12 +5,12 @@
 #include "hosts/desktop/settings.hpp"
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 
 #include <dlfcn.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,12 +45,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 namespace {
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using fixture::contents;
 
 std::vector<std::string> temporaries_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;

@@ -1,8 +1,8 @@
 // The screenshot tool plays its visit and writes pictures that decode.
 #include "support/bmp_fixture.hpp"
+#include "support/gif_reader.hpp"
 
 #include <cstdlib>
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -21,13 +21,11 @@ TEST(ScreenshotTool, WritesFivePngsAndAGifThatDecode) {
         EXPECT_EQ(image.width * 3, image.height * 4) << name; // 4:3
         png_image_free(&image);
     }
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName("game.gif", &error);
-    ASSERT_NE(gif, nullptr);
-    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth * 3, gif->SHeight * 4);
-    EXPECT_GT(gif->ImageCount, 50); // a whole game, frame by frame
-    DGifCloseFile(gif, &error);
+    const fixture::GifFile gif = fixture::read_gif("game.gif");
+    ASSERT_TRUE(gif.opened);
+    EXPECT_TRUE(gif.read);
+    EXPECT_EQ(gif.width * 3, gif.height * 4);
+    EXPECT_GT(gif.frames(), 50u); // a whole game, frame by frame
 }
 
 } // namespace

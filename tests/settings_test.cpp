@@ -3,7 +3,9 @@
 #include "fuzz/settings_harness.hpp"
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/settings.hpp"
+#include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -168,7 +170,7 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
     desktop::Options none;
     EXPECT_EQ(desktop::settings_file_for(none), desktop::settings_path());
     // One in the home folder is written as a player would.
-    const std::string home = desktop::home_folder().string();
+    const std::string home = platform::home_folder().string();
     const std::string in_home = "--config=" + home + "/games/orchard.ini";
     const char* at_home[] = {"orchard", in_home.c_str(), "--help"};
     EXPECT_EQ(desktop::parse_options(3, at_home, "orchard", options, output, to_stderr), 0);
@@ -474,12 +476,7 @@ TEST(SettingsRewrite, InTheFirstRunsFileEachGoesUnderItsCommentedLine) {
 
 // --- The file -------------------------------------------------------------------------------
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using fixture::contents;
 
 std::vector<std::string> files_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -532,8 +529,8 @@ TEST(SettingsFile, ChangesReplaceTheFileWholeKeepingItsModeAndLeaveNoTemporaryFi
     Settings settings;
     std::vector<std::string> messages;
     const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
-    std::string error;
-    ASSERT_TRUE(desktop::save_settings_changes(file, {{"fullscreen", "true"}}, error)) << error;
+    const desktop::SaveOutcome saved = desktop::save_settings(file, {{"fullscreen", "true"}});
+    ASSERT_TRUE(saved.saved) << saved.message;
     EXPECT_EQ(contents(path), "; mine\nmute = true\nfullscreen = true\n");
     struct stat status {};
     ::stat(path.c_str(), &status);
@@ -552,8 +549,8 @@ TEST(SettingsFile, ALinkIsFollowedAndStaysALink) {
     std::vector<std::string> messages;
     const desktop::SettingsFile file = desktop::load_settings_file(link, settings, messages);
     EXPECT_TRUE(settings.mute);
-    std::string error;
-    ASSERT_TRUE(desktop::save_settings_changes(file, {{"window", "800x600"}}, error)) << error;
+    const desktop::SaveOutcome saved = desktop::save_settings(file, {{"window", "800x600"}});
+    ASSERT_TRUE(saved.saved) << saved.message;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(contents(real), "mute = true\nwindow = 800x600\n");
 }
@@ -570,9 +567,9 @@ TEST(SettingsFile, AFolderWhereTheFileShouldBeIsNeitherReadNorWritten) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("is not a file"), std::string::npos);
     // Even asked to, the rename over a folder fails, and leaves the folder and no trace.
-    std::string error;
-    EXPECT_FALSE(desktop::save_settings_changes(file, {{"window", "800x600"}}, error));
-    EXPECT_FALSE(error.empty());
+    const desktop::SaveOutcome saved = desktop::save_settings(file, {{"window", "800x600"}});
+    EXPECT_FALSE(saved.saved);
+    EXPECT_FALSE(saved.message.empty());
     EXPECT_EQ(files_in(directory.path()), std::vector<std::string>{"orchard.ini"});
     EXPECT_EQ(contents(path / "keep"), "x");
 }
@@ -601,15 +598,15 @@ TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
     Settings settings;
     std::vector<std::string> messages;
     desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
-    std::string error;
     // No temporary file can be made beside a file whose folder is not a folder.
     desktop::SettingsFile elsewhere = file;
     elsewhere.path = "/dev/null/orchard.ini";
-    EXPECT_FALSE(desktop::save_settings_changes(elsewhere, {{"window", "800x600"}}, error));
-    EXPECT_FALSE(error.empty());
+    const desktop::SaveOutcome saved = desktop::save_settings(elsewhere, {{"window", "800x600"}});
+    EXPECT_FALSE(saved.saved);
+    EXPECT_FALSE(saved.message.empty());
     if (::geteuid() != 0) { // root writes into any folder
         ::chmod(directory.path().c_str(), 0500);
-        EXPECT_FALSE(desktop::save_settings_changes(file, {{"window", "800x600"}}, error));
+        EXPECT_FALSE(desktop::save_settings(file, {{"window", "800x600"}}).saved);
         ::chmod(directory.path().c_str(), 0700);
     }
     EXPECT_EQ(contents(path), "mute = true\n");

@@ -6,6 +6,7 @@
 #include "hosts/desktop/screen_view.hpp"
 #include "screen/changed_boxes.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,11 +93,6 @@ class WindowNotices : public testing::Test {
     std::optional<desktop::ScreenView> view_;
 };
 
-std::string bytes_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The screen saved as a PNG into folder; the file's bytes.
 std::string screenshot(const capture::Frame& shown, const std::filesystem::path& folder) {
     std::filesystem::path saved;
@@ -105,7 +100,7 @@ std::string screenshot(const capture::Frame& shown, const std::filesystem::path&
         "orchard", [&](const std::string& said) { saved = said.substr(said.rfind(' ') + 1); },
         folder);
     captures.screenshot(shown);
-    return bytes_of(saved);
+    return fixture::contents(saved);
 }
 
 TEST_F(WindowNotices, TheWindowShowsTheNoticeAndTheScreenshotNeverHasIt) {

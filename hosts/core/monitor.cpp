@@ -64,12 +64,4 @@ WORD row_at(double y, const Letterbox& box) {
     return screen_position(y, box.y, box.height, pc::SCREEN_HEIGHT);
 }
 
-WORD pointer_column(int x, const Letterbox& box) {
-    return column_at(x + 0.5, box);
-}
-
-WORD pointer_row(int y, const Letterbox& box) {
-    return row_at(y + 0.5, box);
-}
-
 } // namespace core

@@ -41,8 +41,5 @@ Letterbox sharp_letterbox(double area_width, double area_height);
 WORD column_at(double x, const Letterbox& box);
 // The screen row at position y, clamped to 0..199.
 WORD row_at(double y, const Letterbox& box);
-// The same for the pointer at window pixel x or y, taken at the pixel's centre.
-WORD pointer_column(int x, const Letterbox& box);
-WORD pointer_row(int y, const Letterbox& box);
 
 } // namespace core

@@ -4,9 +4,9 @@
 // while the program waited for one; nothing else moves it. A game is then a function of the
 // moves the player made and the moment it began, however late the system wakes the process.
 //
-// A window host paces it against the real clock (Pacer): it waits until the real clock reaches
-// the moment the PC's clock stepped to, or not at all when that is past. The scripted host
-// does not wait at all.
+// The window loop paces it against the real clock (Pacer): it waits until the real clock
+// reaches the moment the PC's clock stepped to, or not at all when that is past. The scripted
+// host does not wait at all.
 #include <cstdint>
 
 namespace core {

@@ -4,7 +4,8 @@
 // the notices over the picture, and what each key the player presses does. A host turns its
 // platform's events into these calls and shows what they say; the rules are here.
 //
-// Times are the host's steady clock in microseconds (any origin, never going back).
+// It keeps no clock: the PC's is the window loop's (pc_clock.hpp), and a notice's times are
+// the host's steady clock in microseconds (any origin, never going back), given with each call.
 #include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/pause.hpp"

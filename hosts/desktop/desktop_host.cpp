@@ -179,7 +179,7 @@ int run(int given_argc, char** given_argv, const Program& program) {
     // No input method of SDL's: the game takes keys, never text. Unless the player names
     // "fcitx", SDL takes IBus, and it reads the daemon's address from the file IBUS_ADDRESS
     // names (else from the one the daemon leaves): a file without one leaves SDL none to
-    // connect to. Where IBus runs, as on most desktops, its connection was 2 ms of the start.
+    // connect to. Where IBus runs, as on most desktops, connecting to it costs 2 ms of the start.
     platform::set_environment_default("SDL_IM_MODULE", "none");
     platform::set_environment("IBUS_ADDRESS", "/dev/null");
     // Nor Xlib's: for "none" (or no name) Xlib composes keys itself and first parses the

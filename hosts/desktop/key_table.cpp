@@ -83,14 +83,4 @@ pc::KeyState key_state(Uint16 modifiers) {
             (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0};
 }
 
-std::optional<pc::Key> dos_key(SDL_Keycode key, Uint16 modifiers) {
-    const std::optional<KeyName> name = key_name(key);
-    return name ? pc::bios_key(*name, key_state(modifiers)) : std::nullopt;
-}
-
-HostKey host_key(SDL_Keycode key, Uint16 modifiers) {
-    const std::optional<KeyName> name = key_name(key);
-    return name ? core::host_key(*name, key_state(modifiers)) : HostKey::NONE;
-}
-
 } // namespace desktop

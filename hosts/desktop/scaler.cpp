@@ -94,8 +94,8 @@ void Scaler::scale_shared(const capture::Frame& frame, std::uint32_t* out, int p
     const long rows = std::max(0, end_row - first_row);
     const long area = rows * std::max(0, end_column - first_column);
     // A band's own thread pays from about a fifth of a 960x720 window. Past four bands the
-    // system's filling of the pages slows again (eight took longer than two). What a frame of
-    // play changes is drawn on this thread alone.
+    // system's filling of the pages is what bounds it, and more threads only slow it down. What
+    // a frame of play changes is drawn on this thread alone.
     constexpr long SMALLEST_BAND = 128 * 1024;
     if (area < 2 * SMALLEST_BAND)
         return scale(frame, out, pitch, first_row, end_row, first_column, end_column);

@@ -39,8 +39,8 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
     maximised_before_fullscreen_ = maximised; // a window that opens full screen leaves it so
     SDL_StopTextInput(); // keys come as key presses; no input method gets in between
     // Not drawn yet: the first frame or the X server's word that the window is shown (an
-    // exposure) draws it, whichever comes first. Black drawn here, a moment before the first
-    // frame, cost a whole window's trip to the X server on the way to the home picture.
+    // exposure) draws it, whichever comes first. Black drawn here would cost a whole window's
+    // trip to the X server a moment before the first frame, on the way to the home picture.
     return true;
 }
 
@@ -256,12 +256,6 @@ void ScreenView::set_dimmed(bool dimmed) {
 
 bool ScreenView::fullscreen() const {
     return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
-WindowSize ScreenView::windowed_size() const {
-    WindowSize size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
-    return size;
 }
 
 } // namespace desktop

@@ -32,8 +32,6 @@ class ScreenView {
     // Shows the screen dimmed (paused) or as it is; the screen itself is not touched.
     void set_dimmed(bool dimmed);
     bool fullscreen() const;
-    // The window's size when it is not full screen.
-    WindowSize windowed_size() const;
     // Shows a complete screen, of which the boxes changed since the last.
     void show(const capture::Frame& frame, const core::Boxes& boxes);
     // Shows the last screen again (the window was exposed or resized).

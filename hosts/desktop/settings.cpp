@@ -11,7 +11,7 @@ namespace desktop {
 namespace {
 
 constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
-constexpr std::size_t LONGEST_LINE = 199; // a longer line is refused, as it always was
+constexpr std::size_t LONGEST_LINE = 199; // a longer line is refused whole, never read in part
 constexpr std::size_t WARNINGS_SAID = 10; // of a file's lines that cannot be used; then a count
 
 std::string_view trimmed(std::string_view text) {
@@ -117,7 +117,7 @@ std::string_view value_of(const Line& setting) {
 }
 
 // A section's name: what its brackets hold, up to a comment, as the warning quotes it (its first
-// 49 bytes, as ever).
+// 49 bytes, so that the warning stays one short line).
 std::string section_name(std::string_view meaning) {
     const std::string_view inside = meaning.substr(1);
     return std::string(inside.substr(0, std::min<std::size_t>(find_or_comment(inside, "]"), 49)));
@@ -285,10 +285,6 @@ std::string commented_settings() {
     return text;
 }
 
-std::filesystem::path home_folder() {
-    return platform::home_folder();
-}
-
 std::filesystem::path settings_path() {
     const std::filesystem::path folder = platform::settings_folder();
     return folder.empty() ? folder : folder / platform::OWN_FOLDER / "orchard.ini";
@@ -392,13 +388,6 @@ SaveOutcome save_settings(const SettingsFile& file,
         return {kept.size() > 0,
                 path + ": " + players + " changed in the file while the game ran: that is kept"};
     return {true, {}};
-}
-
-bool save_settings_changes(const SettingsFile& file,
-                           const std::map<std::string, std::string>& changes, std::string& error) {
-    const SaveOutcome outcome = save_settings(file, changes);
-    error = outcome.message;
-    return outcome.saved;
 }
 
 } // namespace desktop

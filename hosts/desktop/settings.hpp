@@ -51,9 +51,6 @@ std::string rewrite_settings(std::string_view text,
 // What a new settings file holds: every setting commented out at its default, with what it does.
 std::string commented_settings();
 
-// The player's home folder: $HOME, else the password database's; empty when neither says.
-std::filesystem::path home_folder();
-
 // $XDG_CONFIG_HOME/orchard/orchard.ini when that is an absolute path, else
 // ~/.config/orchard/orchard.ini; empty when neither can be found.
 std::filesystem::path settings_path();
@@ -86,9 +83,5 @@ struct SaveOutcome {
 // is read or saved (an editor saving it just then) is left as it is.
 SaveOutcome save_settings(const SettingsFile& file,
                           const std::map<std::string, std::string>& changes);
-
-// The same, with only the reason when it was not saved.
-bool save_settings_changes(const SettingsFile& file,
-                           const std::map<std::string, std::string>& changes, std::string& error);
 
 } // namespace desktop
