@@ -20,3 +20,5 @@ endforeach()
 if(NOT ORCHARD_PROGRAMS)
   message(FATAL_ERROR "hosts/core/programs.hpp declares no program this build can read")
 endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/../hosts/core/programs.hpp)
