@@ -387,48 +387,6 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
     return true;
 }
 
-std::string fault_words(int code) {
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case EROFS:
-        return "the disk is read-only";
-    case ENOSPC:
-    case EDQUOT:
-        return "the disk is full";
-    case ENOENT:
-        return "no such file or folder";
-    case ENOTDIR:
-        return "a part of the path is not a folder";
-    case EISDIR:
-        return "it is a folder";
-    case ENAMETOOLONG:
-        return "the name is too long";
-    case ELOOP:
-        return "too many symbolic links";
-    case EIO:
-        return "the disk could not be read or written";
-    default: {
-        std::string words = std::strerror(code);
-        if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = char(words[0] + 32);
-        return words;
-    }
-    }
-}
-
-int last_fault() {
-    return errno ? errno : EIO;
-}
-
-void forget_fault() {
-    errno = 0;
-}
-
-bool is_name_taken(int code) {
-    return code == EEXIST;
-}
-
 void on_end_signals(std::function<void(const EndSignal&)> heard) {
 #ifndef __EMSCRIPTEN__
     if (signal_pipe[0] >= 0 || ::pipe2(signal_pipe, O_CLOEXEC) != 0) return;
