@@ -78,11 +78,11 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
-# The programs, and the suites that build for Windows so far: the desktop's, the platform's, the
-# settings' memory and the soak still ask POSIX for what they watch.
+# The programs, and the suites that build for Windows so far: the desktop's and the platform's
+# still ask POSIX for what they watch (signals, the user's id, fork and calls interposed).
 cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
   pictures icons orchard_tests orchard_picture_tests orchard_core_tests orchard_replay_tests \
-  orchard_window_loop_tests
+  orchard_window_loop_tests orchard_settings_memory_test orchard_soak_test
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
 # the programs look first), the README and the licence. It runs from any folder it is unpacked in.
