@@ -2,7 +2,7 @@
 # Builds the Windows programs on Debian (mingw-w64), and their ZIP and MSI, in build-windows/:
 #   bash scripts/windows.sh          the programs, the tests, the ZIP and the MSI
 #   bash scripts/windows.sh --deps   only the libraries built for Windows
-#   bash scripts/windows.sh --test   all of it, then the suites under Wine
+#   bash scripts/windows.sh --test   all of it, then the suites and the ZIP and MSI under Wine
 # SDL2, libpng and giflib are built from Debian's own source packages, once: build-windows/deps/
 # keeps them, and a later run builds them again only when Debian's version changes. zlib and the
 # compiler's runtime come from Debian's mingw-w64 packages, CLI11 and googletest as Debian ships
@@ -78,11 +78,11 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
-# The programs, and the suites that build for Windows so far: the desktop's, the platform's, the
-# settings' memory and the soak still ask POSIX for what they watch.
+# The programs, and the suites that build for Windows so far: the desktop's and the platform's
+# still ask POSIX for what they watch (signals, the user's id, fork and calls interposed).
 cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
   pictures icons orchard_tests orchard_picture_tests orchard_core_tests orchard_replay_tests \
-  orchard_window_loop_tests
+  orchard_window_loop_tests orchard_settings_memory_test orchard_soak_test
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
 # the programs look first), the README and the licence. It runs from any folder it is unpacked in.
@@ -128,6 +128,18 @@ ls -l "build-windows/$name.zip" "build-windows/$name.msi"
 [ "${1:-}" = --test ] || exit 0
 # Under Wine (the toolchain's emulator), the suites that are built: ctest names the others
 # "NOT_BUILT", and the tests run through a POSIX shell or as another player have no Windows form.
-cd build-windows
-ctest --output-on-failure -j "$jobs" --timeout 120 \
-  -E '_NOT_BUILT$|^(settings_file_as_a_player|headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$'
+# Beside them, the ZIP and the MSI as a player gets them, in an X server and a Wine prefix of
+# their own (tests/e2e/windows_e2e.sh), looked at by the screen probe of a Linux build.
+cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null
+cmake --build build-windows/linux -j "$jobs" --target screen_probe >/dev/null
+bash tests/e2e/windows_e2e.sh build-windows build-windows/linux/tests/screen_probe \
+  >build-windows/windows_e2e.log 2>&1 &
+e2e=$!
+failed=0
+(cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 120 \
+  -E '_NOT_BUILT$|^(settings_file_as_a_player|headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$') ||
+  failed=1
+wait "$e2e" || failed=1
+echo "windows_e2e.sh:"
+cat build-windows/windows_e2e.log
+exit $failed

@@ -2,13 +2,13 @@
 // and saved into at exit, counted by this program's own operator new.
 #include "hosts/desktop/settings.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/system.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <new>
 
 namespace {
@@ -17,7 +17,7 @@ std::atomic<std::size_t> in_use{0}, peak{0};
 
 void* counted(void* block) {
     if (!block) throw std::bad_alloc();
-    const std::size_t now = in_use += ::malloc_usable_size(block);
+    const std::size_t now = in_use += fixture::usable_size(block);
     for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
     }
     return block;
@@ -25,7 +25,7 @@ void* counted(void* block) {
 
 void uncounted(void* block) {
     if (!block) return;
-    in_use -= ::malloc_usable_size(block);
+    in_use -= fixture::usable_size(block);
     std::free(block);
 }
 
@@ -67,7 +67,7 @@ TEST(SettingsMemory, AFileOfAMillionBadLinesCostsAFewTimesItsSize) {
     const auto path = directory.path() / "orchard.ini";
     constexpr std::size_t LINES = 1'000'000;
     {
-        std::ofstream out(path);
+        std::ofstream out(path, std::ios::binary); // the lines end as written, on Windows too
         for (std::size_t i = 0; i < LINES; ++i) out << "no good\n";
         out << "volume = 30\n";
     }

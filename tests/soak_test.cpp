@@ -8,13 +8,12 @@
 // sets fewer, still past every wrap. ORCHARD_SOAK_FRAMES in the environment overrides both.
 #include "support/bmp_fixture.hpp"
 #include "support/run_orchard.hpp"
+#include "support/system.hpp"
 #include "tools/steering.hpp"
 
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <memory>
 
 #ifndef SOAK_FRAMES
@@ -28,13 +27,6 @@ constexpr std::uint64_t START_US = scripted::time_of_day(23, 45, 0);
 // the low word wraps next just before 01:00.
 static_assert(START_US < pc::tick_boundary_us(0x180000));
 constexpr std::uint64_t PAST_EVERY_WRAP_US = pc::DAY_US + pc::tick_boundary_us(0x10000);
-
-int open_files() {
-    const std::unique_ptr<DIR, int (*)(DIR*)> fds(::opendir("/proc/self/fd"), ::closedir);
-    int count = 0;
-    while (::readdir(fds.get())) ++count;
-    return count;
-}
 
 constexpr int catches_in_game(int game) {
     return (game * 7) % 40;
@@ -64,8 +56,8 @@ TEST(Soak, GamesAcrossMidnightKeepFilesMemoryStackAndCountsSteady) {
     script.on_present = [&](const pc::Hardware& pc, std::uint64_t) {
         if (orchard_test::pixel(pc, 160, 100) != 14) return; // only the end screens
         const int here = 0;
-        const std::size_t heap = mallinfo2().uordblks;
-        const int files = open_files();
+        const std::size_t heap = fixture::heap_in_use();
+        const int files = fixture::open_files();
         const std::string shown = orchard_test::text_row(pc, 15, 17, 4);
         wrong_counts += std::atoi(shown.c_str()) != catches_in_game(games_ended);
         if (games_ended == 0) {

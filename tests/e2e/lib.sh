@@ -37,7 +37,9 @@ exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/nul
 xvfb_pid=$!
 read -r -t 20 number <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$number"
-trap 'pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# A script that starts what outlives its children (a server of its own) defines before_exit.
+before_exit() { :; }
+trap 'before_exit; pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 passed=0
 failures=0

@@ -1,6 +1,7 @@
 #pragma once
 // What a test asks of the system that differs between systems: one file per system
 // (system_posix.cpp, system_windows.cpp), chosen by the build, as platform/ is.
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -17,5 +18,11 @@ bool standard_input_open();
 // only whether it is read-only).
 bool modes_kept();
 void open_standard_input();
+// The bytes the C library's heap gave a block that malloc returned (its size asked, or more).
+std::size_t usable_size(void* block);
+// The bytes of the C library's heap in use, every block together.
+std::size_t heap_in_use();
+// How many files the process holds open (on Windows, its handles of every kind).
+int open_files();
 
 } // namespace fixture

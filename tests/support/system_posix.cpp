@@ -1,6 +1,8 @@
 #include "support/system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,22 @@ bool modes_kept() {
 
 void open_standard_input() {
     if (!standard_input_open()) ::open("/dev/null", O_RDONLY); // the lowest free number: 0
+}
+
+std::size_t usable_size(void* block) {
+    return ::malloc_usable_size(block);
+}
+
+std::size_t heap_in_use() {
+    return ::mallinfo2().uordblks;
+}
+
+int open_files() {
+    DIR* folder = ::opendir("/proc/self/fd");
+    int count = 0;
+    while (::readdir(folder)) ++count;
+    ::closedir(folder);
+    return count;
 }
 
 } // namespace fixture

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <windows.h>
 
 namespace fixture {
@@ -20,6 +21,25 @@ bool modes_kept() {
 
 void open_standard_input() {
     if (!standard_input_open()) ::_open("NUL", _O_RDONLY);
+}
+
+std::size_t usable_size(void* block) {
+    return ::_msize(block);
+}
+
+// The C runtime's heap has no running total: its blocks in use are counted one by one.
+std::size_t heap_in_use() {
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (::_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += entry._size;
+    return used;
+}
+
+int open_files() {
+    DWORD handles = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+    return int(handles);
 }
 
 } // namespace fixture

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The Windows programs as a player gets them, under Wine in an X server of the script's own: the
+# ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
+# screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
+# file in AppData written and read back), and the MSI installs silently, with its Start menu
+# entries, starts from Program Files and uninstalls, leaving the player's files.
+#   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
+#   X window, Wine's among them)
+source "$(dirname "$0")/lib.sh"
+version=$(sed -n 's/^project(orchard VERSION \([0-9.]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+name=orchard-$version-windows-x86_64
+
+# A Wine prefix of the script's own, made once, whose home is in the scratch folder too: the
+# Pictures folder Wine links to the home, and the menu entries Wine makes for the desktop, stay
+# in it. No .NET and no browser engine: a prefix without them asks to download neither.
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" WINEPREFIX="$scratch/wine" WINEDEBUG=-all
+export WINEDLLOVERRIDES=mscoree,mshtml=
+mkdir "$HOME"
+# The prefix's own Wine server (and whatever it still runs) ends before the scratch folder goes.
+before_exit() { wineserver -k 2>/dev/null || true; }
+wineboot -i >/dev/null 2>&1 && wineserver -w
+user=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+ini="$user/AppData/Roaming/Orchard/orchard.ini"
+shots=$(readlink -f "$user/Pictures")
+
+# Wine's window takes the program's title; its process is Wine's own, not the one started here.
+wine_window() { # sets $window to the shown window named Orchard (20 s at most)
+  local deadline=$(($(now_ms) + 20000))
+  until window=$(xdotool search --onlyvisible --name '^Orchard$' 2>/dev/null | head -n 1) &&
+    [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || { window=""; return 1; }
+    sleep 0.05
+  done
+  xdotool mousemove --window "$window" 480 360
+}
+start_exe() { # folder, program [options...]: started from the folder, with no DLL of the build's
+  local folder=$1 program=$2; shift 2
+  (cd "$folder" && exec wine "$program" "$@") & pid=$!
+  wine_window
+}
+geometry_is() { [ "$(xdotool getwindowgeometry "$1" | grep -o '[0-9]*x[0-9]*$')" = "$2" ]; } # window, size
+
+# The ZIP, unpacked where no DLL of the build lies: everything it needs is in it.
+mkdir "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "$build/$name.zip")
+game="$scratch/unpacked/$name"
+start_exe "$game" orchard.exe
+check "the home picture on the screen" shows "$window" start.bmp 100
+check "the first run makes the settings file in AppData, with comments" soon grep -q '^;window = 960x720' "$ini"
+type_key i; check "i shows the instructions" shows "$window" Instru.bmp
+type_key b; check "b returns home" shows "$window" start.bmp
+type_key c; check "c shows the credits" shows "$window" Credits.bmp
+type_key b; check "b returns home again" shows "$window" start.bmp
+type_key F12
+check "F12 saves the screen into the Pictures folder" soon sh -c "ls '$shots'/orchard-*.png"
+png=$(ls "$shots"/orchard-*.png | head -n 1)
+check "as a PNG" test "$(head -c 4 "$png" | tail -c 3)" = PNG
+type_key p; check "p starts a game" shows "$window" wallgm.bmp
+caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 3 steady)
+check "the bucket steered from the screen catches apples" test "$caught" -ge 1
+check "the game ends on the end screen" shows "$window" TheEnd.bmp 120
+type_key h; check "h returns home from the end screen" shows "$window" start.bmp
+xdotool windowsize --sync "$window" 800 600
+shows "$window" start.bmp # drawn for the new size: the program has seen it
+type_key e; ended
+check "e ends it with exit code 0" test "$code" = 0
+check "the size the window had is written into the settings file" grep -q '^window = 800x600' "$ini"
+replays="$user/AppData/Local/Orchard/replays"
+kept=$(ls "$replays"/orchard-2*.orchard-replay 2>/dev/null | tail -n 1)
+check "the game is kept in LocalAppData as a replay" test -s "$kept"
+said=$(cd "$game" && wine orchard-headless.exe --replay "$(winepath -w "$kept" 2>/dev/null)" | tr -d '\r') || true
+check "which checks out, with the count caught" test "${said##*, count }" = "$(printf %04d "$caught")"
+
+# Read back: the size comes back, and a line the player wrote stays where it is.
+printf '; the player wrote this\n' >>"$ini"
+start_exe "$game" orchard.exe
+check "the window comes back at the size remembered" geometry_is "$window" 800x600
+check "with the home picture" shows "$window" start.bmp 100
+type_key e; ended
+check "the player's line is kept" grep -qx '; the player wrote this' "$ini"
+start_exe "$game" orchard.exe --window 640x480
+check "--window 640x480 opens it at 640x480" geometry_is "$window" 640x480
+type_key e; ended
+check "and is not written over what the player's resize left" grep -q '^window = 800x600' "$ini"
+
+# The MSI: silent install and uninstall, as an administrator's script does it.
+installed="$WINEPREFIX/drive_c/Program Files/Orchard"
+# The package is for every user (ALLUSERS=1), whose menu on Windows is ProgramData's; Wine's
+# installer puts ProgramMenuFolder in the installing user's menu whatever ALLUSERS says. The
+# entries are looked for in either.
+menu_entry() { # name: its .lnk in a Start menu of the prefix
+  find "$WINEPREFIX/drive_c" -path "*/Start Menu/Programs/Orchard/$1.lnk" | grep -q .
+}
+msi=$(winepath -w "$build/$name.msi" 2>/dev/null)
+check "msiexec /i /qn installs it" wine msiexec /i "$msi" /qn
+check "under Program Files" test -f "$installed/orchard.exe"
+check "with a Start menu entry" menu_entry Orchard
+check "and one for orchard-lower" menu_entry "Orchard (lower-case keys)"
+start_exe "$installed" orchard.exe
+check "the installed orchard shows the home picture" shows "$window" start.bmp 100
+type_key e; ended
+check "and ends with exit code 0" test "$code" = 0
+check "msiexec /x /qn uninstalls it" wine msiexec /x "$msi" /qn
+check "Program Files holds no Orchard" not test -e "$installed"
+check "the Start menu entries are gone" not menu_entry Orchard
+check "both" not menu_entry "Orchard (lower-case keys)"
+check "the settings file stays" test -f "$ini"
+check "and the replays" test -s "$kept"
+
+finish
