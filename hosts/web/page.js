@@ -20,6 +20,9 @@
   const CONTROLS = "button, summary, input, label, #settings > div, #games > div, #ended, " +
     "#offer, #asking";
   const control = (target) => !!(target && target.closest && target.closest(CONTROLS));
+  // What lies under the point itself: the browser gives a touch a few pixels off a button to
+  // that button, as its target, and so would a finger steering beside one press it.
+  const under = (e) => document.elementFromPoint(e.clientX, e.clientY) || e.target;
 
   // The settings the page has, from the module's own table (each one's name, default and what
   // it takes), in a small panel; the browser keeps the player's values, spelt as in the
@@ -490,7 +493,7 @@
     }
     return closed;
   }
-  window.addEventListener("pointerdown", (e) => closeAll(e.target), true);
+  window.addEventListener("pointerdown", (e) => closeAll(under(e)), true);
   window.addEventListener("keydown", (e) => {
     if (e.key === "Escape" && closeAll(null)) {
       e.preventDefault();
@@ -514,7 +517,7 @@
   for (const kind of ["pointerup", "pointercancel"])
     window.addEventListener(kind, (e) => onControls.delete(e.pointerId));
   window.addEventListener("pointerdown", (e) => {
-    if (control(e.target)) {
+    if (control(under(e))) {
       onControls.add(e.pointerId);
       return;
     }
@@ -522,10 +525,11 @@
     if (e.pointerType === "mouse" && !e.target.closest("#bar, #ended") && e.target.setPointerCapture)
       try { e.target.setPointerCapture(e.pointerId); } catch (error) { }
   });
-  // A finger that lands beside a button steers, and presses nothing: the browser would take a
-  // tap a few pixels off a button for that button's.
-  window.addEventListener("touchstart", (e) => { if (!control(e.target)) e.preventDefault(); },
-    { passive: false });
+  // A finger that lands beside a button steers, and presses nothing: kept from the browser, its
+  // touch makes no click.
+  window.addEventListener("touchstart", (e) => {
+    if (Array.from(e.changedTouches).some((touch) => !control(under(touch)))) e.preventDefault();
+  }, { passive: false });
   // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
   // Safari's own pinch, which older ones let zoom whatever touch-action says.
@@ -598,7 +602,7 @@
     const pressed = e.type === "click" && e.target.closest && e.target.closest("button");
     if (e.type === "keydown") when((late) => keyDown(e, late));
     else if (e.type === "keyup") when(() => keyUp(e));
-    else if (e.type.startsWith("pointer")) { if (!control(e.target)) when(() => pointer(e)); }
+    else if (e.type.startsWith("pointer")) { if (!control(under(e))) when(() => pointer(e)); }
     else if (pressed && pressed.dataset.key === "e") ask();
     else if (pressed && pressed.dataset.key) when(() => type(pressed.dataset.key));
     else if (pressed === pauseButton) when(() => current._web_pause());
