@@ -528,7 +528,8 @@
   // A finger that lands beside a button steers, and presses nothing: kept from the browser, its
   // touch makes no click.
   window.addEventListener("touchstart", (e) => {
-    if (Array.from(e.changedTouches).some((touch) => !control(under(touch)))) e.preventDefault();
+    if (e.cancelable && Array.from(e.changedTouches).some((touch) => !control(under(touch))))
+      e.preventDefault();
   }, { passive: false });
   // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });

@@ -552,7 +552,8 @@ class PlayTest(unittest.TestCase):
                 chain.perform()
                 self.assertEqual(page.script("return taken.splice(0)"), [kept[which]],
                                  "%s %r on %s" % (held, key, name))
-            button = page.driver.find_element(By.CSS_SELECTOR, "button[data-key=c]")
+            # One that every screen shows: the keys above may have left a screen without "c".
+            button = page.driver.find_element(By.ID, "pause")
             page.script("arguments[0].focus()", button)
             for key in ["p", Keys.ARROW_DOWN, Keys.F12]:
                 page.press(key)
