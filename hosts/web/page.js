@@ -5,11 +5,24 @@
 "use strict";
 (function () {
   const PICTURES = document.body.dataset.pictures.split(" "); // the home picture first
+  // The command keys each screen takes, by its picture, in the order the page lists them: home,
+  // the instructions, the credits, the game and its end.
+  const SCREEN_COMMANDS = ["pice", "b", "b", "", "h"];
+  const commandButtons = document.querySelectorAll("#bar button[data-key]");
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
   const bar = document.getElementById("bar");
   const notice = document.getElementById("notice");
+  const pausedSign = document.getElementById("paused");
+  const asking = document.getElementById("asking");
+  // What a finger presses rather than steers with: the buttons, the panels and what is in them.
+  const CONTROLS = "button, summary, input, label, #settings > div, #games > div, #ended, " +
+    "#offer, #asking";
+  const control = (target) => !!(target && target.closest && target.closest(CONTROLS));
+  // What lies under the point itself: the browser gives a touch a few pixels off a button to
+  // that button, as its target, and so would a finger steering beside one press it.
+  const under = (e) => document.elementFromPoint(e.clientX, e.clientY) || e.target;
 
   // The settings the page has, from the module's own table (each one's name, default and what
   // it takes), in a small panel; the browser keeps the player's values, spelt as in the
@@ -303,11 +316,22 @@
       if (replayingNow && !replaying) replayOver();
       replayingNow = replaying;
       canvas.classList.toggle("paused", paused);
+      pausedSign.hidden = !paused;
+      // Each button says what a tap on it does, after a sign of its own.
       pauseButton.setAttribute("aria-pressed", String(paused));
-      pauseButton.textContent = paused ? "go on" : "pause";
+      pauseButton.lastChild.textContent = paused ? " go on" : " pause";
+      pauseButton.firstChild.textContent = paused ? "▶" : "❚❚";
       soundButton.setAttribute("aria-pressed", String(muted));
-      soundButton.textContent = muted ? "sound off" : "sound on";
+      soundButton.lastChild.textContent = muted ? " sound on" : " sound off";
       showSoundTitle();
+    },
+    // The screen now shows this picture: its commands' buttons show, the others keep their
+    // places empty.
+    screen(picture) {
+      const takes = SCREEN_COMMANDS[PICTURES.indexOf(picture)];
+      if (takes === undefined) return;
+      for (const button of commandButtons)
+        button.classList.toggle("idle", !takes.includes(button.dataset.key));
     },
     settingChanged(name, text) {
       keep(name, text);
@@ -369,6 +393,7 @@
       current = null;
       over = true;
       bar.hidden = true;
+      asking.hidden = pausedSign.hidden = true;
       ended.hidden = false;
       return new Promise(() => {});
     },
@@ -436,8 +461,45 @@
     current._web_key_pressed(false, false, false, false, false, false, performance.now());
     current._web_key_released();
   }
-  for (const button of document.querySelectorAll("#bar button[data-key]"))
-    button.addEventListener("click", () => when(() => type(button.dataset.key)));
+  for (const button of commandButtons)
+    button.addEventListener("click", () => {
+      if (button.dataset.key === "e") ask();
+      else when(() => type(button.dataset.key));
+    });
+
+  // Exit ends the program, which nothing brings back: its button asks first (the key, as on
+  // the desktop, does not).
+  function ask() {
+    asking.hidden = false;
+    document.getElementById("leave-no").focus();
+  }
+  document.getElementById("leave-yes").addEventListener("click", () => {
+    asking.hidden = true;
+    when(() => type("e"));
+  });
+  document.getElementById("leave-no").addEventListener("click", () => { asking.hidden = true; });
+
+  // The panels and the question close on Escape, and on a tap or a click anywhere else.
+  const panels = [document.getElementById("settings"), document.getElementById("games")];
+  function closeAll(outside) {
+    let closed = false;
+    for (const open of panels.filter((p) => p.open && !(outside && p.contains(outside)))) {
+      open.open = false;
+      closed = true;
+    }
+    if (!asking.hidden && !(outside && asking.contains(outside))) {
+      asking.hidden = true;
+      closed = true;
+    }
+    return closed;
+  }
+  window.addEventListener("pointerdown", (e) => closeAll(under(e)), true);
+  window.addEventListener("keydown", (e) => {
+    if (e.key === "Escape" && closeAll(null)) {
+      e.preventDefault();
+      e.stopImmediatePropagation(); // the game's keys are not the panel's
+    }
+  }, true);
 
   // The pointer, or a finger, anywhere on the page: the module finds the column under it, or
   // the nearest edge's beyond the picture. A pressed pointer keeps steering wherever it goes.
@@ -446,12 +508,29 @@
     const box = screen.getBoundingClientRect();
     current._web_pointer(e.clientX - box.left, e.clientY - box.top, box.width, box.height);
   }
-  window.addEventListener("pointermove", (e) => when(() => pointer(e)));
+  // A pointer pressed on a control is the control's until it lets go: a finger sliding the
+  // volume moves no bucket.
+  const onControls = new Set();
+  window.addEventListener("pointermove", (e) => {
+    if (!onControls.has(e.pointerId)) when(() => pointer(e));
+  });
+  for (const kind of ["pointerup", "pointercancel"])
+    window.addEventListener(kind, (e) => onControls.delete(e.pointerId));
   window.addEventListener("pointerdown", (e) => {
+    if (control(under(e))) {
+      onControls.add(e.pointerId);
+      return;
+    }
     when(() => pointer(e));
     if (e.pointerType === "mouse" && !e.target.closest("#bar, #ended") && e.target.setPointerCapture)
       try { e.target.setPointerCapture(e.pointerId); } catch (error) { }
   });
+  // A finger that lands beside a button steers, and presses nothing: kept from the browser, its
+  // touch makes no click.
+  window.addEventListener("touchstart", (e) => {
+    if (e.cancelable && Array.from(e.changedTouches).some((touch) => !control(under(touch))))
+      e.preventDefault();
+  }, { passive: false });
   // A finger on the picture neither scrolls nor zooms, nor selects, nor opens a menu.
   window.addEventListener("contextmenu", (e) => { if (!e.target.closest("#bar")) e.preventDefault(); });
   // Safari's own pinch, which older ones let zoom whatever touch-action says.
@@ -524,7 +603,8 @@
     const pressed = e.type === "click" && e.target.closest && e.target.closest("button");
     if (e.type === "keydown") when((late) => keyDown(e, late));
     else if (e.type === "keyup") when(() => keyUp(e));
-    else if (e.type.startsWith("pointer")) when(() => pointer(e));
+    else if (e.type.startsWith("pointer")) { if (!control(under(e))) when(() => pointer(e)); }
+    else if (pressed && pressed.dataset.key === "e") ask();
     else if (pressed && pressed.dataset.key) when(() => type(pressed.dataset.key));
     else if (pressed === pauseButton) when(() => current._web_pause());
     else if (pressed === soundButton) when(() => current._web_mute());
@@ -534,6 +614,7 @@
   function play() {
     ended.hidden = true;
     bar.hidden = false;
+    for (const button of commandButtons) button.classList.remove("idle"); // until it shows one
     current = null;
     over = false;
     const args = document.body.dataset.keys === "lower" ? ["lower"] : [];

@@ -32,10 +32,14 @@
 #include <cstring>
 #include <ctime>
 #include <emscripten.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // clang-format off
 // The page's side, in page.js: each returns at once, or sleeps until the page wakes it.
@@ -58,6 +62,7 @@ EM_JS(void, web_download, (const char* path, const char* name, const char* type)
       { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
 EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
+EM_JS(void, web_screen, (const char* picture), { Module.orchard.screen(UTF8ToString(picture)); });
 // The page keeps the game and gives the best count before it (-1: none yet).
 EM_JS(int, web_game_over, (const std::uint8_t* bytes, int size, int count),
       { return Module.orchard.gameOver(HEAPU8.slice(bytes, bytes + size), count); });
@@ -202,6 +207,75 @@ void toggle_recording() {
 #endif
 }
 
+// The pictures in the program's folder, each pixel's colour number top row first, as the
+// program draws them: the screen that shows one is that picture's, and the page shows the
+// buttons of the commands it takes. All five share one colour table, so it is their pixels
+// that tell them apart. The page writes the pictures in while the home screen shows: one
+// not read yet is looked for again while the screen is none of those read.
+struct Picture {
+    std::string name;
+    std::vector<BYTE> pixels;
+};
+std::vector<Picture> pictures;
+std::string screen_picture; // the one the page was told of last, "" before any
+
+std::vector<BYTE> picture_pixels(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    const auto number = [&bytes](std::size_t at) {
+        return std::uint32_t(BYTE(bytes[at])) | std::uint32_t(BYTE(bytes[at + 1])) << 8 |
+               std::uint32_t(BYTE(bytes[at + 2])) << 16 | std::uint32_t(BYTE(bytes[at + 3])) << 24;
+    };
+    constexpr std::size_t WIDTH = pc::SCREEN_WIDTH, HEIGHT = pc::SCREEN_HEIGHT;
+    if (bytes.size() < 54 || number(18) != WIDTH || number(22) != HEIGHT) return {};
+    const std::size_t start = number(10);
+    if (start + WIDTH * HEIGHT > bytes.size()) return {};
+    std::vector<BYTE> pixels(WIDTH * HEIGHT);
+    for (std::size_t row = 0; row < HEIGHT; ++row) // the file's rows go from the bottom up
+        for (std::size_t column = 0; column < WIDTH; ++column)
+            pixels[row * WIDTH + column] = BYTE(bytes[start + (HEIGHT - 1 - row) * WIDTH + column]);
+    return pixels;
+}
+
+void read_new_pictures() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".bmp") ||
+            std::any_of(pictures.begin(), pictures.end(),
+                        [&name](const Picture& p) { return p.name == name; }))
+            continue;
+        if (std::vector<BYTE> pixels = picture_pixels(entry.path()); !pixels.empty())
+            pictures.push_back({name, std::move(pixels)});
+    }
+}
+
+// The picture the screen shows, bucket and apples aside: nine in ten of every seventh pixel
+// its own. nullptr for none (a screen while it changes, or "Error").
+const Picture* shown_picture(const pc::Hardware& pc) {
+    constexpr std::size_t BYTES = pc::SCREEN_BYTES, EVERY = 7,
+                          SAMPLES = (BYTES + EVERY - 1) / EVERY;
+    for (const Picture& picture : pictures) {
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < BYTES; i += EVERY)
+            same += picture.pixels[i] == pc.video[i] ? 1 : 0;
+        if (same * 10 >= SAMPLES * 9) return &picture;
+    }
+    return nullptr;
+}
+
+void follow_screen(const pc::Hardware& pc) {
+    const Picture* picture = shown_picture(pc);
+    if (!picture) {
+        const std::size_t known = pictures.size();
+        read_new_pictures();
+        if (pictures.size() != known) picture = shown_picture(pc);
+    }
+    if (!picture || picture->name == screen_picture) return;
+    screen_picture = picture->name;
+    web_screen(screen_picture.c_str());
+}
+
 void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
 #if ORCHARD_GIF_RECORDER
     record(pc, pc_now_us);
@@ -227,6 +301,7 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
         parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
     web_show(page.rgba.data(), parts.data(), changed.count);
+    follow_screen(pc);
 }
 
 // F12: the screen by the one capture rule, which the page writes as a PNG row by row (the

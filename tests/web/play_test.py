@@ -440,11 +440,11 @@ class PlayTest(unittest.TestCase):
         self.assertEqual(page.script("return window.orchardScreens"), screens, "no frame ran")
         self.assertEqual(page.screen(), shown)
 
-    def test_the_pause_and_sound_buttons_show_their_state(self):
+    def test_the_pause_and_sound_buttons_say_what_they_do(self):
         page = self.open()
         pause, sound = (page.driver.find_element(By.ID, i) for i in ("pause", "sound"))
         words = (pause.text, sound.text)
-        self.assertEqual(words, ("pause", "sound on"), "what each does, and that the sound is on")
+        self.assertEqual(words, ("❚❚ pause", "♪ sound off"), "what a tap on each does")
         self.assertEqual((pause.get_attribute("title"), sound.get_attribute("title")),
                          ("Pause (Pause, Ctrl+F11)", "Sound off (Ctrl+F12)"), "they name their keys")
         dimmed = "return getComputedStyle(document.getElementById('picture')).filter"
@@ -453,13 +453,56 @@ class PlayTest(unittest.TestCase):
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             self.assertEqual(button.get_attribute("aria-pressed"), "true")
             self.assertEqual(page.script(dimmed), "brightness(0.4)", "the paused picture dimmed")
-        self.assertEqual((pause.text, sound.text), ("go on", "sound off"), "their words say so too")
+        self.assertEqual((pause.text, sound.text), ("▶ go on", "♪ sound on"), "and now")
         self.assertEqual(sound.get_attribute("title"), "Sound on (Ctrl+F12)")
         for button in (pause, sound):
             button.click()
             page.wait_for(lambda: button.get_attribute("aria-pressed") == "false", 3)
         self.assertEqual(page.script("return document.title"), "Orchard")
         self.assertEqual((pause.text, sound.text), words)
+
+    def test_a_paused_phone_says_so_on_the_page_over_the_picture(self):
+        page = self.open()
+        for width, height in [(390, 844), (844, 390), (568, 320)]:
+            with self.subTest("%dx%d" % (width, height)):
+                page.phone(width, height)
+                sign = page.driver.find_element(By.ID, "paused")
+                page.start_game()
+                self.assertFalse(sign.is_displayed(), "no sign while the game goes on")
+                shown = page.screen()
+                page.tap(page.driver.find_element(By.ID, "pause"))
+                page.wait_for(sign.is_displayed, 3, "the pause sign")
+                self.assertEqual(sign.text, "❚❚ paused")
+                left, top, w, h = page.picture_box()
+                x, y = page.middle(sign)
+                self.assertTrue(left < x < left + w and top < y < top + h, "over the picture")
+                self.assertEqual(page.screen(), shown, "the picture itself as it was")
+                page.tap(page.driver.find_element(By.ID, "pause"))
+                page.wait_for(lambda: not sign.is_displayed(), 3, "the sign gone")
+
+    def test_the_command_buttons_show_what_each_screen_takes_in_steady_places(self):
+        page = self.open()
+        # Each screen reached by its key from the one before, and the commands it takes.
+        screens = [(None, "start.bmp", "pice"), ("i", "Instru.bmp", "b"), ("b", "start.bmp", "pice"),
+                   ("c", "Credits.bmp", "b"), ("b", "start.bmp", "pice"), ("p", "wallgm.bmp", "")]
+        for width, height in [(390, 844), (844, 390), (568, 320)]:
+            with self.subTest("%dx%d" % (width, height)):
+                page.phone(width, height)
+                places = None
+                for key, name, takes in screens:
+                    if key:
+                        page.press(key)
+                    self.assertTrue(page.shows(name, 0.9), name)
+
+                    def shown():
+                        return page.script("""return Array.from(document.querySelectorAll(
+                          '#bar button[data-key]')).filter((b) => b.checkVisibility(
+                            {visibilityProperty: true})).map((b) => b.dataset.key).join('')""")
+                    page.wait_for(lambda: shown() == takes, 3, "%s's commands, not %s" % (name, shown()))
+                    now = [page.rect(b) for b in page.driver.find_elements(
+                        By.CSS_SELECTOR, "#bar button, #bar summary")]
+                    self.assertEqual(now, places or now, "every button where it was, " + name)
+                    places = now
 
     def test_a_visible_page_without_the_focus_pauses_unless_the_setting_is_off(self):
         page = self.open()
@@ -509,7 +552,8 @@ class PlayTest(unittest.TestCase):
                 chain.perform()
                 self.assertEqual(page.script("return taken.splice(0)"), [kept[which]],
                                  "%s %r on %s" % (held, key, name))
-            button = page.driver.find_element(By.CSS_SELECTOR, "button[data-key=c]")
+            # One that every screen shows: the keys above may have left a screen without "c".
+            button = page.driver.find_element(By.ID, "pause")
             page.script("arguments[0].focus()", button)
             for key in ["p", Keys.ARROW_DOWN, Keys.F12]:
                 page.press(key)
@@ -641,6 +685,58 @@ class PlayTest(unittest.TestCase):
             self.assertGreaterEqual(min(gap(exit_button, b) for b in buttons if b != exit_button),
                                     16, "exit apart, " + where)
 
+    def test_upright_the_picture_is_at_the_top_and_the_commands_in_one_column(self):
+        page = self.open()
+        for width, height, notch in PHONES:
+            if width > height:
+                continue
+            with self.subTest("%dx%d" % (width, height)):
+                page.phone(width, height, notch)
+                self.assertLess(page.picture_box()[1], 1, "the picture at the top")
+                lefts = {page.rect(b)[0] for b in page.driver.find_elements(
+                    By.CSS_SELECTOR, "#commands > button, #games > summary")}
+                self.assertEqual(len(lefts), 1, "the commands one above another, none alone: %s" % lefts)
+
+    def test_a_finger_beside_a_button_steers_and_presses_nothing(self):
+        page = self.open()
+        for width, height in [(844, 390), (568, 320)]:
+            with self.subTest("%dx%d" % (width, height)):
+                page.phone(width, height)
+                page.start_game()
+                page.pause_key()
+                x, y, w, h = page.rect("#sound")
+                # Just outside the button, on the side of the picture: its right edge's column.
+                page.touch("touchStart", [(x - 2, y + h / 2)])
+                page.touch("touchEnd", [])
+                self.assertTrue(page.steered(319), "the finger steers")
+                self.assertEqual(page.script("return document.title"), "[PAUSED] Orchard",
+                                 "and the sound is as it was")
+
+    def test_exit_asks_first(self):
+        page = self.open()
+        page.phone(390, 844)
+        asking = page.driver.find_element(By.ID, "asking")
+        for answer in ("keep playing", "Escape", "a tap elsewhere"):
+            with self.subTest(answer):
+                page.tap(page.driver.find_element(By.CSS_SELECTOR, "button[data-key=e]"))
+                page.wait_for(asking.is_displayed, 3, "the question")
+                self.assertEqual(asking.text.splitlines()[0], "End the game?")
+                if answer == "keep playing":
+                    page.tap(page.driver.find_element(By.ID, "leave-no"))
+                elif answer == "Escape":
+                    page.press(Keys.ESCAPE)
+                else:
+                    page.touch("touchStart", [(4, 4)])
+                    page.touch("touchEnd", [])
+                page.wait_for(lambda: not asking.is_displayed(), 3, "the question gone")
+                page.press("i")
+                self.assertTrue(page.shows("Instru.bmp"), "the game goes on")
+                page.press("b")
+                self.assertFalse(page.driver.find_element(By.ID, "ended").is_displayed())
+        page.tap(page.driver.find_element(By.CSS_SELECTOR, "button[data-key=e]"))
+        page.tap(page.driver.find_element(By.ID, "leave-yes"))
+        page.wait_for(lambda: page.driver.find_element(By.ID, "ended").is_displayed(), 5)
+
     def test_full_screen_asks_a_phone_for_landscape_and_failing_that_says_so(self):
         page = self.open()
         page.phone(390, 844)
@@ -743,6 +839,55 @@ class PlayTest(unittest.TestCase):
         self.assertTrue(page.script("return document.getElementById('loading').hidden"))
 
     # The settings.
+
+    def test_the_panels_close_on_escape_and_on_a_tap_elsewhere(self):
+        page = self.open()
+        for width, height in [(390, 844), (844, 390), (568, 320)]:
+            page.phone(width, height)
+            for which in ("settings", "games"):
+                for how in ("Escape", "a tap elsewhere"):
+                    with self.subTest("%s, %s, %dx%d" % (which, how, width, height)):
+                        page.tap(page.driver.find_element(By.CSS_SELECTOR, "#%s summary" % which))
+                        page.wait_for(lambda: page.script(
+                            "return document.getElementById(arguments[0]).open", which), 3)
+                        if how == "Escape":
+                            page.press(Keys.ESCAPE)
+                        else:
+                            left, top, w, h = page.picture_box()
+                            page.touch("touchStart", [(left + 10, top + 10)])
+                            page.touch("touchEnd", [])
+                        page.wait_for(lambda: not page.script(
+                            "return document.getElementById(arguments[0]).open", which), 3,
+                            "the panel closed")
+                        self.assertNotIn("[", page.script("return document.title"),
+                                         "Escape went to the panel alone")
+
+    def test_the_volume_slider_is_a_finger_wide_and_sliding_it_steers_nothing(self):
+        page = self.open()
+        for width, height in [(390, 844), (844, 390), (568, 320)]:
+            with self.subTest("%dx%d" % (width, height)):
+                page.phone(width, height)
+                page.start_game()
+                page.pause_key()
+                x, column = page.column_x(30)
+                _, top, _, h = page.picture_box()
+                page.touch("touchStart", [(x, top + h / 2)])
+                page.touch("touchEnd", [])
+                self.assertTrue(page.steered(column))
+                page.tap(page.driver.find_element(By.CSS_SELECTOR, "#settings summary"))
+                sx, sy, sw, sh = page.rect("input[name=volume]")
+                self.assertGreaterEqual(sh, 48, "the slider's height")
+                page.touch("touchStart", [(sx + sw - 4, sy + sh / 2)])
+                for step in range(1, 8):
+                    page.touch("touchMove", [(sx + sw - 4 - step * (sw - 8) / 7, sy + sh / 2)])
+                page.touch("touchEnd", [])
+                self.assertLess(int(page.script(
+                    "return document.querySelector('input[name=volume]').value")), 50, "slid")
+                page.pause_key()  # the game goes on a few screens: the bucket stays
+                screens = page.script("return window.orchardScreens")
+                page.wait_for(lambda: page.script("return window.orchardScreens") > screens + 10)
+                self.assertEqual(page.bucket(), min(column, BUCKET_LIMIT), "the bucket stayed")
+                page.script("localStorage.clear()")
 
     def test_the_settings_panel_starts_at_the_defaults_and_keeps_changes(self):
         page = self.open()
