@@ -203,7 +203,9 @@ class Firefox {
       headless: true, defaultViewport: { width: 1000, height: 700 },
       // With no sound device, as on a test machine, Firefox never starts an AudioContext
       // (Chromium and WebKit run theirs on a silent one): its own stand-in device plays.
-      extraPrefsFirefox: { "media.cubeb.force_mock_context": true } });
+      // And a saved file opens no downloads panel, which took the focus from every later tab.
+      extraPrefsFirefox: { "media.cubeb.force_mock_context": true,
+        "browser.download.alwaysOpenPanel": false } });
     return new Firefox(browser);
   }
 
@@ -212,6 +214,9 @@ class Firefox {
   async open(url) {
     if (this.page) await this.page.close();
     this.page = await this.browser.newPage();
+    // A new tab has no focus of its own once others have been opened and closed: the game in
+    // it would begin paused.
+    await this.page.bringToFront();
     await this.page.goto(url);
   }
 
@@ -309,6 +314,8 @@ class Page {
     this.server = await serve();
     await this.engine.open(this.server.url + address);
     await this.shown();
+    // Without it the game pauses: what follows would wait in vain.
+    check(await this.script("return document.hasFocus()"), "the page has the focus");
   }
 
   async shown() {
@@ -524,7 +531,10 @@ const CHECKS = {
     const data = fs.readFileSync(FIXTURE).toString("base64url");
     await page.open("index.html#replay=" + data);
     await page.waitFor(async () => (await page.title()) === "[REPLAY] Orchard", 10, "the replay");
-    await page.waitFor(() => page.shows("TheEnd.bmp", 0.95), 60, "the end screen");
+    await page.waitFor(() => page.shows("TheEnd.bmp", 0.95), 60, "the end screen").catch(async (e) => {
+      throw new Failure(e.message + ": " + JSON.stringify(await page.script("return [document.title," +
+        " document.visibilityState, document.hasFocus(), window.orchardCount(), location.hash.length]")));
+    });
     const count = await page.text(15, 17, 4);
     check(count === FIXTURE_COUNT, "the end screen shows " + FIXTURE_COUNT + ", not " + count);
   },
