@@ -8,7 +8,8 @@
 #       time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
-#     - the browser build (Emscripten) and its page in headless Chromium;
+#     - the browser build (Emscripten) and its page in headless Chromium, and beside that in
+#       Firefox and WebKit (puppeteer-core from npm, into tests/engines/node_modules);
 #     - the Windows programs cross-built (mingw-w64, bash scripts/windows.sh), their ZIP and MSI,
 #       and the suites that build for Windows under Wine, the golden visit among them (the
 #       libraries built for Windows are kept in build-windows/deps: a first run builds them too,
@@ -25,7 +26,7 @@ bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config py
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libbenchmark-dev \
   libx11-dev libxext-dev libxdamage-dev xvfb xdotool x11-utils openbox clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
-  chromium-driver python3-selenium python3-pil
+  chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs npm
 jobs=$(nproc)
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
@@ -161,9 +162,16 @@ browser_test() {
   return $failed
 }
 
+# The page in the other engines, both at once: Firefox through puppeteer-core (npm ci installs
+# the locked version, which fetches no browser of its own), WebKit in an X server the test starts.
+engines_test() {
+  (cd tests/engines && npm ci --no-audit --no-fund --loglevel=error)
+  node tests/engines/engines_test.js build-web/site
+}
+
 export jobs long_jobs fuzz_seconds long_pattern scratch
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
-  web_build browser_test windows_test
+  web_build browser_test engines_test windows_test
 
 if [ "$mode" = quick ]; then
   plan build quick-tests
@@ -172,7 +180,7 @@ if [ "$mode" = quick ]; then
 fi
 
 plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer replay-fuzzer \
-  sanitizer-build sanitizer-tests web-build browser-test windows
+  sanitizer-build sanitizer-tests web-build browser-test engines-test windows
 # Five tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
@@ -189,6 +197,11 @@ set -m
   wait
 ) &
 (niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
-(niceness=15 stage web-build web_build && stage browser-test browser_test) &
+(
+  niceness=15 stage web-build web_build || exit 0
+  stage browser-test browser_test & # Chromium's tests and the other engines' side by side
+  stage engines-test engines_test &
+  wait
+) &
 (niceness=15 stage windows windows_test) &
 wait
