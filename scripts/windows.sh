@@ -15,6 +15,16 @@ bash scripts/install-packages.sh cmake ninja-build pkg-config dpkg-dev g++-mingw
 jobs=$(nproc)
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
 deps=$PWD/build-windows/deps
+# The libraries are built once for every clone on the machine, in the cache's folder (a fresh
+# clone, as the test command's in CI, then takes them as they are); build-windows/deps names it.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/orchard/windows-deps
+if [ ! -e "$deps" ]; then
+  mkdir -p "$cache" build-windows
+  ln -s "$cache" "$deps"
+fi
+# Two runs at once (two clones) build them one after the other.
+exec 8>"$deps/.lock"
+flock 8
 prefix=$deps/prefix
 triplet=x86_64-w64-mingw32
 toolchain=$PWD/data/windows_toolchain.cmake
@@ -74,6 +84,7 @@ rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
 mkdir -p "$prefix/share/cmake"
 cp -r /usr/include/CLI "$prefix/include/"
 cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+flock -u 8
 [ "${1:-}" = --deps ] && exit 0
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -54,7 +54,8 @@ type_key b; check "b returns home again" shows "$window" start.bmp
 type_key F12
 check "F12 saves the screen into the Pictures folder" soon sh -c "ls '$shots'/orchard-*.png"
 png=$(ls "$shots"/orchard-*.png | head -n 1)
-check "as a PNG" test "$(head -c 4 "$png" | tail -c 3)" = PNG
+is_png() { [ "$(head -c 4 "$png" | tail -c 3)" = PNG ]; } # once written: it is made first
+check "as a PNG" soon is_png
 type_key p; check "p starts a game" shows "$window" wallgm.bmp
 caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 3 steady)
 check "the bucket steered from the screen catches apples" test "$caught" -ge 1
