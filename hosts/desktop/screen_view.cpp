@@ -21,6 +21,7 @@ std::string reason(const char* ours) {
 } // namespace
 
 ScreenView::~ScreenView() {
+    wayland_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (canvas_) SDL_FreeSurface(canvas_);
@@ -51,13 +52,16 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
         return false;
     }
     // SDL 2's Wayland driver has no window surface of its own, only one it makes over a
-    // renderer and sends whole each frame. The renderer is ours instead: the picture is
-    // drawn into our own surface as on X, and only the parts that changed go to its texture.
+    // renderer and sends whole each frame. The picture is drawn into our own surface as on
+    // X, and only the parts that changed go to the compositor: in shared memory, or where the
+    // compositor lends none, through a renderer's texture.
     SDL_ClearError();
     if (std::string(SDL_GetCurrentVideoDriver()) == "wayland") {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) {
-            error = reason("no renderer for the window");
+        std::string why;
+        wayland_ = WaylandCanvas::open(window_, why);
+        if (!wayland_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!wayland_ && !renderer_) {
+            error = why.empty() ? reason("no renderer for the window") : why;
             return false;
         }
         if (!canvas()) {
@@ -126,6 +130,7 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
 }
 
 SDL_Surface* ScreenView::canvas() {
+    if (wayland_) return wayland_->surface();
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
         return nullptr;
@@ -145,6 +150,10 @@ SDL_Surface* ScreenView::canvas() {
 }
 
 void ScreenView::present(const SDL_Rect* parts, int count) {
+    if (wayland_) {
+        wayland_->present(parts, count);
+        return;
+    }
     if (!renderer_) {
         SDL_UpdateWindowSurfaceRects(window_, parts, count);
         return;
@@ -215,7 +224,7 @@ void ScreenView::set_recording_sign(bool on) {
 
 std::optional<ScreenView::Place> ScreenView::place() {
     // in the display's pixels
-    SDL_Surface* surface = renderer_ ? canvas() : SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = wayland_ || renderer_ ? canvas() : SDL_GetWindowSurface(window_);
     if (!surface) return std::nullopt;
     const core::PixelBox box =
         core::picture_pixels(surface->w, surface->h, scaling_ == Scaling::INTEGER);
