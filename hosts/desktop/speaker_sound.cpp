@@ -10,6 +10,8 @@ namespace {
 // A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
 // tones in quick succession do not open it each time.
 constexpr auto CLOSE_AFTER = std::chrono::microseconds(core::SOUND_STOPS_AFTER_SILENCE_US);
+// How often a device still playing the last tone, after the silence, is looked at again.
+constexpr auto LOOK_AGAIN_AFTER = std::chrono::milliseconds(50);
 // 256 samples at 48 kHz: about 5 ms a buffer, so a switch is heard about 10 ms after it happens.
 constexpr int SAMPLES = 256;
 
@@ -53,8 +55,17 @@ void SpeakerSound::apply() {
 std::optional<SpeakerSound::Clock::time_point> SpeakerSound::maintain() {
     if (!device_) return std::nullopt;
     if (was_audible_) return std::nullopt; // a tone sounds: the next switch comes first
+    const Clock::time_point now = Clock::now();
     const Clock::time_point close_at = silent_since_ + CLOSE_AFTER;
-    if (Clock::now() < close_at) return close_at;
+    if (now < close_at) return close_at;
+    // A device that has not yet played the last tone (a sound server slow to start the
+    // stream, as PulseAudio's null sink is by up to its two seconds of latency) is left to
+    // finish it: closed now, the tone would be cut short.
+    SDL_LockAudioDevice(device_);
+    const bool played_out = timeline_->played_out();
+    SDL_UnlockAudioDevice(device_);
+    if (!played_out && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING)
+        return now + LOOK_AGAIN_AFTER;
     close_device();
     return std::nullopt;
 }
