@@ -2,7 +2,11 @@
 
 #include "hosts/core/sound.hpp"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace desktop {
 namespace {
@@ -17,6 +21,37 @@ constexpr int SAMPLES = 256;
 
 std::int64_t microseconds(SpeakerSound::Clock::time_point at) {
     return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+}
+
+// Whether ALSA has anything to play on: a card the kernel knows, or a configuration of the
+// system's or the player's own (which may send it anywhere, a sound server among them).
+bool alsa_has_somewhere() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line))
+        if (line.find_first_not_of(' ') != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+            return true;
+    const char* home = std::getenv("HOME");
+    return std::ifstream("/etc/asound.conf").good() ||
+           (home && std::ifstream(std::string(home) + "/.asoundrc").good());
+}
+
+// SDL's drivers in its own order, ALSA among them only when it has somewhere to play: with no
+// server and no card, ALSA's library fills standard error with its complaints (eight lines and
+// more) before our one line, and so does sndio's, which without its own server plays through
+// ALSA (each tone, again). A driver the player names (SDL_AUDIODRIVER) is left to them.
+void choose_sound_drivers() {
+    if (std::getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) || alsa_has_somewhere())
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        // (the drivers SDL tries only when named: into a file, or nowhere)
+        if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
 }
 
 } // namespace
@@ -84,6 +119,7 @@ bool SpeakerSound::open_device() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Orchard");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "the PC's speaker");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) choose_sound_drivers();
     const bool sound_system = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (sound_system)
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

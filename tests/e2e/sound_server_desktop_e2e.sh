@@ -3,8 +3,8 @@
 # scratch folder, a null sink), SDL's PulseAudio driver playing into it, and the sink's monitor
 # recorded as a player would hear it. Every catch is a tone of 440 Hz one frame long, that fades
 # in and out rather than clicking; and a server restarted between two tones is heard again from
-# the next one.
-#   sound_server_desktop_e2e.sh BUILD_DIR PROBE [heard|restarted]
+# the next one. With no server and no sound card the game says so in one line of its own.
+#   sound_server_desktop_e2e.sh BUILD_DIR PROBE [heard|restarted|absent]
 source "$(dirname "$0")/lib.sh"
 listen="$(dirname "$0")/listen.py"
 command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; exit 1; }
@@ -38,9 +38,8 @@ every_tone() { # files...: each at 440 Hz, one frame long, faded in and out, nev
     $4 >= 1.5 && $4 <= 6 && $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit !(n > 0 && bad == 0) }'
 }
 
-start_server
-
 if part heard; then
+  start_server
   record "$scratch/heard.raw"
   start_game
   caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 3 steady)
@@ -56,6 +55,7 @@ fi
 
 # The server stops after the first tone and starts again at once; the game goes on meanwhile.
 if part restarted; then
+  start_server
   record "$scratch/before.raw"
   start_game
   "$probe" play "$window" "$pictures/wallgm.bmp" 6 steady >"$scratch/caught" & player=$!
@@ -74,6 +74,25 @@ if part restarted; then
     test "$(($(count "$scratch/before.raw") + $(count "$scratch/after.raw")))" -ge "$((caught - 1))"
   said "$scratch/before.raw" "$scratch/after.raw"
   check "the tones after it are 440 Hz, 110 to 116 ms, without clicks" every_tone "$scratch/after.raw"
+  check "e ends orchard with exit code 0" test "$code" = 0
+fi
+
+# SDL's own choice of driver, as a player's desktop has it, with no server to find (nor a
+# PipeWire one) and, where the machine has no card, none for ALSA either.
+if part absent; then
+  (cd "$pictures" && exec env -u SDL_AUDIODRIVER PULSE_SERVER="unix:$server/none" \
+    XDG_RUNTIME_DIR="$server" "$build/orchard" 2>"$scratch/said") & pid=$!
+  find_window
+  shows "$window" start.bmp
+  type_key p
+  shows "$window" wallgm.bmp
+  caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 2 steady)
+  shows "$window" TheEnd.bmp
+  type_key e; ended
+  sed 's/^/  said: /' "$scratch/said"
+  check "with no server, the hand catches apples" test "$caught" -ge 1
+  check "and nothing from ALSA's library is on standard error" not grep -q "^ALSA lib" "$scratch/said"
+  check "at most one line about the sound" test "$(grep -c -i sound "$scratch/said")" -le 1
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
 
