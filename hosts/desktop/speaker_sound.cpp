@@ -1,10 +1,10 @@
 #include "hosts/desktop/speaker_sound.hpp"
 
 #include "hosts/core/sound.hpp"
+#include "platform/platform.hpp"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -32,9 +32,8 @@ bool alsa_has_somewhere() {
         if (line.find_first_not_of(' ') != std::string::npos &&
             std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
             return true;
-    const char* home = std::getenv("HOME");
     return std::ifstream("/etc/asound.conf").good() ||
-           (home && std::ifstream(std::string(home) + "/.asoundrc").good());
+           std::ifstream(platform::home_folder() / ".asoundrc").good();
 }
 
 // SDL's drivers in its own order, ALSA among them only when it has somewhere to play: with no
@@ -42,7 +41,8 @@ bool alsa_has_somewhere() {
 // more) before our one line, and so does sndio's, which without its own server plays through
 // ALSA (each tone, again). A driver the player names (SDL_AUDIODRIVER) is left to them.
 void choose_sound_drivers() {
-    if (std::getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) || alsa_has_somewhere())
+    if (platform::environment("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) ||
+        alsa_has_somewhere())
         return;
     std::string drivers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {

@@ -1,15 +1,18 @@
 #include "hosts/desktop/wayland_canvas.hpp"
 
+#ifdef ORCHARD_WAYLAND
+#include "platform/platform.hpp"
+
 #include <SDL_syswm.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 #include <wayland-client.h>
+#endif
 
 namespace desktop {
+#ifdef ORCHARD_WAYLAND
 namespace {
 
 // A compositor that still reads every buffer given it is not waited for beyond this many: the
@@ -18,8 +21,7 @@ constexpr std::size_t MOST_BUFFERS = 3;
 
 struct Buffer {
     wl_buffer* buffer = nullptr;
-    void* pixels = nullptr;
-    std::size_t bytes = 0;
+    platform::SharedMemory memory;
     bool busy = false; // the compositor has it and has not given it back
     // What it lacks of the surface: the parts drawn since it was last given, or all of it.
     std::vector<SDL_Rect> stale;
@@ -88,7 +90,7 @@ class SharedCanvas final : public WaylandCanvas {
         Buffer* free = free_buffer();
         if (!free) return;
         const auto row_bytes = std::size_t(canvas_->w) * 4;
-        auto* to = static_cast<std::uint8_t*>(free->pixels);
+        auto* to = static_cast<std::uint8_t*>(free->memory.bytes);
         const auto* from = static_cast<const std::uint8_t*>(canvas_->pixels);
         const auto pitch = std::size_t(canvas_->pitch);
         if (free->all_stale) {
@@ -138,21 +140,14 @@ class SharedCanvas final : public WaylandCanvas {
     Buffer* new_buffer() {
         const int stride = canvas_->w * 4;
         const std::size_t bytes = std::size_t(stride) * std::size_t(canvas_->h);
-        const int fd = memfd_create("orchard-window", MFD_CLOEXEC);
-        if (fd < 0) return nullptr;
-        void* pixels = MAP_FAILED;
-        if (ftruncate(fd, off_t(bytes)) == 0)
-            pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (pixels == MAP_FAILED) {
-            close(fd);
-            return nullptr;
-        }
-        wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, std::int32_t(bytes));
+        const platform::SharedMemory memory = platform::shared_memory(bytes);
+        if (memory.file == platform::NO_FILE) return nullptr;
+        wl_shm_pool* pool = wl_shm_create_pool(shm_, memory.file, std::int32_t(bytes));
         wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, canvas_->w, canvas_->h, stride,
                                                       WL_SHM_FORMAT_XRGB8888);
         wl_shm_pool_destroy(pool);
-        close(fd);
-        buffers_.push_back({buffer, pixels, bytes, false, {}, true});
+        platform::close(memory.file); // the compositor has it
+        buffers_.push_back({buffer, memory, false, {}, true});
         // Its place in the vector is kept: there are never more than MOST_BUFFERS.
         wl_buffer_add_listener(buffer, &BUFFER_LISTENER, &buffers_.back());
         return &buffers_.back();
@@ -161,7 +156,7 @@ class SharedCanvas final : public WaylandCanvas {
     void drop_buffers() {
         for (Buffer& b : buffers_) {
             wl_buffer_destroy(b.buffer);
-            munmap(b.pixels, b.bytes);
+            platform::unmap(b.memory);
         }
         buffers_.clear();
     }
@@ -190,5 +185,12 @@ std::unique_ptr<WaylandCanvas> WaylandCanvas::open(SDL_Window* window, std::stri
     }
     return canvas;
 }
+
+#else
+// Built without Wayland's client library: a Wayland window is drawn through a renderer.
+std::unique_ptr<WaylandCanvas> WaylandCanvas::open(SDL_Window*, std::string&) {
+    return nullptr;
+}
+#endif
 
 } // namespace desktop

@@ -33,9 +33,18 @@ tones_in() { python3 "$listen" hear "$RATE" "$@" | awk '$1 == "tone"'; }
 tone_over() { python3 "$listen" hear "$RATE" "$1" | awk '$1 == "tone" { n++ } $1 == "tail" && $2 >= 30 { over = 1 } END { exit !(n > 0 && over) }'; }
 count() { tones_in "$@" | wc -l; }
 said() { tones_in "$@" | sed 's/^/  heard: /'; } # files...: what was heard, for the log
-every_tone() { # files...: each at 440 Hz, one frame long, faded in and out, never falling silent
-  tones_in "$@" | awk '{ n++; if (!($3 >= 437 && $3 <= 443 && $2 >= 110 && $2 <= 116 &&
-    $4 >= 1.5 && $4 <= 6 && $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit !(n > 0 && bad == 0) }'
+# Each at 440 Hz and one frame long (100 to 130 ms: a wake-up of the game late by a few ms on a
+# loaded machine moves a switch), the middle of their lengths 110 to 116 ms; each fading in and
+# out, never falling silent inside.
+every_tone() { # files...
+  local heard
+  heard=$(tones_in "$@")
+  [ -n "$heard" ] || return 1
+  awk '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $4 >= 1.5 && $4 <= 6 &&
+    $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit bad > 0 }' <<<"$heard" &&
+    sort -k 2 -n <<<"$heard" | awk '{ ms[NR] = $2 } END { m = ms[int((NR + 1) / 2)]; exit !(m >= 110 && m <= 116) }'
+}
+    END { if (n == 0 || bad) exit 1; asort(ms); middle = ms[int((n + 1) / 2)]; exit !(middle >= 110 && middle <= 116) }'
 }
 
 if part heard; then
@@ -48,7 +57,7 @@ if part heard; then
   check "the hand catches apples" test "$caught" -ge 1
   check "each catch is heard from the server as one tone" test "$(count "$scratch/heard.raw")" = "$caught"
   said "$scratch/heard.raw"
-  check "each tone is 440 Hz, 110 to 116 ms, fades in and out and never drops out" \
+  check "each tone is 440 Hz, about 113 ms, fades in and out and never drops out" \
     every_tone "$scratch/heard.raw"
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
@@ -72,8 +81,9 @@ if part restarted; then
   check "tones are heard again after it is back" test "$(count "$scratch/after.raw")" -ge 1
   check "every catch is heard but those in the moment the server was away" \
     test "$(($(count "$scratch/before.raw") + $(count "$scratch/after.raw")))" -ge "$((caught - 1))"
-  said "$scratch/before.raw" "$scratch/after.raw"
-  check "the tones after it are 440 Hz, 110 to 116 ms, without clicks" every_tone "$scratch/after.raw"
+  echo "before the restart:"; said "$scratch/before.raw"
+  echo "after it:"; said "$scratch/after.raw"
+  check "the tones after it are 440 Hz, about 113 ms, without clicks" every_tone "$scratch/after.raw"
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
 
