@@ -44,8 +44,6 @@ every_tone() { # files...
     $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit bad > 0 }' <<<"$heard" &&
     sort -k 2 -n <<<"$heard" | awk '{ ms[NR] = $2 } END { m = ms[int((NR + 1) / 2)]; exit !(m >= 110 && m <= 116) }'
 }
-    END { if (n == 0 || bad) exit 1; asort(ms); middle = ms[int((n + 1) / 2)]; exit !(middle >= 110 && middle <= 116) }'
-}
 
 if part heard; then
   start_server
