@@ -43,8 +43,9 @@ sleep 1.5 # the first frame stays for a second
 playing=$(cpu_percent "$pid" 8)
 memory=$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
 own=$(awk '/^RssAnon/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
+shared=$(awk '/^RssShmem/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 echo "processor on the home screen: ${menu} % of one core"
 echo "processor while playing: ${playing} % of one core"
-echo "memory (resident): ${memory} MB, of it the process's own (anonymous and shared pixels): ${own} MB"
+echo "memory (resident): ${memory} MB; of it the process's own ${own} MB, pixels shared with the compositor ${shared} MB; the rest the libraries' code"
