@@ -83,6 +83,18 @@ struct NamedDisplay {
 };
 NamedDisplay named_display();
 
+// --- Memory shared with another process ---
+
+struct SharedMemory {
+    Handle file = NO_FILE; // for the other process to map; closed once it has
+    void* bytes = nullptr;
+    std::size_t size = 0;
+};
+// size bytes in a file of no name, mapped here (a window's pixels for a Wayland compositor);
+// file NO_FILE when there cannot be.
+SharedMemory shared_memory(std::size_t size);
+void unmap(const SharedMemory& memory);
+
 // --- The time and the environment ---
 
 // A moment as the clock on the wall shows it, in the player's time zone.

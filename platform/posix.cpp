@@ -14,6 +14,7 @@
 #include <memory>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -213,6 +214,27 @@ Handle open_for_reading(const char* name, OpenFault& fault) {
     }
     fault = OpenFault::NONE;
     return fd;
+}
+
+SharedMemory shared_memory(std::size_t size) {
+#ifdef __linux__
+    const int fd = ::memfd_create("orchard-window", MFD_CLOEXEC);
+#else
+    const int fd = -1;
+#endif
+    if (fd < 0) return {};
+    void* bytes = MAP_FAILED;
+    if (::ftruncate(fd, off_t(size)) == 0)
+        bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (bytes == MAP_FAILED) {
+        ::close(fd);
+        return {};
+    }
+    return {fd, bytes, size};
+}
+
+void unmap(const SharedMemory& memory) {
+    if (memory.bytes) ::munmap(memory.bytes, memory.size);
 }
 
 long read(Handle file, void* buffer, std::size_t size) {

@@ -198,6 +198,13 @@ Handle open_for_reading(const char* name, OpenFault& fault) {
     return fd;
 }
 
+// No Wayland compositor to share it with.
+SharedMemory shared_memory(std::size_t) {
+    return {};
+}
+
+void unmap(const SharedMemory&) {}
+
 long read(Handle file, void* buffer, std::size_t size) {
     return long(::_read(file, buffer, unsigned(std::min<std::size_t>(size, 1u << 30))));
 }

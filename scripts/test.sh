@@ -24,7 +24,8 @@ mode=${1:-all}
 case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
 bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 \
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libbenchmark-dev \
-  libx11-dev libxext-dev libxdamage-dev xvfb xdotool x11-utils openbox clang clang-format libclang-rt-dev \
+  libx11-dev libxext-dev libxdamage-dev libwayland-dev xvfb xdotool x11-utils openbox weston \
+  pulseaudio pulseaudio-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
   chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs npm
 jobs=$(nproc)

@@ -401,6 +401,45 @@ TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
     }
 }
 
+// A sound server that asks for nothing for half a second after the first buffer of a stream
+// (PulseAudio's null sink does, each time the device opens) delays the tone that opened it; it
+// still lasts as long as the speaker was on, and so does the next one, back on time.
+TEST(SpeakerTimeline, AServerLateToStartDelaysTheToneAndNeverCutsItShort) {
+    constexpr int RATE = 48000;
+    constexpr std::size_t BUFFER = 256;
+    const std::int64_t buffer_us = std::int64_t(BUFFER) * 1'000'000 / RATE;
+    desktop::SpeakerTimeline timeline(RATE);
+    const std::int64_t tones[] = {1'000'000, 2'000'000}; // each on for 110 ms
+    std::vector<float> heard;
+    std::size_t switches = 0;
+    const auto ask = [&](std::int64_t now) {
+        for (; switches < 4; ++switches) {
+            const std::int64_t at = tones[switches / 2] + (switches % 2 ? 110'000 : 0);
+            if (at > now) break;
+            timeline.switched(at, switches % 2 == 0, 440.0);
+        }
+        std::vector<float> out(BUFFER);
+        timeline.render(out.data(), out.size(), now);
+        heard.insert(heard.end(), out.begin(), out.end());
+    };
+    ask(tones[0] + 700); // the device opened for the first tone
+    for (std::int64_t now = tones[0] + 490'000; now < tones[1] + 400'000; now += buffer_us)
+        ask(now);
+    std::vector<double> sounded_ms; // each run of sound, with no 20 ms of silence inside
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (heard[i] == 0) continue;
+        if (sounded_ms.empty() || i - last > std::size_t(RATE) / 50) {
+            sounded_ms.push_back(0);
+            first = i;
+        }
+        last = i;
+        sounded_ms.back() = double(i + 1 - first) * 1000 / RATE;
+    }
+    ASSERT_EQ(sounded_ms.size(), 2u);
+    for (double ms : sounded_ms) EXPECT_NEAR(ms, 110 + 3, 2); // the tone and its 3 ms fade
+}
+
 // Each switch is played from the first sample whose moment is at or after it (the buffers'
 // moments run on from the first, one buffer before it was asked for): the samples are those of
 // the tone generator switched at exactly those samples, not one earlier or later.

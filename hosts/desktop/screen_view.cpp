@@ -9,7 +9,22 @@
 
 namespace desktop {
 
+namespace {
+
+// The reason SDL gives, or ours where it gives none (as SDL 2.26's Wayland driver, asked for a
+// window surface it does not have).
+std::string reason(const char* ours) {
+    const std::string sdl = SDL_GetError();
+    return sdl.empty() ? ours : sdl;
+}
+
+} // namespace
+
 ScreenView::~ScreenView() {
+    wayland_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (canvas_) SDL_FreeSurface(canvas_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -32,8 +47,29 @@ bool ScreenView::open(const std::string& title, WindowSize size, bool fullscreen
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                    (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                                    (maximised ? SDL_WINDOW_MAXIMIZED : 0));
-    if (!window_ || !SDL_GetWindowSurface(window_)) {
-        error = SDL_GetError();
+    if (!window_) {
+        error = reason("the window system made no window");
+        return false;
+    }
+    // SDL 2's Wayland driver has no window surface of its own, only one it makes over a
+    // renderer and sends whole each frame. The picture is drawn into our own surface as on
+    // X, and only the parts that changed go to the compositor: in shared memory, or where the
+    // compositor lends none, through a renderer's texture.
+    SDL_ClearError();
+    if (std::string(SDL_GetCurrentVideoDriver()) == "wayland") {
+        std::string why;
+        wayland_ = WaylandCanvas::open(window_, why);
+        if (!wayland_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!wayland_ && !renderer_) {
+            error = why.empty() ? reason("no renderer for the window") : why;
+            return false;
+        }
+        if (!canvas()) {
+            error = reason("no pixels to draw the window into");
+            return false;
+        }
+    } else if (!SDL_GetWindowSurface(window_)) {
+        error = reason("the window has no pixels to draw into");
         return false;
     }
     maximised_before_fullscreen_ = maximised; // a window that opens full screen leaves it so
@@ -90,7 +126,47 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
                            [&](const SDL_Rect& box) { return SDL_HasIntersection(&rect, &box); });
     });
     if (covered) draw_overlays(*where, changed);
-    SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
+    present(changed.data(), int(changed.size()));
+}
+
+SDL_Surface* ScreenView::canvas() {
+    if (wayland_) return wayland_->surface();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    if (canvas_ && canvas_->w == width && canvas_->h == height) return canvas_;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (canvas_) SDL_FreeSurface(canvas_);
+    texture_ = nullptr;
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (canvas_)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+    if (!texture_ && canvas_) {
+        SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+    }
+    return canvas_;
+}
+
+void ScreenView::present(const SDL_Rect* parts, int count) {
+    if (wayland_) {
+        wayland_->present(parts, count);
+        return;
+    }
+    if (!renderer_) {
+        SDL_UpdateWindowSurfaceRects(window_, parts, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& part = parts[i];
+        const auto* pixels =
+            static_cast<const BYTE*>(canvas_->pixels) + part.y * canvas_->pitch + part.x * 4;
+        SDL_UpdateTexture(texture_, &part, pixels, canvas_->pitch);
+    }
+    // The texture is the window's size in pixels: copied as it is, never scaled.
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
 }
 
 const std::vector<core::Overlay>& ScreenView::overlays(const Place& where) {
@@ -146,8 +222,9 @@ void ScreenView::set_recording_sign(bool on) {
     redraw();
 }
 
-std::optional<ScreenView::Place> ScreenView::place() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_); // in the display's pixels
+std::optional<ScreenView::Place> ScreenView::place() {
+    // in the display's pixels
+    SDL_Surface* surface = wayland_ || renderer_ ? canvas() : SDL_GetWindowSurface(window_);
     if (!surface) return std::nullopt;
     const core::PixelBox box =
         core::picture_pixels(surface->w, surface->h, scaling_ == Scaling::INTEGER);
@@ -210,7 +287,8 @@ void ScreenView::redraw() {
     draw_overlays(*where, whole);
     drawn_width_ = surface->w;
     drawn_height_ = surface->h;
-    SDL_UpdateWindowSurface(window_);
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    present(&all, 1);
 }
 
 void ScreenView::toggle_fullscreen(WindowSize plain) {

@@ -4,9 +4,11 @@
 #include "hosts/core/overlay.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "hosts/desktop/settings.hpp"
+#include "hosts/desktop/wayland_canvas.hpp"
 #include "screen/changed_boxes.hpp"
 
 #include <SDL.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,10 @@ class ScreenView {
 
     // Opens the window, fitted with its title bar into the display's usable area: at size
     // reduced to fit, or (with no size of the player's) the largest 4:3 up to 960x720.
-    // false (with SDL's reason in error) when there is no display.
+    // false (with SDL's reason in error, or ours where SDL gives none) when there is no display.
+    // On a Wayland display, which SDL 2 gives no window surface, the picture is drawn into a
+    // surface of our own and handed to the compositor in shared memory, or where that cannot
+    // be, as a renderer's texture.
     bool open(const std::string& title, WindowSize size, bool fullscreen, Scaling scaling,
               std::string& error, bool size_given = true, bool maximised = false);
     // Gives the window what its first picture need not wait for: its smallest size, its icon,
@@ -59,7 +64,12 @@ class ScreenView {
         SDL_Surface* surface;
         SDL_Rect rect; // where the screen goes in it
     };
-    std::optional<Place> place() const;
+    std::optional<Place> place();
+    // Our own surface (and the renderer's texture) at the window's size in pixels, made anew
+    // when that changes; null on X11, or when they cannot be made.
+    SDL_Surface* canvas();
+    // Hands the parts of the window drawn to the window system.
+    void present(const SDL_Rect* parts, int count);
     // The scaler for the screen's place in the window, made anew when that changes size.
     const Scaler& scaler_for(const SDL_Rect& rect);
     // Scales the output rows first to end - 1, columns left to right - 1, of the screen into
@@ -74,6 +84,10 @@ class ScreenView {
     void draw_overlays(const Place& where, std::vector<SDL_Rect>& updated);
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<WaylandCanvas> wayland_;
+    SDL_Renderer* renderer_ = nullptr; // only where the window has neither (Wayland)
+    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* canvas_ = nullptr;
     capture::Frame frame_{}; // the screen shown
     capture::Frame dimmed_frame_{};
     bool dimmed_ = false;

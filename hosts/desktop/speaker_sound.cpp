@@ -1,8 +1,12 @@
 #include "hosts/desktop/speaker_sound.hpp"
 
 #include "hosts/core/sound.hpp"
+#include "platform/platform.hpp"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace desktop {
 namespace {
@@ -10,11 +14,44 @@ namespace {
 // A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
 // tones in quick succession do not open it each time.
 constexpr auto CLOSE_AFTER = std::chrono::microseconds(core::SOUND_STOPS_AFTER_SILENCE_US);
+// How often a device still playing the last tone, after the silence, is looked at again.
+constexpr auto LOOK_AGAIN_AFTER = std::chrono::milliseconds(50);
 // 256 samples at 48 kHz: about 5 ms a buffer, so a switch is heard about 10 ms after it happens.
 constexpr int SAMPLES = 256;
 
 std::int64_t microseconds(SpeakerSound::Clock::time_point at) {
     return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+}
+
+// Whether ALSA has anything to play on: a card the kernel knows, or a configuration of the
+// system's or the player's own (which may send it anywhere, a sound server among them).
+bool alsa_has_somewhere() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line))
+        if (line.find_first_not_of(' ') != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+            return true;
+    return std::ifstream("/etc/asound.conf").good() ||
+           std::ifstream(platform::home_folder() / ".asoundrc").good();
+}
+
+// SDL's drivers in its own order, ALSA among them only when it has somewhere to play: with no
+// server and no card, ALSA's library fills standard error with its complaints (eight lines and
+// more) before our one line, and so does sndio's, which without its own server plays through
+// ALSA (each tone, again). A driver the player names (SDL_AUDIODRIVER) is left to them.
+void choose_sound_drivers() {
+    if (platform::environment("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) ||
+        alsa_has_somewhere())
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        // (the drivers SDL tries only when named: into a file, or nowhere)
+        if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
 }
 
 } // namespace
@@ -53,8 +90,17 @@ void SpeakerSound::apply() {
 std::optional<SpeakerSound::Clock::time_point> SpeakerSound::maintain() {
     if (!device_) return std::nullopt;
     if (was_audible_) return std::nullopt; // a tone sounds: the next switch comes first
+    const Clock::time_point now = Clock::now();
     const Clock::time_point close_at = silent_since_ + CLOSE_AFTER;
-    if (Clock::now() < close_at) return close_at;
+    if (now < close_at) return close_at;
+    // A device that has not yet played the last tone (a sound server slow to start the
+    // stream, as PulseAudio's null sink is by up to its two seconds of latency) is left to
+    // finish it: closed now, the tone would be cut short.
+    SDL_LockAudioDevice(device_);
+    const bool played_out = timeline_->played_out();
+    SDL_UnlockAudioDevice(device_);
+    if (!played_out && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING)
+        return now + LOOK_AGAIN_AFTER;
     close_device();
     return std::nullopt;
 }
@@ -73,6 +119,7 @@ bool SpeakerSound::open_device() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Orchard");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "the PC's speaker");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) choose_sound_drivers();
     const bool sound_system = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (sound_system)
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

@@ -29,11 +29,17 @@ void SpeakerTimeline::render(float* out, std::size_t count, std::int64_t now_us)
     // in, and their moments move (the tone sounding then gains or loses samples) only when the
     // device has run ahead of the moments whose switches are known (by more than a sample, so
     // that the sum of the samples' lengths may round), or has drifted behind by more than two
-    // periods. A buffer asked for late leaves them where they are.
+    // periods. A buffer asked for late leaves them where they are. Behind, they catch up only
+    // in a silence with no switch waiting: a sound server that takes half a second to start a
+    // stream (PulseAudio's null sink, each time the device opens) or stalls in a tone delays
+    // the tone, and neither cuts it short nor the silence after it.
     if (!started_) {
         next_sample_us_ = pending_.empty() ? due : std::min(due, double(pending_.front().at_us));
         started_ = true;
-    } else if (next_sample_us_ > due + 1e6 / rate_ || next_sample_us_ < due - 2 * period_us_) {
+    } else if (next_sample_us_ > due + 1e6 / rate_) {
+        next_sample_us_ = due;
+    } else if (next_sample_us_ < due - 2 * period_us_ && !generator_.sounding() &&
+               pending_.empty()) {
         next_sample_us_ = due;
     }
     const double sample_us = 1e6 / rate_;

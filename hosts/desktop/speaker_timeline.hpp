@@ -20,6 +20,8 @@ class SpeakerTimeline {
     // one period before now, when every switch among them is known.
     void render(float* out, std::size_t count, std::int64_t now_us);
     void set_gain(float gain) { gain_ = gain; }
+    // Every switch played and the last tone faded out: nothing left for the device to play.
+    bool played_out() const { return pending_.empty() && !generator_.sounding(); }
 
   private:
     struct Switch {

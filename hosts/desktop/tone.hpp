@@ -12,6 +12,8 @@ class ToneGenerator {
     explicit ToneGenerator(int sample_rate);
     // The speaker's state from now on: sounding or not, and at what frequency.
     void set(bool sounding, double hertz);
+    // Whether anything sounds, a fade among it.
+    bool sounding() const { return gain_ > 0.0 || target_ > 0.0; }
     // Fills samples in -1..1.
     void generate(float* out, std::size_t count);
 

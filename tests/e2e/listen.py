@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Listens to what SDL's disk audio driver plays into a named pipe (32-bit float samples, one
-channel):
+"""Listens to what the sound device played: what SDL's disk audio driver plays into a named pipe,
+or what a sound server's monitor recorded (32-bit float samples, one channel):
   listen.py record PIPE FOLDER
 keeps each opening of the sound device in a file of its own: FOLDER/playing.raw while the
 device is open, FOLDER/heard.N.raw (N from 1) once it has closed; runs until it is stopped.
   listen.py hear RATE FILE...
-prints one line for each tone heard, "tone MILLISECONDS HERTZ", and one for each file, "tail
-MILLISECONDS", the silence after its last tone (the whole file when nothing sounds in it).
-A tone is a run of sound with no silence of 20 ms or more inside it."""
+prints one line for each tone heard, "tone MILLISECONDS HERTZ RISE FALL DROPS", and one for each
+file, "tail MILLISECONDS", the silence after its last tone (the whole file when nothing sounds in
+it). A tone is a run of sound with no silence of 20 ms or more inside it. RISE and FALL are the
+milliseconds its loudness takes to reach nine tenths of its peak from its first sample, and to
+fall from there to its end: a tone that starts or stops at full loudness clicks. DROPS is how
+many times it falls silent inside (half a millisecond or more), which clicks too."""
 import array
 import os
 import sys
@@ -37,6 +40,19 @@ def hertz(samples, rate):
     return (len(rising) - 1) * rate / (rising[-1] - rising[0])
 
 
+def envelope(samples, rate):
+    """The milliseconds to nine tenths of the peak, from it to the end, and the silences inside."""
+    peak = max(abs(v) for v in samples)
+    loud = [i for i, v in enumerate(samples) if abs(v) >= 0.9 * peak]
+    rise = loud[0] * 1000 / rate
+    fall = (len(samples) - 1 - loud[-1]) * 1000 / rate
+    drops, quiet = 0, 0
+    for v in samples:
+        quiet = quiet + 1 if v == 0.0 else 0
+        drops += quiet == rate // 2000
+    return rise, fall, drops
+
+
 def record(pipe, folder):
     openings = 0
     while True:
@@ -56,7 +72,10 @@ def hear(rate, names):
             samples.frombytes(file.read())
         runs = tones(samples, rate)
         for first, end in runs:
-            print(f"tone {(end - first) * 1000 / rate:.1f} {hertz(samples[first:end], rate):.1f}")
+            tone = samples[first:end]
+            rise, fall, drops = envelope(tone, rate)
+            print(f"tone {(end - first) * 1000 / rate:.1f} {hertz(tone, rate):.1f}"
+                  f" {rise:.1f} {fall:.1f} {drops}")
         last = runs[-1][1] if runs else 0
         print(f"tail {(len(samples) - last) * 1000 / rate:.1f}")
 

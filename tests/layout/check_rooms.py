@@ -77,6 +77,8 @@ LIBRARIES = (
     ("Emscripten", r"emscripten(\.h|/.+)", ("hosts/web/",)),
     # Beneath SDL, one file asks the X server what SDL cannot tell; the probe watches its screen.
     ("X11", r"X11/.+", ("hosts/desktop/x11_window.", "tests/e2e/")),
+    # Beneath SDL too, one file hands a Wayland window's pixels to the compositor.
+    ("Wayland", r"wayland-client\.h", ("hosts/desktop/wayland_canvas.",)),
     # The images are written in capture/ alone, so that every screenshot follows its one rule.
     ("libpng and giflib", r"png\.h|gif_lib\.h", ("capture/", "tests/")),
     # CLI11 is heavy to compile: the two command lines only, each a library or program apart.

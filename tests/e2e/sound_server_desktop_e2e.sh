@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The speaker through a real sound server: a PulseAudio of the test's own (its socket in the
+# scratch folder, a null sink), SDL's PulseAudio driver playing into it, and the sink's monitor
+# recorded as a player would hear it. Every catch is a tone of 440 Hz one frame long, that fades
+# in and out rather than clicking; and a server restarted between two tones is heard again from
+# the next one. With no server and no sound card the game says so in one line of its own.
+#   sound_server_desktop_e2e.sh BUILD_DIR PROBE [heard|restarted|absent]
+source "$(dirname "$0")/lib.sh"
+listen="$(dirname "$0")/listen.py"
+command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; exit 1; }
+RATE=48000
+server="$scratch/pulse"
+mkdir -m 700 "$server"
+export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$server/native" PULSE_RUNTIME_PATH="$server"
+server_pid="" recorder=""
+trap 'kill $recorder $server_pid 2>/dev/null || true; pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+start_server() { # the server, with a sink at the device's own rate that plays nowhere
+  HOME="$server" pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+    --load="module-null-sink sink_name=speaker rate=$RATE channels=1 format=float32le" \
+    --load="module-native-protocol-unix socket=$server/native auth-anonymous=1" \
+    >>"$server/log" 2>&1 &
+  server_pid=$!
+  within_tenths=200 soon pactl info || { cat "$server/log"; exit 1; }
+}
+stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; }
+record() { # file: what the sink plays from now on, until the server stops
+  parec -d speaker.monitor --raw --format=float32le --rate="$RATE" --channels=1 >"$1" &
+  recorder="$recorder $!"
+}
+tones_in() { python3 "$listen" hear "$RATE" "$@" | awk '$1 == "tone"'; }
+# A tone heard and over: the recording goes on in silence after it.
+tone_over() { python3 "$listen" hear "$RATE" "$1" | awk '$1 == "tone" { n++ } $1 == "tail" && $2 >= 30 { over = 1 } END { exit !(n > 0 && over) }'; }
+count() { tones_in "$@" | wc -l; }
+said() { tones_in "$@" | sed 's/^/  heard: /'; } # files...: what was heard, for the log
+# Each at 440 Hz and one frame long (100 to 130 ms: a wake-up of the game late by a few ms on a
+# loaded machine moves a switch), the middle of their lengths 110 to 116 ms; each fading in and
+# out, never falling silent inside.
+every_tone() { # files...
+  local heard
+  heard=$(tones_in "$@")
+  [ -n "$heard" ] || return 1
+  awk '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $4 >= 1.5 && $4 <= 6 &&
+    $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit bad > 0 }' <<<"$heard" &&
+    sort -k 2 -n <<<"$heard" | awk '{ ms[NR] = $2 } END { m = ms[int((NR + 1) / 2)]; exit !(m >= 110 && m <= 116) }'
+}
+
+if part heard; then
+  start_server
+  record "$scratch/heard.raw"
+  start_game
+  caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 3 steady)
+  shows "$window" TheEnd.bmp
+  type_key e; ended
+  check "the hand catches apples" test "$caught" -ge 1
+  check "each catch is heard from the server as one tone" test "$(count "$scratch/heard.raw")" = "$caught"
+  said "$scratch/heard.raw"
+  check "each tone is 440 Hz, about 113 ms, fades in and out and never drops out" \
+    every_tone "$scratch/heard.raw"
+  check "e ends orchard with exit code 0" test "$code" = 0
+fi
+
+# The server stops after the first tone and starts again at once; the game goes on meanwhile.
+if part restarted; then
+  start_server
+  record "$scratch/before.raw"
+  start_game
+  "$probe" play "$window" "$pictures/wallgm.bmp" 6 steady >"$scratch/caught" & player=$!
+  within_tenths=600 soon tone_over "$scratch/before.raw"
+  stop_server
+  start_server
+  record "$scratch/after.raw"
+  wait "$player"
+  shows "$window" TheEnd.bmp
+  type_key e; ended
+  caught=$(cat "$scratch/caught")
+  check "the hand catches apples across the restart" test "$caught" -ge 3
+  check "a tone is heard before the server stops" test "$(count "$scratch/before.raw")" -ge 1
+  check "tones are heard again after it is back" test "$(count "$scratch/after.raw")" -ge 1
+  check "every catch is heard but those in the moment the server was away" \
+    test "$(($(count "$scratch/before.raw") + $(count "$scratch/after.raw")))" -ge "$((caught - 1))"
+  echo "before the restart:"; said "$scratch/before.raw"
+  echo "after it:"; said "$scratch/after.raw"
+  check "the tones after it are 440 Hz, about 113 ms, without clicks" every_tone "$scratch/after.raw"
+  check "e ends orchard with exit code 0" test "$code" = 0
+fi
+
+# SDL's own choice of driver, as a player's desktop has it, with no server to find (nor a
+# PipeWire one) and, where the machine has no card, none for ALSA either.
+if part absent; then
+  (cd "$pictures" && exec env -u SDL_AUDIODRIVER PULSE_SERVER="unix:$server/none" \
+    XDG_RUNTIME_DIR="$server" "$build/orchard" 2>"$scratch/said") & pid=$!
+  find_window
+  shows "$window" start.bmp
+  type_key p
+  shows "$window" wallgm.bmp
+  caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 2 steady)
+  shows "$window" TheEnd.bmp
+  type_key e; ended
+  sed 's/^/  said: /' "$scratch/said"
+  check "with no server, the hand catches apples" test "$caught" -ge 1
+  check "and nothing from ALSA's library is on standard error" not grep -q "^ALSA lib" "$scratch/said"
+  check "at most one line about the sound" test "$(grep -c -i sound "$scratch/said")" -le 1
+  check "e ends orchard with exit code 0" test "$code" = 0
+fi
+
+finish
