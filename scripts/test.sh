@@ -22,12 +22,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-all}
 case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;; esac
+# npm comes with Debian's nodejs as a package of its own; a nodejs that brings its own npm (as
+# some others do) conflicts with that package, and has npm already.
+npm_package=$(command -v npm >/dev/null && echo "" || echo npm)
 bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 \
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libbenchmark-dev \
   libx11-dev libxext-dev libxdamage-dev libwayland-dev xvfb xdotool x11-utils openbox weston \
   pulseaudio pulseaudio-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
-  chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs npm
+  chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs $npm_package
 jobs=$(nproc)
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
