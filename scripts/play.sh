@@ -9,7 +9,7 @@ program=${1:-orchard}
 case "$program" in orchard | orchard-lower) ;; *) echo "usage: $0 [orchard|orchard-lower] [OPTIONS]" >&2; exit 2 ;; esac
 shift || true
 bash scripts/install-packages.sh build-essential cmake pkg-config python3 libsdl2-dev libpng-dev \
-  libgif-dev libcli11-dev
+  libgif-dev libcli11-dev libwayland-dev
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target orchard orchard-lower pictures
 exec "build-release/$program" "$@"
