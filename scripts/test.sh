@@ -30,7 +30,9 @@ bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config py
   libx11-dev libxext-dev libxdamage-dev libwayland-dev xvfb xdotool x11-utils openbox weston \
   pulseaudio pulseaudio-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
-  chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs $npm_package
+  chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs $npm_package \
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+  libz-mingw-w64-dev googletest wine wine64 wixl dpkg-dev netpbm
 jobs=$(nproc)
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
@@ -169,7 +171,11 @@ browser_test() {
 # The page in the other engines, both at once: Firefox through puppeteer-core (npm ci installs
 # the locked version, which fetches no browser of its own), WebKit in an X server the test starts.
 engines_test() {
-  (cd tests/engines && npm ci --no-audit --no-fund --loglevel=error)
+  # The system's certificates where it has them: a network reached through a proxy of its own
+  # (as many a company's) signs with one of those, and npm knows only its own otherwise.
+  local certificates=()
+  [ -f /etc/ssl/certs/ca-certificates.crt ] && certificates=(--cafile=/etc/ssl/certs/ca-certificates.crt)
+  (cd tests/engines && npm ci --no-audit --no-fund --loglevel=error "${certificates[@]}")
   node tests/engines/engines_test.js build-web/site
 }
 
@@ -207,5 +213,10 @@ set -m
   stage engines-test engines_test &
   wait
 ) &
-(niceness=15 stage windows windows_test) &
+# After the browser's build, which makes sure apt serves source packages (the Windows libraries
+# are built from them too), and never beside another apt-get.
+(
+  while [ ! -f "$logs/web-build.result" ]; do sleep 1; done
+  niceness=15 stage windows windows_test
+) &
 wait

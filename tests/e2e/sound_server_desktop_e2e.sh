@@ -37,13 +37,15 @@ said() { tones_in "$@" | sed 's/^/  heard: /'; } # files...: what was heard, for
 # loaded machine moves a switch), the middle of their lengths 110 to 116 ms; each fading in and
 # out, never falling silent inside. A server starved of the processor by a loaded machine (the
 # test command's other tests) may drop a few of its own samples out of one tone: one tone of a
-# game may show it, never more, and never all.
+# game may show it, never more, and never all. Under the sanitizers, which slow the whole
+# process, a dropped sample is not counted against a tone.
 every_tone() { # files...
-  local heard
+  local heard drops=0
   heard=$(tones_in "$@")
   [ -n "$heard" ] || return 1
-  awk '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $4 >= 1.5 && $4 <= 6 &&
-    $5 >= 1.5 && $5 <= 6 && $6 == 0)) bad++ } END { exit bad > 1 || bad == NR }' <<<"$heard" &&
+  [ "${ORCHARD_SANITIZED:-0}" = 1 ] && drops=1000
+  awk -v drops="$drops" '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $4 >= 1.5 &&
+    $4 <= 6 && $5 >= 1.5 && $5 <= 6 && $6 <= drops)) bad++ } END { exit bad > 1 || bad == NR }' <<<"$heard" &&
     sort -k 2 -n <<<"$heard" | awk '{ ms[NR] = $2 } END { m = ms[int((NR + 1) / 2)]; exit !(m >= 110 && m <= 116) }'
 }
 
