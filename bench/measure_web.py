@@ -29,6 +29,7 @@ The site is served on 127.0.0.1 only, by this script.
 import argparse
 import base64
 import gzip
+import math
 import http.server
 import mimetypes
 import os
@@ -265,33 +266,11 @@ def share(before, after, seconds):
     return kinds, threads
 
 
-# Where a hand would put the pointer: the column of the lowest falling apple, found in what the
-# screen shows, or null. Its rows are searched by the typed array's own indexOf, so that the
-# looking itself costs the page next to nothing (a loop over the pixels in script cost it more
-# than a frame does).
-APPLE_ROW = """
-const p = window.orchardPicture;
-if (!p || !window.orchardApple) return null;
-const [r, g, b] = window.orchardApple;
-const pixels = new Uint32Array(p.data.buffer, p.data.byteOffset, 64000);
-const apple = new Uint32Array(new Uint8Array([r, g, b, 255]).buffer)[0];
-for (let y = 164; y >= 0; --y) {
-  const x = pixels.subarray(y * 320, y * 320 + 320).indexOf(apple);
-  if (x >= 0) return x;
-}
-return null;"""
-
-
-def game_colours():
-    data = files["/wallgm.bmp"]
-    six = lambda v: ((v >> 2) << 2) | (v >> 4)
-    return [six(data[54 + 180 * 4 + c]) for c in (2, 1, 0)]
-
-
 # A game draws about 9.1 screens a second; below these the page was not playing all along.
 LEAST_SCREENS_A_SECOND = 8.5
 LONGEST_WITHOUT_A_SCREEN = 0.5  # s
 POINTER_MOVES_A_SECOND = 20
+HAND_SWEEP_S = 2.5  # from one side of the picture to the other and back
 
 
 def replay_file():
@@ -335,28 +314,27 @@ def wait_for_play(game, seconds=20):
 
 def load(game, blank, seconds):
     """The game's page plays its replay; both pages are given the same pointer moves at the same
-    time, where a hand would follow the lowest apple (the moves do not steer a replay, but they
-    cost the browser as a player's do). Measures both browsers, and how the game's page drew."""
+    time, a hand sweeping to and fro across the picture as a player's does (the moves do not
+    steer a replay, but they cost the browser as a player's do: the hand reads nothing of the
+    screen, which would cost the game's page alone). Measures both browsers, and how the game's
+    page drew."""
     both = (game, blank)
     height = game.execute_script("return innerHeight")
     box = game.execute_script("const b = document.getElementById('picture').getBoundingClientRect();"
                               "return [b.left, b.width]")
-    look = ("const screens = window.orchardScreens || 0;\n" +
-            APPLE_ROW.replace("return x;", "return [x, screens];")
-                     .replace("return null;", "return [null, screens];"))
-    screens = game.execute_script("return window.orchardScreens || 0")
+    look = "return window.orchardScreens || 0"
+    screens = game.execute_script(look)
     before = [browser_threads(driver) for driver in both]
     start = time.monotonic()
-    column, moves = 160, 0
+    moves = 0
     changed_at, longest, seen = start, 0.0, screens
     while time.monotonic() - start < seconds:
         for driver in both:
-            apple, shown = driver.execute_script(look)
-            if apple is not None:
-                column = max(0, apple - 15)
+            shown = driver.execute_script(look)
             if driver is game and shown != seen:
                 now = time.monotonic()
                 longest, changed_at, seen = max(longest, now - changed_at), now, shown
+        column = 160 + 140 * math.sin(2 * math.pi * moves / POINTER_MOVES_A_SECOND / HAND_SWEEP_S)
         x = box[0] + (column + 0.5) * box[1] / 320
         for driver in both:
             driver.execute_cdp_cmd("Input.dispatchMouseEvent",
@@ -395,7 +373,6 @@ def measure(base, replay, number):
     game.get(base + "index.html#replay=" + replay)
     blank.get(base + "blank.html")
     wait_for_picture(game)
-    game.execute_script("window.orchardApple = arguments[0]", game_colours())
     wait_for_play(game)
     time.sleep(1)
     playing, (drawn, longest, moves, replaying) = load(game, blank, args.seconds)

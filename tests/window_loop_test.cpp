@@ -30,6 +30,7 @@ struct Event {
 struct Shown {
     std::uint32_t checksum;
     std::uint64_t pc_us, real_us;
+    int waits; // the platform's waits before it
     bool operator==(const Shown& other) const {
         return checksum == other.checksum && pc_us == other.pc_us;
     }
@@ -52,7 +53,10 @@ struct Platform {
     bool hand = true;                          // the mouse follows the screen
     std::vector<Shown> shown;
     std::vector<replay::Game> games;
-    std::vector<std::uint64_t> tones_real_us; // when each tone began to be heard
+    int waits = 0;
+    // The PC's and the real moments at which the pointer was looked at, and each tone began
+    // to be heard.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reads, tones;
 };
 Platform platform;
 
@@ -89,18 +93,19 @@ void wait(std::optional<std::uint64_t> until_us) {
         if (!wake || next < *wake) wake = next;
     }
     if (!wake) throw Ended{-1}; // nothing will ever come
+    ++platform.waits;
     std::uniform_int_distribution<std::uint64_t> lateness(0, platform.most_late_us);
     platform.real_us = std::max(platform.real_us, *wake) + lateness(platform.late);
     deliver_events_until(platform.real_us);
 }
 
 void show(const pc::Hardware& pc, const core::Boxes&, std::uint64_t pc_now_us) {
-    platform.shown.push_back({checksum(pc), pc_now_us, platform.real_us});
+    platform.shown.push_back({checksum(pc), pc_now_us, platform.real_us, platform.waits});
     if (platform.stall_at_frame == platform.shown.size()) platform.real_us += 2 * SECOND;
 }
 
 void sound(const core::Level& level) {
-    if (level.audible) platform.tones_real_us.push_back(platform.real_us);
+    if (level.audible) platform.tones.emplace_back(core::pc_now_us(), platform.real_us);
 }
 
 void state_changed() {}
@@ -108,6 +113,7 @@ void notice_changed(const std::optional<std::string>&) {}
 
 // The player's hand follows the screen, as a player does.
 void pointer_wanted() {
+    platform.reads.emplace_back(core::pc_now_us(), platform.real_us);
     if (!platform.hand) return;
     const WORD column = steering_column(pc::the_pc(), platform.catches);
     core::session().pointer_at(column + 0.5, 100, core::Letterbox{0, 0, 320, 200});
@@ -215,6 +221,33 @@ TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
     }
 }
 
+// A frame of play waits for two of the timer's ticks, and the process wakes once a frame for
+// them; a longer wait with nothing shown (the game screen's second) still wakes it every other
+// tick at least. The screens show, the pointer is looked at and the tones are heard at their
+// own moments.
+TEST(WindowLoop, AFrameOfPlayWakesTheProcessOnce) {
+    play_visit({});
+    const std::vector<Shown> game = game_of(platform);
+    ASSERT_GT(game.size(), 100u);
+    std::size_t once = 0;
+    for (std::size_t i = 1; i + 1 < game.size(); ++i) {
+        const int waits = game[i + 1].waits - game[i].waits;
+        const std::uint64_t pc_gap = game[i + 1].pc_us - game[i].pc_us;
+        EXPECT_GE(std::uint64_t(waits), (pc_gap + 119 * MS) / (120 * MS)) << "frame " << i;
+        if (waits == 1) ++once;
+    }
+    EXPECT_GE(once, game.size() - 10) << "frames woken for once";
+    const std::uint64_t offset = game[1].real_us - game[1].pc_us; // the game's start
+    for (std::size_t i = 1; i < game.size(); ++i)
+        EXPECT_EQ(game[i].real_us - game[i].pc_us, offset) << "frame " << i;
+    ASSERT_GT(platform.tones.size(), 10u);
+    for (const auto& moments : {platform.reads, platform.tones})
+        for (const auto& [pc_us, real_us] : moments)
+            if (pc_us >= game[1].pc_us) {
+                EXPECT_EQ(real_us - pc_us, offset) << "at " << pc_us;
+            }
+}
+
 // A game recorded in the window plays back in the window as the same game, with its tones at
 // the same moments of its own.
 TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
@@ -235,7 +268,7 @@ TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
     for (const Shown& s : game_part(recorded.shown, frames + 1)) seen.push_back(s.checksum);
     for (const Shown& s : game_part(platform.shown, frames + 1)) replayed.push_back(s.checksum);
     EXPECT_EQ(replayed, seen);
-    EXPECT_EQ(platform.tones_real_us.size(), recorded.tones_real_us.size());
+    EXPECT_EQ(platform.tones.size(), recorded.tones.size());
     EXPECT_TRUE(platform.games.empty()) << "a replay is not kept again";
 }
 

@@ -28,8 +28,12 @@ struct Loop {
     std::optional<ReplayPlayer> player;
     std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
     // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
-    // PC's clock reaches as the wait ends.
+    // PC's clock reaches as the wait ends, and the PC's moment the wait began at.
     std::optional<std::uint64_t> waiting_until;
+    std::uint64_t waiting_from = 0;
+    // The clock's steps the real clock has yet to catch up with: from the moment the first
+    // began at to the one the last was for (see host::idle).
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> owed;
     std::optional<std::string> notice;        // as the window shows it
     std::optional<std::uint64_t> typed_at_us; // the real moment of the last key typed
     std::int64_t started_wall_s = 0;          // the wall clock as the loop started,
@@ -59,7 +63,7 @@ void follow_notice() {
 // The PC's moment the real moment stands for while the program waits, short of what it waits for.
 std::uint64_t pc_moment_waiting(std::uint64_t real_us) {
     if (!loop.waiting_until) return loop.clock.now_us(); // the program runs: no time passes
-    return std::min(*loop.waiting_until, loop.pacer.pc_at(real_us, loop.clock.now_us()));
+    return std::min(*loop.waiting_until, loop.pacer.pc_at(real_us, loop.waiting_from));
 }
 
 // The game stopped or goes on: the PC's clock stands still meanwhile and goes on from the
@@ -88,8 +92,33 @@ void keys_typed_at(std::uint64_t pc_us) {
         if (loop.recorder && !replay_playing()) loop.recorder->typed(key, pc_us);
 }
 
+// The real clock catches up with the PC's: the loop waits until it reaches the moment the
+// clock stepped to (not at all when that is past), and stands still while the game does.
+void catch_up() {
+    if (!loop.owed) return;
+    const auto [from, until] = *loop.owed;
+    loop.owed.reset();
+    loop.waiting_until = until;
+    loop.waiting_from = from;
+    for (;;) {
+        if (loop.session.paused()) {
+            wait_events(std::nullopt);
+            continue;
+        }
+        const std::uint64_t due = loop.pacer.due_us(until);
+        if (window::now_us() >= due) break;
+        wait_events(due);
+    }
+    loop.waiting_until.reset();
+    loop.typed_at_us.reset(); // typed during the wait: at the moment it ends
+    loop.pacer.reached(until, window::now_us());
+    keys_typed_at(until);
+}
+
 void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
+    if (!pc.screen_changed) return;
+    catch_up(); // a screen shows at its own moment
     const std::optional<Boxes> boxes = loop.shown.take(pc);
     if (!boxes) return;
     if (replay_playing())
@@ -230,32 +259,26 @@ std::uint64_t time_of_day_us() {
     return loop.clock.time_of_day_us();
 }
 
-// The PC's clock steps to the moment the program waits for; the loop waits until the real
-// clock reaches it (not at all when that is past), and stands still while the game does.
+// The PC's clock steps to the moment the program waits for at once; the real clock catches up
+// with it before anything the program does next shows or is heard, or looks at the pointer or
+// the keys. So the polls of a wait that spans several of the clock's steps (a frame of play
+// waits for two of the timer's ticks) cost one wake-up, not one a step. The steps owed add up
+// to no more than MOST_OWED_US: a program that polls the clock and does nothing else still
+// keeps its pace.
 void idle(std::uint64_t us) {
+    constexpr std::uint64_t MOST_OWED_US = 120'000; // two ticks of the timer, and a little more
     core::present_if_changed();
     const std::uint64_t until = loop.clock.now_us() + us;
-    loop.waiting_until = until;
-    for (;;) {
-        if (loop.session.paused()) {
-            core::wait_events(std::nullopt);
-            continue;
-        }
-        const std::uint64_t due = loop.pacer.due_us(until);
-        if (window::now_us() >= due) break;
-        core::wait_events(due);
-    }
-    loop.waiting_until.reset();
-    loop.typed_at_us.reset(); // typed during the wait: at the moment it ends
-    loop.pacer.reached(until, window::now_us());
+    if (loop.owed && until - loop.owed->first > MOST_OWED_US) core::catch_up();
+    loop.owed = {loop.owed ? loop.owed->first : loop.clock.now_us(), until};
     loop.clock.step_to(until);
-    core::keys_typed_at(until);
     if (core::replay_playing()) loop.player->type_due(until);
 }
 
 // A key arrives at the real moment it was typed: the PC's clock steps there.
 void wait_for_key() {
     core::present_if_changed();
+    core::catch_up();
     pc::Hardware& pc = pc::the_pc();
     if (loop.recorder && !core::replay_playing())
         if (const std::optional<replay::Game> game = loop.recorder->key_wait_began(pc))
@@ -268,6 +291,7 @@ void wait_for_key() {
         core::replay_ended();
     }
     loop.waiting_until = UINT64_MAX;
+    loop.waiting_from = loop.clock.now_us();
     do core::wait_events(std::nullopt);
     while (loop.session.paused());
     loop.waiting_until.reset();
@@ -280,6 +304,7 @@ void wait_for_key() {
 }
 
 WORD pointer_column() {
+    core::catch_up(); // where the pointer is at the moment the program looks
     if (core::replay_playing()) {
         const WORD column = loop.player->pointer_read();
         if (!core::replay_playing()) core::replay_ended(); // the game went its own way
@@ -293,20 +318,24 @@ WORD pointer_column() {
 }
 
 WORD pointer_row() {
+    core::catch_up();
     return loop.session.pointer_row();
 }
 
 void speaker_changed(const Tone& tone) {
+    core::catch_up(); // heard at its own moment
     loop.tone = tone;
     core::follow_level();
 }
 
 void open_failed(const char* name) {
+    core::catch_up();
     window::picture_missing(name);
 }
 
 void terminate(BYTE exit_code) {
     core::present_if_changed();
+    core::catch_up();
     loop.tone = {};
     core::follow_level();
     window::end(exit_code);

@@ -360,6 +360,7 @@
       download(new Blob([bytes], { type }), name);
     },
     wake: woken,
+    pointerWanted: handPointer,
     // The loop's notice over the picture, or none (its time is the loop's).
     notice(text) {
       clearTimeout(noticeTimer);
@@ -503,16 +504,23 @@
 
   // The pointer, or a finger, anywhere on the page: the module finds the column under it, or
   // the nearest edge's beyond the picture. A pressed pointer keeps steering wherever it goes.
+  // A move is only noted: its last place is handed over when the program looks (a game does,
+  // once a frame), so twenty moves a second cost the page no call into the module.
+  let pointerAt = null;
   function pointer(e) {
-    if (!current) return;
+    pointerAt = [e.clientX, e.clientY];
+  }
+  function handPointer() {
+    if (!pointerAt || !current) return;
     const box = screen.getBoundingClientRect();
-    current._web_pointer(e.clientX - box.left, e.clientY - box.top, box.width, box.height);
+    current._web_pointer(pointerAt[0] - box.left, pointerAt[1] - box.top, box.width, box.height);
+    pointerAt = null;
   }
   // A pointer pressed on a control is the control's until it lets go: a finger sliding the
   // volume moves no bucket.
   const onControls = new Set();
   window.addEventListener("pointermove", (e) => {
-    if (!onControls.has(e.pointerId)) when(() => pointer(e));
+    if (!onControls.has(e.pointerId)) pointer(e);
   });
   for (const kind of ["pointerup", "pointercancel"])
     window.addEventListener(kind, (e) => onControls.delete(e.pointerId));
@@ -521,7 +529,7 @@
       onControls.add(e.pointerId);
       return;
     }
-    when(() => pointer(e));
+    pointer(e);
     if (e.pointerType === "mouse" && !e.target.closest("#bar, #ended") && e.target.setPointerCapture)
       try { e.target.setPointerCapture(e.pointerId); } catch (error) { }
   });
@@ -603,13 +611,13 @@
     const pressed = e.type === "click" && e.target.closest && e.target.closest("button");
     if (e.type === "keydown") when((late) => keyDown(e, late));
     else if (e.type === "keyup") when(() => keyUp(e));
-    else if (e.type.startsWith("pointer")) { if (!control(under(e))) when(() => pointer(e)); }
+    else if (e.type.startsWith("pointer")) { if (!control(under(e))) pointer(e); }
     else if (pressed && pressed.dataset.key === "e") ask();
     else if (pressed && pressed.dataset.key) when(() => type(pressed.dataset.key));
     else if (pressed === pauseButton) when(() => current._web_pause());
     else if (pressed === soundButton) when(() => current._web_mute());
   }
-  window.orchardEarly = null;
+  window.orchardEarlyDone();
 
   function play() {
     ended.hidden = true;

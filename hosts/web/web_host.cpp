@@ -61,6 +61,7 @@ EM_JS(void, web_setting_changed, (const char* name, const char* text),
 EM_JS(void, web_download, (const char* path, const char* name, const char* type),
       { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
+EM_JS(void, web_pointer_wanted, (), { Module.orchard.pointerWanted(); });
 EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
 EM_JS(void, web_screen, (const char* picture), { Module.orchard.screen(UTF8ToString(picture)); });
 // The page keeps the game and gives the best count before it (-1: none yet).
@@ -264,13 +265,22 @@ const Picture* shown_picture(const pc::Hardware& pc) {
     return nullptr;
 }
 
-void follow_screen(const pc::Hardware& pc) {
+// Once the screen is known to show a picture, only a change of a tenth of it or more can make
+// it another's (a game's frame moves the bucket, the apples and the count).
+bool screen_known = false;
+constexpr std::size_t ANOTHER_PICTURE_PIXELS = pc::SCREEN_BYTES / 10;
+
+void follow_screen(const pc::Hardware& pc, const core::Boxes& changed) {
+    std::size_t pixels = 0;
+    for (const core::Box& box : changed) pixels += std::size_t(box.width * box.height);
+    if (screen_known && pixels < ANOTHER_PICTURE_PIXELS) return;
     const Picture* picture = shown_picture(pc);
     if (!picture) {
         const std::size_t known = pictures.size();
         read_new_pictures();
         if (pictures.size() != known) picture = shown_picture(pc);
     }
+    screen_known = picture != nullptr;
     if (!picture || picture->name == screen_picture) return;
     screen_picture = picture->name;
     web_screen(screen_picture.c_str());
@@ -301,7 +311,7 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
         parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
     web_show(page.rgba.data(), parts.data(), changed.count);
-    follow_screen(pc);
+    follow_screen(pc, changed);
 }
 
 // F12: the screen by the one capture rule, which the page writes as a PNG row by row (the
@@ -554,7 +564,10 @@ void notice_changed(const std::optional<std::string>& text) {
     web_notice(text ? text->c_str() : "");
 }
 
-void pointer_wanted() {} // the page hands every move over as it comes
+// The page hands over the pointer's last place, if it moved (web_pointer).
+void pointer_wanted() {
+    web_pointer_wanted();
+}
 
 void game_over(const replay::Game& game) {
     const std::vector<std::uint8_t> bytes = replay::encode(game);
