@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fixture {
 
@@ -86,6 +87,10 @@ class UnreadableFile {
     struct Kept;
     std::unique_ptr<Kept> kept_;
 };
+
+// Runs the program with the arguments, each handed to it as it is, and waits for its end: its
+// exit code, or -1 when it could not be started or did not exit by itself.
+int run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 // Whether a file that another program holds open may be replaced by a rename over it: not on
 // Windows while that program has not let it be removed (the C library's streams do not).

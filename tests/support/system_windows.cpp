@@ -130,6 +130,45 @@ bool UnreadableFile::in_force() const {
     return kept_->handle != INVALID_HANDLE_VALUE;
 }
 
+namespace {
+
+// One word of a command line as the C runtime's start-up splits it again: in quotes, a quote in
+// it and the backslashes before a quote (or before the closing one) doubled.
+std::wstring quoted(const std::wstring& word) {
+    std::wstring line = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : word) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    return line + L"\"";
+}
+
+} // namespace
+
+int run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::wstring line = quoted(program.wstring());
+    for (const std::string& argument : arguments) line += L" " + quoted(widened(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &started))
+        return -1;
+    ::CloseHandle(started.hThread);
+    DWORD code = DWORD(-1);
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+    ::GetExitCodeProcess(started.hProcess, &code);
+    ::CloseHandle(started.hProcess);
+    return int(code);
+}
+
 bool open_files_replaceable() {
     return false;
 }
