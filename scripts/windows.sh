@@ -139,8 +139,9 @@ PYTHON
 ls -l "build-windows/$name.zip" "build-windows/$name.msi"
 
 [ "${1:-}" = --test ] || exit 0
-# Under Wine (the toolchain's emulator), every suite: the tests run through a POSIX shell have no
-# Windows form.
+# Under Wine (the toolchain's emulator), every suite and test but the replays' script, which
+# expects each line to begin with the program as the script named it (Wine hands the program its
+# own name in Windows' form: Z:\...\orchard-headless.exe).
 # Beside them, the ZIP and the MSI as a player gets them, in an X server and a Wine prefix of
 # their own (tests/e2e/windows_e2e.sh), looked at by the screen probe of a Linux build.
 cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null
@@ -150,7 +151,7 @@ bash tests/e2e/windows_e2e.sh build-windows build-windows/linux/tests/screen_pro
 e2e=$!
 failed=0
 (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 120 \
-  -E '^(headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$') ||
+  -E '^headless_replays$') ||
   failed=1
 wait "$e2e" || failed=1
 echo "windows_e2e.sh:"
