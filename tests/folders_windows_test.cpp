@@ -8,6 +8,7 @@
 #include "support/system.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
