@@ -38,8 +38,11 @@ std::vector<std::string> names_in(const char* folder);
 // $HOME, else the password database's home; empty when neither says.
 std::filesystem::path home_folder();
 // Where programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path (a relative
-// one is ignored), else ~/.config; empty without a home.
+// one is ignored), else ~/.config; empty without a home. On Windows the roaming application data.
 std::filesystem::path settings_folder();
+// The places settings_folder() looks in, in its order, as the player would write them in a path
+// for the help: "$XDG_CONFIG_HOME", then "~/.config"; "%APPDATA%" on Windows.
+std::vector<std::string> settings_folder_names();
 // Where programs keep what they make for the player to keep (the games played): $XDG_DATA_HOME
 // when it is an absolute path, else ~/.local/share; empty without a home.
 std::filesystem::path data_folder();

@@ -271,6 +271,10 @@ std::filesystem::path settings_folder() {
     return home.empty() ? home : home / ".config";
 }
 
+std::vector<std::string> settings_folder_names() {
+    return {"$XDG_CONFIG_HOME", "~/.config"};
+}
+
 std::filesystem::path data_folder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
     const std::filesystem::path home = home_folder();

@@ -135,14 +135,15 @@ bool write_all(HANDLE file, std::string_view text) {
     return true;
 }
 
-// Whether the folder takes a new file: one made and at once removed.
+// Whether the folder takes a new file: one made and at once removed (closed first: the handle
+// made for writing has no right to remove it).
 DWORD folder_writable(const std::filesystem::path& folder) {
     std::filesystem::path probe;
     DWORD error = 0;
-    const OwnedHandle made = held_temporary(folder / L"probe", probe, error);
+    OwnedHandle made = held_temporary(folder / L"probe", probe, error);
     if (!made) return error ? error : ERROR_ACCESS_DENIED;
-    FILE_DISPOSITION_INFO remove{TRUE};
-    ::SetFileInformationByHandle(made.get(), FileDispositionInfo, &remove, sizeof remove);
+    made.reset();
+    ::DeleteFileW(probe.c_str());
     return 0;
 }
 
@@ -233,6 +234,10 @@ std::filesystem::path home_folder() {
 
 std::filesystem::path settings_folder() {
     return known_folder(FOLDERID_RoamingAppData);
+}
+
+std::vector<std::string> settings_folder_names() {
+    return {"%APPDATA%"};
 }
 
 std::filesystem::path data_folder() {

@@ -89,11 +89,13 @@ flock -u 8
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
-# The programs, and the suites that build for Windows so far: the desktop's and the platform's
-# still ask POSIX for what they watch (signals, the user's id, fork and calls interposed).
+# The programs and every suite: what a suite asks of the system has a Windows form in
+# tests/support/system_windows.cpp, and a case about what Windows has not (signals, root, another
+# player's files, a folder's mode) says it skips.
 cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
-  pictures icons orchard_tests orchard_picture_tests orchard_core_tests orchard_replay_tests \
-  orchard_window_loop_tests orchard_settings_memory_test orchard_soak_test
+  pictures icons orchard_tests orchard_picture_tests orchard_desktop_tests orchard_platform_tests \
+  orchard_core_tests orchard_replay_tests orchard_window_loop_tests orchard_settings_memory_test \
+  orchard_soak_test
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
 # the programs look first), the README and the licence. It runs from any folder it is unpacked in.
@@ -137,8 +139,9 @@ PYTHON
 ls -l "build-windows/$name.zip" "build-windows/$name.msi"
 
 [ "${1:-}" = --test ] || exit 0
-# Under Wine (the toolchain's emulator), the suites that are built: ctest names the others
-# "NOT_BUILT", and the tests run through a POSIX shell or as another player have no Windows form.
+# Under Wine (the toolchain's emulator), every suite and test but the replays' script, which
+# expects each line to begin with the program as the script named it (Wine hands the program its
+# own name in Windows' form: Z:\...\orchard-headless.exe).
 # Beside them, the ZIP and the MSI as a player gets them, in an X server and a Wine prefix of
 # their own (tests/e2e/windows_e2e.sh), looked at by the screen probe of a Linux build.
 cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null
@@ -148,7 +151,7 @@ bash tests/e2e/windows_e2e.sh build-windows build-windows/linux/tests/screen_pro
 e2e=$!
 failed=0
 (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 120 \
-  -E '_NOT_BUILT$|^(settings_file_as_a_player|headless_replays|web_replay_fixture_checks_out|ScreenshotTool\..*)$') ||
+  -E '^headless_replays$') ||
   failed=1
 wait "$e2e" || failed=1
 echo "windows_e2e.sh:"

@@ -346,31 +346,6 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
     }
 }
 
-// The pictures folder is the desktop's own: user-dirs.dirs, then the environment, then ~/Pictures.
-TEST(Captures, GoToTheDesktopsPicturesFolder) {
-    fixture::ScratchDirectory directory;
-    const char* saved[] = {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"};
-    std::vector<std::optional<std::string>> before;
-    for (const char* name : saved)
-        before.push_back(std::getenv(name) ? std::optional(std::string(std::getenv(name)))
-                                           : std::nullopt);
-    ::setenv("HOME", "/home/player", 1);
-    ::setenv("XDG_CONFIG_HOME", directory.path().c_str(), 1);
-    ::unsetenv("XDG_PICTURES_DIR");
-    EXPECT_EQ(desktop::captures_folder(), "/home/player/Pictures");
-    ::setenv("XDG_PICTURES_DIR", "/somewhere/pictures", 1);
-    EXPECT_EQ(desktop::captures_folder(), "/somewhere/pictures");
-    std::ofstream(directory.path() / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    EXPECT_EQ(desktop::captures_folder(), "/home/player/Bilder");
-    for (std::size_t i = 0; i < before.size(); ++i)
-        if (before[i])
-            ::setenv(saved[i], before[i]->c_str(), 1);
-        else
-            ::unsetenv(saved[i]);
-}
-
 // A tone lasts as long as the speaker was on, to the sample, whatever the buffers' size, and it
 // starts one buffer after the switch.
 TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {

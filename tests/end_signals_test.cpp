@@ -1,9 +1,9 @@
 // A hangup and a quit no longer end the process at once: they are heard, so that the game can
 // finish what it was writing before it ends.
 #include "platform/platform.hpp"
+#include "support/system.hpp"
 
 #include <condition_variable>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -12,9 +12,19 @@
 namespace {
 
 TEST(EndSignals, AHangupAndAQuitAreHeardWithTheirExitCodes) {
-    struct sigaction quit {};
-    sigaction(SIGQUIT, nullptr, &quit);
-    const bool quit_ignored = quit.sa_handler == SIG_IGN; // then it stays so: not raised here
+    struct Case {
+        fixture::EndSignal signal;
+        const char* name;
+        int exit_code;
+    };
+    std::vector<Case> cases;
+    // One the process was started ignoring stays so: not sent here.
+    for (const Case& c : {Case{fixture::EndSignal::HANGUP, "SIGHUP", 129},
+                          Case{fixture::EndSignal::QUIT, "SIGQUIT", 131}})
+        if (fixture::can_send(c.signal)) cases.push_back(c);
+    if (cases.empty())
+        GTEST_SKIP() << "no end signal can be sent from within the process: Windows' console "
+                        "close, logoff and shutdown come from the system alone";
 
     std::mutex mutex;
     std::condition_variable arrived;
@@ -24,15 +34,8 @@ TEST(EndSignals, AHangupAndAQuitAreHeardWithTheirExitCodes) {
         heard.push_back(signal);
         arrived.notify_one();
     });
-    struct Case {
-        int number;
-        const char* name;
-        int exit_code;
-    };
-    std::vector<Case> cases{{SIGHUP, "SIGHUP", 129}};
-    if (!quit_ignored) cases.push_back({SIGQUIT, "SIGQUIT", 131});
     for (const Case& c : cases) {
-        std::raise(c.number); // the process goes on
+        fixture::send(c.signal); // the process goes on
         std::unique_lock lock(mutex);
         arrived.wait(lock, [&] { return !heard.empty(); });
         EXPECT_EQ(heard.back().name, c.name);

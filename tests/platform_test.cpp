@@ -1,147 +1,103 @@
-// A file replaced in one step, watched at the system's calls: this program's own fsync and
-// rename stand in front of the C library's, note each call and hand it on, so a test sees the
-// order of the flushes and the rename, and may step in between them: as a kill does, or a
-// player's editor writing the file just then.
-#include "hosts/desktop/settings.hpp"
+// A file replaced in one step, as the player's other programs see it on every system: the new
+// text whole, byte for byte, with nothing left beside it; or, where it cannot be done, the old
+// file as it was and the reason in words.
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_contents.hpp"
+#include "support/system.hpp"
 
-#include <dlfcn.h>
+#include <algorithm>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> calls;
-std::function<void()> on_file_flush, before_rename;
-
-template <typename Function> Function real(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
-
-extern "C" int fsync(int fd) {
-    struct stat status {};
-    ::fstat(fd, &status);
-    calls.push_back(S_ISDIR(status.st_mode) ? "flush folder " + std::to_string(status.st_ino)
-                                            : "flush file");
-    if (!S_ISDIR(status.st_mode) && on_file_flush) on_file_flush();
-    return real<int (*)(int)>("fsync")(fd);
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-    if (before_rename) before_rename();
-    calls.push_back("rename to " + std::filesystem::path(to).filename().string());
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
-}
 
 namespace {
 
 using fixture::contents;
 
-std::vector<std::string> temporaries_in(const std::filesystem::path& folder) {
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".orchard.ini.", 0) == 0)
-            names.push_back(entry.path().filename().string());
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-struct Watched : ::testing::Test {
+struct Replaced : ::testing::Test {
     fixture::ScratchDirectory directory;
     std::filesystem::path path = directory.path() / "orchard.ini";
-    void SetUp() override {
-        std::ofstream(path) << "mute = true\n";
-        calls.clear();
-    }
-    void TearDown() override { on_file_flush = before_rename = nullptr; }
+    const std::vector<std::string> only_the_file{"orchard.ini"};
 };
 
-TEST_F(Watched, TheNewTextIsOnTheDiskBeforeTheRenameAndTheFolderAfterIt) {
-    std::string error;
-    ASSERT_TRUE(platform::replace_file(path, "volume = 5\n", error)) << error;
-    struct stat folder {};
-    ::stat(directory.path().c_str(), &folder);
-    EXPECT_EQ(calls, (std::vector<std::string>{"flush file", "rename to orchard.ini",
-                                               "flush folder " + std::to_string(folder.st_ino)}));
-    EXPECT_EQ(contents(path), "volume = 5\n");
-}
+struct TextCase {
+    const char* name;
+    std::optional<std::string> before; // none: no file yet
+    std::string text;
+};
 
-// Runs the save in a child process, which `between` stops between writing and renaming.
-pid_t save_in_a_child(const std::filesystem::path& path, std::function<void()> between) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        before_rename = std::move(between);
-        std::string error;
-        ::_exit(platform::replace_file(path, "volume = 1\n", error) ? 0 : 1);
-    }
-    return child;
-}
-
-int exit_code_of(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
-TEST_F(Watched, AKillBetweenWritingAndRenamingLeavesATemporaryFileTheNextSaveRemoves) {
-    EXPECT_EQ(exit_code_of(save_in_a_child(path, [] { ::raise(SIGKILL); })), -SIGKILL);
-    EXPECT_EQ(contents(path), "mute = true\n");
-    ASSERT_EQ(temporaries_in(directory.path()).size(), 1u);
-    EXPECT_EQ(temporaries_in(directory.path())[0].size(),
-              std::string(".orchard.ini.XXXXXX").size());
-    std::string error;
-    ASSERT_TRUE(platform::replace_file(path, "volume = 5\n", error)) << error;
-    EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
-    EXPECT_EQ(contents(path), "volume = 5\n");
-}
-
-TEST_F(Watched, ASaveGoingOnMeanwhileKeepsItsTemporaryFile) {
-    int ready[2], go_on[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go_on), 0);
-    const pid_t child = save_in_a_child(path, [&] {
-        char byte = 'r';
-        if (::write(ready[1], &byte, 1) != 1 || ::read(go_on[0], &byte, 1) != 1) ::_exit(2);
-    });
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1); // the child has written, and not yet renamed
-    std::string error;
-    EXPECT_TRUE(platform::replace_file(path, "volume = 5\n", error)) << error;
-    EXPECT_EQ(temporaries_in(directory.path()).size(), 1u); // the child's
-    ASSERT_EQ(::write(go_on[1], &byte, 1), 1);
-    EXPECT_EQ(exit_code_of(child), 0);
-    EXPECT_EQ(contents(path), "volume = 1\n");
-    EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
-    for (const int fd : {ready[0], ready[1], go_on[0], go_on[1]}) ::close(fd);
-}
-
-// The player's editor saves the file just as the game does: the player's text stays, and one
-// line says the game's was not saved.
-TEST_F(Watched, AFileThePlayerWritesWhileTheGameSavesIsLeftAsItIs) {
-    desktop::Settings settings;
-    std::vector<std::string> messages;
-    const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
-    on_file_flush = [&] {
-        on_file_flush = nullptr;
-        std::ofstream(path, std::ios::app) << "volume = 20\n";
+TEST_F(Replaced, TheNewTextTakesTheOldOnesPlaceByteForByte) {
+    const std::vector<TextCase> cases{
+        {"a new file", std::nullopt, "volume = 5\n"},
+        {"as long", "volume = 1\n", "volume = 5\n"},
+        {"shorter", "volume = 100\nmute = true\n", "mute = false\n"},
+        {"emptied", "mute = true\n", ""},
+        {"bytes a text mode would change", "mute = true\n", std::string("a\r\nb\n\x1A\0c", 8)},
+        {"more than a write takes at once", "mute = true\n", std::string((1 << 20) + 1, 'x')},
     };
-    const desktop::SaveOutcome outcome = desktop::save_settings(file, {{"window", "700x500"}});
-    EXPECT_FALSE(outcome.saved);
-    EXPECT_NE(outcome.message.find("the settings are not saved in " + path.string()),
-              std::string::npos)
-        << outcome.message;
-    EXPECT_EQ(std::count(outcome.message.begin(), outcome.message.end(), '\n'), 0);
+    for (const TextCase& c : cases) {
+        std::filesystem::remove(path);
+        if (c.before) std::ofstream(path, std::ios::binary) << *c.before;
+        const platform::FileStamp before = platform::stamp_of(path);
+        std::string error;
+        ASSERT_TRUE(platform::replace_file(path, c.text, error)) << c.name << ": " << error;
+        EXPECT_TRUE(contents(path) == c.text) << c.name; // not printed: some are a megabyte
+        EXPECT_FALSE(platform::stamp_of(path) == before) << c.name;
+        EXPECT_EQ(files_in(directory.path()), only_the_file) << c.name;
+    }
+}
+
+// A program that has the file open meanwhile (an editor, a backup) reads the old text whole. On
+// Linux the name then leads to the new file; Windows keeps in place a file that a program holds
+// open without letting it be removed (as the C library's streams hold theirs), and the save
+// says it could not be done.
+TEST_F(Replaced, AProgramReadingTheFileMeanwhileReadsTheOldTextWhole) {
+    const std::string old_text = "mute = true\n" + std::string(100'000, ';') + "\n";
+    std::ofstream(path, std::ios::binary) << old_text;
+    std::ifstream reader(path, std::ios::binary);
+    const char first = char(reader.get()); // open, and reading
+    std::string error;
+    const bool replaced = platform::replace_file(path, "volume = 5\n", error);
+    const std::string rest{std::istreambuf_iterator<char>(reader), {}};
+    reader.close();
+    EXPECT_TRUE(first + rest == old_text);
+    if (fixture::open_files_replaceable()) {
+        EXPECT_TRUE(replaced) << error;
+        EXPECT_EQ(contents(path), "volume = 5\n");
+    } else {
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(error, "permission denied");
+        EXPECT_TRUE(contents(path) == old_text);
+    }
+    EXPECT_EQ(files_in(directory.path()), only_the_file);
+}
+
+// The player's editor wrote the file after the game read it: the save leaves the player's text,
+// and says so; with the file's stamp as it is now, it goes ahead.
+TEST_F(Replaced, AFileWrittenSinceItsStampWasTakenIsLeftAsItIs) {
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
+    const platform::FileStamp read = platform::stamp_of(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "volume = 20\n";
+    std::string error;
+    EXPECT_FALSE(platform::replace_file(path, "window = 700x500\n", error, &read));
+    EXPECT_EQ(error, "the file was written meanwhile");
     EXPECT_EQ(contents(path), "mute = true\nvolume = 20\n");
-    EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
+    EXPECT_EQ(files_in(directory.path()), only_the_file);
+    const platform::FileStamp now = platform::stamp_of(path);
+    EXPECT_TRUE(platform::replace_file(path, "window = 700x500\n", error, &now)) << error;
+    EXPECT_EQ(contents(path), "window = 700x500\n");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The screenshot tool plays its visit and writes pictures that decode.
 #include "support/bmp_fixture.hpp"
 #include "support/gif_reader.hpp"
+#include "support/system.hpp"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,9 +10,7 @@ namespace {
 
 TEST(ScreenshotTool, WritesFivePngsAndAGifThatDecode) {
     fixture::ScratchDirectory directory;
-    const std::string command = std::string("'") + SCREENSHOTS_TOOL + "' '" + PICTURES_DIR + "' '" +
-                                directory.path().string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(fixture::run_program(SCREENSHOTS_TOOL, {PICTURES_DIR, directory.path().string()}), 0);
     for (const char* name :
          {"home.png", "instructions.png", "credits.png", "game.png", "end.png"}) {
         png_image image{};

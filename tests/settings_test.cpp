@@ -6,16 +6,13 @@
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_contents.hpp"
+#include "support/system.hpp"
 
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -475,6 +472,7 @@ TEST(SettingsRewrite, InTheFirstRunsFileEachGoesUnderItsCommentedLine) {
 }
 
 // --- The file -------------------------------------------------------------------------------
+// The tests write their files as bytes: a text stream on Windows would end each line "\r\n".
 
 using fixture::contents;
 
@@ -512,7 +510,7 @@ TEST(SettingsFile, AFileInTheCurrentFolderIsMadeThere) {
 TEST(SettingsFile, WarningsNameTheFileAndTheLine) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "volume = 40\nvolume = loud\n";
+    std::ofstream(path, std::ios::binary) << "volume = 40\nvolume = loud\n";
     Settings settings;
     std::vector<std::string> messages;
     desktop::load_settings_file(path, settings, messages);
@@ -524,17 +522,18 @@ TEST(SettingsFile, WarningsNameTheFileAndTheLine) {
 TEST(SettingsFile, ChangesReplaceTheFileWholeKeepingItsModeAndLeaveNoTemporaryFile) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "; mine\nmute = true\n";
-    ::chmod(path.c_str(), 0600);
+    std::ofstream(path, std::ios::binary) << "; mine\nmute = true\n";
+    std::filesystem::permissions(path, std::filesystem::perms(0600));
     Settings settings;
     std::vector<std::string> messages;
     const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
     const desktop::SaveOutcome saved = desktop::save_settings(file, {{"fullscreen", "true"}});
     ASSERT_TRUE(saved.saved) << saved.message;
     EXPECT_EQ(contents(path), "; mine\nmute = true\nfullscreen = true\n");
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    if (fixture::modes_kept()) {
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::mask,
+                  std::filesystem::perms(0600));
+    }
     EXPECT_EQ(files_in(directory.path()), std::vector<std::string>{"orchard.ini"});
 }
 
@@ -543,8 +542,10 @@ TEST(SettingsFile, ALinkIsFollowedAndStaysALink) {
     std::filesystem::create_directory(directory.path() / "real");
     const auto real = directory.path() / "real" / "orchard.ini";
     const auto link = directory.path() / "orchard.ini";
-    std::ofstream(real) << "mute = true\n";
-    std::filesystem::create_symlink("real/orchard.ini", link);
+    std::ofstream(real, std::ios::binary) << "mute = true\n";
+    std::error_code made;
+    std::filesystem::create_symlink("real/orchard.ini", link, made);
+    if (made) GTEST_SKIP() << "the system makes no link here: " << made.message();
     Settings settings;
     std::vector<std::string> messages;
     const desktop::SettingsFile file = desktop::load_settings_file(link, settings, messages);
@@ -559,7 +560,7 @@ TEST(SettingsFile, AFolderWhereTheFileShouldBeIsNeitherReadNorWritten) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
     std::filesystem::create_directory(path);
-    std::ofstream(path / "keep") << "x";
+    std::ofstream(path / "keep", std::ios::binary) << "x";
     Settings settings;
     std::vector<std::string> messages;
     const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
@@ -576,15 +577,17 @@ TEST(SettingsFile, AFolderWhereTheFileShouldBeIsNeitherReadNorWritten) {
 
 // A file the game cannot read is not taken for an empty one, which the exit would then overwrite.
 TEST(SettingsFile, AFileThatCannotBeReadIsNeitherUsedNorRewritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "volume = 40\n";
-    ::chmod(path.c_str(), 0);
+    std::ofstream(path, std::ios::binary) << "volume = 40\n";
     Settings settings;
     std::vector<std::string> messages;
-    const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
-    ::chmod(path.c_str(), 0600);
+    desktop::SettingsFile file;
+    {
+        const fixture::UnreadableFile unreadable(path);
+        if (!unreadable.in_force()) GTEST_SKIP() << "root reads every file";
+        file = desktop::load_settings_file(path, settings, messages);
+    }
     EXPECT_FALSE(file.readable);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("cannot read " + path.string(), 0), 0u);
@@ -594,20 +597,21 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeitherUsedNorRewritten) {
 TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
     Settings settings;
     std::vector<std::string> messages;
     desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
     // No temporary file can be made beside a file whose folder is not a folder.
     desktop::SettingsFile elsewhere = file;
-    elsewhere.path = "/dev/null/orchard.ini";
+    elsewhere.path = path / "orchard.ini";
     const desktop::SaveOutcome saved = desktop::save_settings(elsewhere, {{"window", "800x600"}});
     EXPECT_FALSE(saved.saved);
     EXPECT_FALSE(saved.message.empty());
-    if (::geteuid() != 0) { // root writes into any folder
-        ::chmod(directory.path().c_str(), 0500);
+    // Root writes into any folder; a Windows folder keeps no mode.
+    if (!fixture::root() && fixture::modes_kept()) {
+        std::filesystem::permissions(directory.path(), std::filesystem::perms(0500));
         EXPECT_FALSE(desktop::save_settings(file, {{"window", "800x600"}}).saved);
-        ::chmod(directory.path().c_str(), 0700);
+        std::filesystem::permissions(directory.path(), std::filesystem::perms(0700));
     }
     EXPECT_EQ(contents(path), "mute = true\n");
 }
@@ -623,32 +627,32 @@ Loaded load(const std::filesystem::path& path) {
     return loaded;
 }
 
+const char* const ONLY_ROOT_GIVES_FILES_AWAY =
+    "only root may make a file another player's (on Windows no test changes a file's owner)";
+
 // Root playing with a player's settings file (sudo keeping HOME) leaves it the player's.
 TEST(SettingsFile, AFileSavedByRootStaysItsOwners) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    if (!fixture::root()) GTEST_SKIP() << ONLY_ROOT_GIVES_FILES_AWAY;
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    ::chmod(path.c_str(), 0666);
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
+    ASSERT_TRUE(fixture::give_to_another_player(path));
+    std::filesystem::permissions(path, std::filesystem::perms(0666));
     const Loaded loaded = load(path);
     ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_TRUE(fixture::is_another_players(path));
     EXPECT_EQ(contents(path), "mute = true\nwindow = 700x500\n");
 }
 
 // Root playing with another player's file that only they may write: root could, the mode says
 // it may not.
 TEST(SettingsFile, AnotherPlayersFileOnlyTheyMayWriteIsLeftAsItIs) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file another player's";
+    if (!fixture::root()) GTEST_SKIP() << ONLY_ROOT_GIVES_FILES_AWAY;
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    ::chmod(path.c_str(), 0644);
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
+    ASSERT_TRUE(fixture::give_to_another_player(path));
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
     const Loaded loaded = load(path);
     ASSERT_EQ(loaded.messages.size(), 1u);
     EXPECT_NE(loaded.messages[0].find(": permission denied: what you change while playing is not "
@@ -664,7 +668,7 @@ TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
     const Loaded loaded = load(path); // made with comments
-    std::ofstream(path, std::ios::app) << "volume = 20\n";
+    std::ofstream(path, std::ios::app | std::ios::binary) << "volume = 20\n";
     const desktop::SaveOutcome outcome =
         desktop::save_settings(loaded.file, {{"window", "700x500"}});
     EXPECT_TRUE(outcome.saved);
@@ -679,9 +683,9 @@ TEST(SettingsFile, WhatThePlayerWroteWhileTheGameRanIsKept) {
 TEST(SettingsFile, ASettingThePlayerChangedWhileTheGameRanKeepsThePlayersValue) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "window = 800x600\n";
+    std::ofstream(path, std::ios::binary) << "window = 800x600\n";
     const Loaded loaded = load(path);
-    std::ofstream(path) << "window = 1024x768\nmute = true\n";
+    std::ofstream(path, std::ios::binary) << "window = 1024x768\nmute = true\n";
     const desktop::SaveOutcome outcome =
         desktop::save_settings(loaded.file, {{"window", "700x500"}, {"fullscreen", "true"}});
     EXPECT_EQ(contents(path), "window = 1024x768\nmute = true\nfullscreen = true\n");
@@ -693,7 +697,7 @@ TEST(SettingsFile, ASettingThePlayerChangedWhileTheGameRanKeepsThePlayersValue) 
 TEST(SettingsFile, AFileRemovedWhileTheGameRanIsNotMadeAgain) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
     const Loaded loaded = load(path);
     std::filesystem::remove(path);
     const desktop::SaveOutcome outcome =
@@ -708,7 +712,7 @@ TEST(SettingsFile, AFileRemovedWhileTheGameRanIsNotMadeAgain) {
 TEST(SettingsFile, AReadOnlyFileIsLeftAsItIsAndThatIsSaid) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
     std::filesystem::permissions(path, std::filesystem::perms(0444));
     const Loaded loaded = load(path);
     ASSERT_EQ(loaded.messages.size(), 1u);
@@ -732,11 +736,15 @@ TEST(SettingsFile, AReadOnlyFileIsLeftAsItIsAndThatIsSaid) {
     EXPECT_EQ(contents(path), "mute = true\n");
 }
 
+const char* const NO_FOLDER_MODE = "a folder keeps no mode on Windows: its read-only mark takes "
+                                   "new files all the same";
+
 TEST(SettingsFile, AReadOnlyFolderIsLeftAsItIsAndThatIsSaid) {
+    if (!fixture::modes_kept()) GTEST_SKIP() << NO_FOLDER_MODE;
     fixture::ScratchDirectory directory;
     const auto folder = directory.path() / "orchard", path = folder / "orchard.ini";
     std::filesystem::create_directory(folder);
-    std::ofstream(path) << "mute = true\n";
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
     std::filesystem::permissions(folder, std::filesystem::perms(0555));
     const Loaded loaded = load(path);
     const desktop::SaveOutcome outcome =
@@ -759,7 +767,8 @@ TEST(SettingsFile, AReadOnlyFolderIsLeftAsItIsAndThatIsSaid) {
 }
 
 TEST(SettingsFile, AFolderThatCannotBeMadeSaysWhy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root makes folders anywhere";
+    if (fixture::root()) GTEST_SKIP() << "root makes folders anywhere";
+    if (!fixture::modes_kept()) GTEST_SKIP() << NO_FOLDER_MODE;
     fixture::ScratchDirectory directory;
     const auto config = directory.path() / ".config";
     std::filesystem::create_directory(config);
@@ -791,14 +800,15 @@ using std::filesystem::perms;
 
 TEST_P(Unwritable, TheFileIsLeftAsItWasAndOneLineSaysWhy) {
     const UnwritableCase& c = GetParam();
-    if (!c.root_too && ::geteuid() == 0) GTEST_SKIP() << "root may";
+    if (std::string_view(c.folder) != "." && !fixture::modes_kept()) GTEST_SKIP() << NO_FOLDER_MODE;
+    if (!c.root_too && fixture::root()) GTEST_SKIP() << "root may";
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / c.file, folder = directory.path() / c.folder;
     std::filesystem::create_directories(folder);
     if (c.file_mode) {
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << "mute = true\n";
-        ::chmod(path.c_str(), mode_t(std::stoi(c.file_mode, nullptr, 8)));
+        std::ofstream(path, std::ios::binary) << "mute = true\n";
+        std::filesystem::permissions(path, perms(std::stoi(c.file_mode, nullptr, 8)));
     }
     std::filesystem::permissions(folder, c.mode);
     const Loaded loaded = load(path);
@@ -842,34 +852,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsFile, AStaleTemporaryFileIsRemovedAtTheNextSave) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";
-    std::ofstream(path) << "mute = true\n";
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
     std::vector<std::string> kept{".orchard.ini.XyZ789", ".other.ini.AbC123", "orchard.ini"};
     for (const char* name : {".orchard.ini.AbC123", ".orchard.ini.XyZ789", ".other.ini.AbC123"})
-        std::ofstream(directory.path() / name) << "window = 1x1\n";
-    const int saving = ::open((directory.path() / ".orchard.ini.XyZ789").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(saving, LOCK_EX), 0);
-    if (::geteuid() == 0) { // root may make a file another player's
-        std::ofstream(directory.path() / ".orchard.ini.Nobody") << "window = 1x1\n";
-        ASSERT_EQ(::chown((directory.path() / ".orchard.ini.Nobody").c_str(), 65534, 65534), 0);
+        std::ofstream(directory.path() / name, std::ios::binary) << "window = 1x1\n";
+    std::optional<fixture::HeldFile> saving(directory.path() / ".orchard.ini.XyZ789");
+    ASSERT_TRUE(saving->held());
+    if (fixture::root()) { // root may make a file another player's
+        std::ofstream(directory.path() / ".orchard.ini.Nobody", std::ios::binary)
+            << "window = 1x1\n";
+        ASSERT_TRUE(fixture::give_to_another_player(directory.path() / ".orchard.ini.Nobody"));
         kept.insert(kept.begin(), ".orchard.ini.Nobody");
     }
     const Loaded loaded = load(path);
     ASSERT_TRUE(desktop::save_settings(loaded.file, {{"window", "700x500"}}).saved);
-    ::close(saving);
+    saving.reset();
     EXPECT_EQ(files_in(directory.path()), kept);
 }
 
 // A new file is the player's to write and anyone's to read, whatever the umask (the captures
-// honour it); an old one keeps its mode.
+// honour it); an old one keeps its mode. Windows keeps only the owner's write bit.
 TEST(SettingsFile, ANewFileIsMadeReadableByAllWhateverTheUmask) {
-    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(0), mode_t(0277)}) {
+    for (const unsigned mask : {022u, 077u, 002u, 0u, 0277u}) {
         fixture::ScratchDirectory directory;
-        const mode_t old = ::umask(mask);
+        const unsigned old = fixture::set_umask(mask);
         const Loaded loaded = load(directory.path() / "orchard.ini");
-        ::umask(old);
-        struct stat status {};
-        ASSERT_EQ(::stat((directory.path() / "orchard.ini").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0644u) << std::oct << mask;
+        fixture::set_umask(old);
+        std::error_code fault;
+        const perms mode =
+            std::filesystem::status(directory.path() / "orchard.ini", fault).permissions() &
+            perms::mask;
+        ASSERT_FALSE(fault) << fault.message();
+        if (fixture::modes_kept()) {
+            EXPECT_EQ(mode, perms(0644)) << std::oct << mask;
+        } else {
+            EXPECT_NE(mode & perms::owner_write, perms::none) << std::oct << mask;
+        }
         EXPECT_TRUE(loaded.messages.empty());
     }
 }
@@ -880,30 +898,12 @@ TEST(SettingsFile, ManyBadLinesAreSaidAsAFewAndACount) {
     const auto path = directory.path() / "orchard.ini";
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "no good\n";
-    std::ofstream(path) << text << "volume = 30\n";
+    std::ofstream(path, std::ios::binary) << text << "volume = 30\n";
     const Loaded loaded = load(path);
     ASSERT_EQ(loaded.messages.size(), 11u);
     EXPECT_EQ(loaded.messages[9].rfind(path.string() + ":10: not a setting", 0), 0u);
     EXPECT_EQ(loaded.messages[10], path.string() + ": 4990 more lines could not be used");
     EXPECT_EQ(loaded.settings.volume, 30);
-}
-
-TEST(SettingsPath, ARelativeXdgConfigHomeIsIgnored) {
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = xdg ? xdg : "";
-    ::setenv("HOME", "/home/player", 1);
-    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
-    EXPECT_EQ(desktop::settings_path(), "/home/player/.config/orchard/orchard.ini");
-    ::setenv("XDG_CONFIG_HOME", "/elsewhere", 1);
-    EXPECT_EQ(desktop::settings_path(), "/elsewhere/orchard/orchard.ini");
-    ::setenv("XDG_CONFIG_HOME", "", 1);
-    EXPECT_EQ(desktop::settings_path(), "/home/player/.config/orchard/orchard.ini");
-    ::setenv("HOME", home.c_str(), 1);
-    if (xdg)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

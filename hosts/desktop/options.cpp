@@ -46,11 +46,17 @@ std::string host_keys_help() {
 }
 
 std::string settings_footer(const std::filesystem::path& file) {
+    // Each place the system's settings folder may be, with the file in it, in the system's own
+    // separators ("%APPDATA%\Orchard\orchard.ini" on Windows).
+    std::string places;
+    for (const std::string& folder : platform::settings_folder_names())
+        places += ", else " +
+                  (std::filesystem::path(folder) / platform::OWN_FOLDER / "orchard.ini").string();
     return "\n" + host_keys_help() + "\nThe settings file of this run: " +
            (file.empty() ? std::string("none (no home folder)") : as_written(file)) +
-           "\n\nIt is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, else "
-           "~/.config/orchard/orchard.ini, and holds the settings under the options' names; an "
-           "option given here counts for this run only.";
+           "\n\nIt is the FILE --config names" + places +
+           ", and holds the settings under the options' names; an option given here counts for "
+           "this run only.";
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -105,6 +111,9 @@ std::string not_an_option(const std::string& program, const std::vector<std::str
 int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
                   std::string& output, bool& to_stderr) {
     CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.", program);
+    // Options begin with "--" on every system: on Windows, too, "/folder" is a value (a path from
+    // the drive's root), not an option of Windows' own style.
+    app.allow_windows_style_options(false);
     // --help and --version are read in any case, as every other option is.
     app.set_help_flag("-h,--help", "Print this help message and exit")->ignore_case();
     app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION)->ignore_case();

@@ -52,7 +52,8 @@ std::string rewrite_settings(std::string_view text,
 std::string commented_settings();
 
 // $XDG_CONFIG_HOME/orchard/orchard.ini when that is an absolute path, else
-// ~/.config/orchard/orchard.ini; empty when neither can be found.
+// ~/.config/orchard/orchard.ini (%APPDATA%\Orchard\orchard.ini on Windows); empty when neither
+// can be found.
 std::filesystem::path settings_path();
 
 // The settings file as read at start: the settings (the file's over the defaults), and one
