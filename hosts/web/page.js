@@ -93,11 +93,15 @@
   // multiple of the screen and scaled down smoothly took 12 times as many at one device pixel
   // a CSS pixel (42 at two), twice the compositor's time and a third more of the page's, for a
   // softer picture. Not desynchronized: with so small a canvas that saved nothing measurable.
-  const context = canvas.getContext("2d");
+  // Drawn through an OffscreenCanvas where the browser has one: its frames go to the display
+  // compositor as they are drawn, without a frame of the page's own (its style, layout and
+  // paint) for each, which took a third of the page's compositing in play.
+  const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const context = surface.getContext("2d");
   let image = null;
   function redraw(boxes) {
     if (!image) return;
-    for (const [x, y, w, h] of boxes || [[0, 0, canvas.width, canvas.height]])
+    for (const [x, y, w, h] of boxes || [[0, 0, surface.width, surface.height]])
       context.putImageData(image, 0, 0, x, y, w, h);
   }
   function layout() {
@@ -293,9 +297,9 @@
   const orchard = {
     show(rgba, boxes, count) {
       if (!image || image.data.buffer !== current.HEAPU8.buffer) {
-        const bytes = canvas.width * canvas.height * 4;
+        const bytes = surface.width * surface.height * 4;
         image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, bytes),
-          canvas.width, canvas.height);
+          surface.width, surface.height);
       }
       const parts = [];
       for (let i = 0; i < count; ++i)
@@ -330,6 +334,7 @@
     screen(picture) {
       const takes = SCREEN_COMMANDS[PICTURES.indexOf(picture)];
       if (takes === undefined) return;
+      inPlay = takes === ""; // the game's own screen takes no command
       for (const button of commandButtons)
         button.classList.toggle("idle", !takes.includes(button.dataset.key));
     },
@@ -549,12 +554,14 @@
   // times a second on a thread of its own, with no pad there too: about 0.8 % of a core, a
   // quarter of what the game's play costs. So the page listens for LOOK_MS in every
   // LOOK_EVERY_MS, which finds a pad used here before, and a new one whose button is held
-  // meanwhile (a browser shows a new pad only once one of its buttons is pressed). While one is
-  // connected, each animation frame hands the module every pad's buttons and axes as the
-  // browser gives them (its "standard" layout); the module knows which is which. A pad gone is
-  // said once, and with none left the page goes back to looking.
-  const LOOK_MS = 50, LOOK_EVERY_MS = 1000;
-  let padsPolling = 0, padsSeen = new Set(), looking = 0;
+  // meanwhile (a browser shows a new pad only once one of its buttons is pressed). Each look
+  // costs the browser as much again as its 50 ms of reading (it starts and stops reading the
+  // devices), so while a game is played, when a pad rarely comes, the page looks only every
+  // LOOK_IN_PLAY_EVERY_MS. While one is connected, each animation frame hands the module every
+  // pad's buttons and axes as the browser gives them (its "standard" layout); the module knows
+  // which is which. A pad gone is said once, and with none left the page goes back to looking.
+  const LOOK_MS = 50, LOOK_EVERY_MS = 1000, LOOK_IN_PLAY_EVERY_MS = 3000;
+  let padsPolling = 0, padsSeen = new Set(), looking = 0, inPlay = false;
   function pollPads() {
     const seen = new Set();
     for (const pad of navigator.getGamepads()) {
@@ -582,7 +589,7 @@
   }
   function stopListening() {
     window.removeEventListener("gamepadconnected", padFound);
-    looking = setTimeout(lookForPads, LOOK_EVERY_MS - LOOK_MS);
+    looking = setTimeout(lookForPads, (inPlay ? LOOK_IN_PLAY_EVERY_MS : LOOK_EVERY_MS) - LOOK_MS);
   }
   function lookForPads() {
     window.addEventListener("gamepadconnected", padFound);
@@ -648,9 +655,9 @@
         if (generation !== programs) return;
         current = this;
         facts = JSON.parse(current.UTF8ToString(current._web_page_facts()));
-        if (canvas.width !== facts.width || canvas.height !== facts.height) {
-          canvas.width = facts.width;
-          canvas.height = facts.height;
+        if (surface.width !== facts.width || surface.height !== facts.height) {
+          surface.width = facts.width;
+          surface.height = facts.height;
           image = null;
         }
         document.documentElement.style.setProperty("--paused-brightness", facts.pausedBrightness);
