@@ -560,7 +560,7 @@
   // LOOK_IN_PLAY_EVERY_MS. While one is connected, each animation frame hands the module every
   // pad's buttons and axes as the browser gives them (its "standard" layout); the module knows
   // which is which. A pad gone is said once, and with none left the page goes back to looking.
-  const LOOK_MS = 50, LOOK_EVERY_MS = 1000, LOOK_IN_PLAY_EVERY_MS = 3000;
+  const LOOK_MS = 50, LOOK_EVERY_MS = 2000, LOOK_IN_PLAY_EVERY_MS = 4000;
   let padsPolling = 0, padsSeen = new Set(), looking = 0, inPlay = false;
   function pollPads() {
     const seen = new Set();
