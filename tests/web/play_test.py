@@ -493,12 +493,8 @@ class PlayTest(unittest.TestCase):
                     if key:
                         page.press(key)
                     self.assertTrue(page.shows(name, 0.9), name)
-
-                    def shown():
-                        return page.script("""return Array.from(document.querySelectorAll(
-                          '#bar button[data-key]')).filter((b) => b.checkVisibility(
-                            {visibilityProperty: true})).map((b) => b.dataset.key).join('')""")
-                    page.wait_for(lambda: shown() == takes, 3, "%s's commands, not %s" % (name, shown()))
+                    page.wait_for(lambda: page.commands() == takes, 3,
+                                  "%s's commands, not %s" % (name, page.commands()))
                     now = [page.rect(b) for b in page.driver.find_elements(
                         By.CSS_SELECTOR, "#bar button, #bar summary")]
                     self.assertEqual(now, places or now, "every button where it was, " + name)

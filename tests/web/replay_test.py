@@ -65,6 +65,8 @@ class Replays(BrowserTest):
         self.assertIn("Replay: " + FIXTURE_COUNT,
                       page.driver.find_element(By.ID, "offer").text)
         self.assertEqual(self.end_screen_count(page), FIXTURE_COUNT)
+        # The end screen takes "h" alone, and its button alone shows.
+        page.wait_for(lambda: page.commands() == "h", 3, "the end screen's commands")
         # Then the player plays; the page offers to watch again or play.
         page.wait_for(lambda: page.script("return document.title") == "Orchard", 5)
         self.assertTrue(shown_and_displayed(page, "watch-again"))

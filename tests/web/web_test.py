@@ -244,6 +244,12 @@ class Page:
         left, top, width, height = self.picture_box()
         self.move_to(left + (column + 0.5) * width / 320, top + height / 2 if y is None else y)
 
+    def commands(self):
+        """The keys of the command buttons shown, in the bar's order."""
+        return self.script("""return Array.from(document.querySelectorAll(
+          '#bar button[data-key]')).filter((b) => b.checkVisibility(
+            {visibilityProperty: true})).map((b) => b.dataset.key).join('')""")
+
     def text(self, row, column, count):
         shown = self.screen()
         text = ""
