@@ -5,21 +5,11 @@
 # processor on a menu with a game controller.
 #   bash bench/measure_desktop.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-probe="$build/tests/screen_probe"
-pictures="$build/pictures"
-[ -x "$probe" ] || { echo "build the tests first: $probe is missing"; exit 1; }
-export SDL_AUDIODRIVER=dummy
+# shellcheck source=bench/measure_common.sh
+. "$(dirname "$0")/measure_common.sh"
 XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
-
-# Our own server, stopped by the process id it started with (never another script's). It does
-# not start afresh each time its last client leaves: a desktop's server never does (its window
-# manager stays), and a server just started afresh costs the next program a few ms more.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null)
-xvfb_pid=$!
-read -r -t 10 number <&3
-export DISPLAY=":$number"
+start_x_server
 # A session bus, as every desktop session has: without one, the D-Bus library SDL uses tries to
 # start one for each program (a few ms of the start that no player meets).
 bus_pid=""
@@ -30,12 +20,6 @@ if command -v dbus-daemon >/dev/null; then
 fi
 trap 'kill "$xvfb_pid" $bus_pid 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-on_cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; } # ns, all threads
-cpu_percent() { # pid, seconds: the share of one core used over that time
-  local before after
-  before=$(on_cpu "$1"); sleep "$2"; after=$(on_cpu "$1")
-  awk -v t="$((after - before))" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'
-}
 switches() { # pid: context switches of all its threads so far (each a wake-up)
   cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'
 }

@@ -2,7 +2,8 @@
 # The Windows programs as a player gets them, under Wine in an X server of the script's own: the
 # ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
 # screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
-# file in AppData written and read back), and the MSI installs silently, with its Start menu
+# file in AppData written and read back, the window's keys, what it prints in a terminal), and
+# the MSI installs silently, with its Start menu
 # entries, starts from Program Files and uninstalls, leaving the player's files.
 #   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
 #   X window, Wine's among them)
@@ -81,8 +82,22 @@ type_key e; ended
 check "the player's line is kept" grep -qx '; the player wrote this' "$ini"
 start_exe "$game" orchard.exe --window 640x480
 check "--window 640x480 opens it at 640x480" geometry_is "$window" 640x480
-type_key e; ended
+type_key alt+Return
+check "Alt+Enter makes it full screen" soon geometry_is "$window" 1280x1024
+type_key alt+Return
+check "and Alt+Enter again a window of 640x480" soon geometry_is "$window" 640x480
+type_key alt+F4; ended
+check "Alt+F4 closes it as closing the window does, with exit code 0" test "$code" = 0
 check "and is not written over what the player's resize left" grep -q '^window = 800x600' "$ini"
+
+# From a terminal: what it prints comes out there, a fault as one line and its exit code.
+said=$(cd "$game" && wine orchard.exe --version 2>&1 | tr -d '\r')
+check "orchard.exe --version prints its version" test "$said" = "orchard $version"
+code=0
+said=$(cd "$game" && wine orchard.exe --bogus 2>&1 | tr -d '\r') || true
+(cd "$game" && wine orchard.exe --bogus >/dev/null 2>&1) || code=$?
+check "a bad option is said in one line" test "$said" = "orchard: no option is called --bogus (see orchard --help)"
+check "with exit code 2" test "$code" = 2
 
 # The MSI: silent install and uninstall, as an administrator's script does it.
 installed="$WINEPREFIX/drive_c/Program Files/Orchard"

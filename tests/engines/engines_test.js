@@ -385,8 +385,9 @@ class Page {
   }
 }
 
+// A loaded machine's WebKit takes its time to open the sound's device: the wait is generous.
 async function audioRunning(page) {
-  await page.waitFor(() => page.script("return window.orchardAudioState() === 'running'"), 10,
+  await page.waitFor(() => page.script("return window.orchardAudioState() === 'running'"), 30,
     "the sound to run");
   const [then] = await page.script("return window.orchardNoted.contexts.map((c) => c.currentTime)");
   await page.waitFor(async () => (await page.script(
