@@ -334,7 +334,6 @@
     screen(picture) {
       const takes = SCREEN_COMMANDS[PICTURES.indexOf(picture)];
       if (takes === undefined) return;
-      inPlay = takes === ""; // the game's own screen takes no command
       for (const button of commandButtons)
         button.classList.toggle("idle", !takes.includes(button.dataset.key));
     },
@@ -439,6 +438,7 @@
   const ownKeys = () => document.activeElement &&
     document.activeElement.matches("input[type=range], input[type=text], select, textarea");
   function keyDown(e, late) {
+    handsUsedAt = performance.now();
     name(e.key, e.code);
     const keep = current._web_key_pressed(e.shiftKey, e.ctrlKey, e.altKey,
       e.getModifierState("CapsLock"), e.getModifierState("NumLock"), e.repeat,
@@ -514,6 +514,7 @@
   let pointerAt = null;
   function pointer(e) {
     pointerAt = [e.clientX, e.clientY];
+    handsUsedAt = e.timeStamp;
   }
   function handPointer() {
     if (!pointerAt || !current) return;
@@ -556,12 +557,13 @@
   // LOOK_EVERY_MS, which finds a pad used here before, and a new one whose button is held
   // meanwhile (a browser shows a new pad only once one of its buttons is pressed). Each look
   // costs the browser as much again as its 50 ms of reading (it starts and stops reading the
-  // devices), so while a game is played, when a pad rarely comes, the page looks only every
-  // LOOK_IN_PLAY_EVERY_MS. While one is connected, each animation frame hands the module every
-  // pad's buttons and axes as the browser gives them (its "standard" layout); the module knows
-  // which is which. A pad gone is said once, and with none left the page goes back to looking.
-  const LOOK_MS = 50, LOOK_EVERY_MS = 2000, LOOK_IN_PLAY_EVERY_MS = 4000;
-  let padsPolling = 0, padsSeen = new Set(), looking = 0, inPlay = false;
+  // devices), so none is made while the mouse, a finger or the keys have been in use within
+  // HANDS_BUSY_MS: a hand on them holds no pad. While one is connected, each animation frame
+  // hands the module every pad's buttons and axes as the browser gives them (its "standard"
+  // layout); the module knows which is which. A pad gone is said once, and with none left the
+  // page goes back to looking.
+  const LOOK_MS = 50, LOOK_EVERY_MS = 2000, HANDS_BUSY_MS = 2000;
+  let padsPolling = 0, padsSeen = new Set(), looking = 0, handsUsedAt = -Infinity;
   function pollPads() {
     const seen = new Set();
     for (const pad of navigator.getGamepads()) {
@@ -589,9 +591,13 @@
   }
   function stopListening() {
     window.removeEventListener("gamepadconnected", padFound);
-    looking = setTimeout(lookForPads, (inPlay ? LOOK_IN_PLAY_EVERY_MS : LOOK_EVERY_MS) - LOOK_MS);
+    looking = setTimeout(lookForPads, LOOK_EVERY_MS - LOOK_MS);
   }
   function lookForPads() {
+    if (performance.now() - handsUsedAt < HANDS_BUSY_MS) {
+      looking = setTimeout(lookForPads, LOOK_EVERY_MS);
+      return;
+    }
     window.addEventListener("gamepadconnected", padFound);
     looking = setTimeout(() => {
       // A pad the browser showed before the page listened comes with no event.

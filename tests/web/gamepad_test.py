@@ -4,6 +4,7 @@ by a pad of the "standard" layout that the test holds (navigator.getGamepads ans
 
     gamepad_test.py SITE_FOLDER
 """
+import time
 import unittest
 
 import web_test  # takes the site folder from the command line
@@ -36,7 +37,7 @@ class PadPage(unittest.TestCase):
     def found(self):
         """Waits for the page to read the pad each frame: it listens for pads now and then, and
         the one the browser showed before may have come between."""
-        self.page.wait_for(lambda: self.polls_in(3) >= 3, 5, "the page reading the pad")
+        self.page.wait_for(lambda: self.polls_in(3) >= 3, 8, "the page reading the pad")
 
     def polls_in(self, count):
         polls = self.page.script("return window.testPadPolls")
@@ -182,6 +183,20 @@ class PadPage(unittest.TestCase):
         self.frames(2)  # the poll finds none and stops
         # Now and then the page looks whether one came: at most once in those frames.
         self.assertLessEqual(self.polls_in(10), 1)
+
+    def test_no_pad_is_looked_for_while_a_hand_is_on_the_mouse(self):
+        page = self.page
+        page.script("window.testPad = null")
+        self.frames(2)  # the poll finds none and stops
+        polls = page.script("return window.testPadPolls")
+        end, column = time.monotonic() + 5, 0
+        while time.monotonic() < end:
+            page.point_at_column(column % 320)
+            column += 40
+            time.sleep(0.2)
+        self.assertEqual(page.script("return window.testPadPolls"), polls, "no look while it moves")
+        page.wait_for(lambda: page.script("return window.testPadPolls") > polls, 6,
+                      "a look once the mouse rests")
 
     def test_a_pad_that_comes_during_a_game_plays_it(self):
         page = self.page
