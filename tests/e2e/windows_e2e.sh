@@ -99,7 +99,16 @@ said=$(cd "$game" && wine orchard.exe --bogus 2>&1 | tr -d '\r') || true
 check "a bad option is said in one line" test "$said" = "orchard: no option is called --bogus (see orchard --help)"
 check "with exit code 2" test "$code" = 2
 
-# The MSI: silent install and uninstall, as an administrator's script does it.
+# The MSI: silent install and uninstall, as an administrator's script does it, once the prefix
+# is at rest (what the programs before left running, Wine's services among them, has ended: a
+# loaded machine's installer found one still busy).
+wineserver -w
+msiexec() { # what msiexec says it failed with is in the log
+  local status=0
+  wine msiexec "$@" || status=$?
+  [ "$status" = 0 ] || echo "  msiexec $1: exit code $status" >&2
+  return "$status"
+}
 installed="$WINEPREFIX/drive_c/Program Files/Orchard"
 # The package is for every user (ALLUSERS=1), whose menu on Windows is ProgramData's; Wine's
 # installer puts ProgramMenuFolder in the installing user's menu whatever ALLUSERS says. The
@@ -108,7 +117,7 @@ menu_entry() { # name: its .lnk in a Start menu of the prefix
   find "$WINEPREFIX/drive_c" -path "*/Start Menu/Programs/Orchard/$1.lnk" | grep -q .
 }
 msi=$(winepath -w "$build/$name.msi" 2>/dev/null)
-check "msiexec /i /qn installs it" wine msiexec /i "$msi" /qn
+check "msiexec /i /qn installs it" msiexec /i "$msi" /qn
 check "under Program Files" test -f "$installed/orchard.exe"
 check "with a Start menu entry" menu_entry Orchard
 check "and one for orchard-lower" menu_entry "Orchard (lower-case keys)"
@@ -116,7 +125,7 @@ start_exe "$installed" orchard.exe
 check "the installed orchard shows the home picture" shows "$window" start.bmp 100
 type_key e; ended
 check "and ends with exit code 0" test "$code" = 0
-check "msiexec /x /qn uninstalls it" wine msiexec /x "$msi" /qn
+check "msiexec /x /qn uninstalls it" msiexec /x "$msi" /qn
 check "Program Files holds no Orchard" not test -e "$installed"
 check "the Start menu entries are gone" not menu_entry Orchard
 check "both" not menu_entry "Orchard (lower-case keys)"
