@@ -3,8 +3,8 @@
 # ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
 # screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
 # file in AppData written and read back, the window's keys, what it prints in a terminal), and
-# the MSI installs silently, with its Start menu
-# entries, starts from Program Files and uninstalls, leaving the player's files.
+# the MSI installs silently, with its Start menu entries, starts from Program Files and
+# uninstalls, leaving the player's files; a newer MSI replaces it in place.
 #   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
 #   X window, Wine's among them)
 source "$(dirname "$0")/lib.sh"
@@ -131,5 +131,26 @@ check "the Start menu entries are gone" not menu_entry Orchard
 check "both" not menu_entry "Orchard (lower-case keys)"
 check "the settings file stays" test -f "$ini"
 check "and the replays" test -s "$kept"
+
+# A newer version installed over this one replaces it in place: the same package, its version's
+# last number one more, made by wixl as the build makes it.
+newer_version=${version%.*}.$((${version##*.} + 1))
+sed "s/Version=\"$version\"/Version=\"$newer_version\"/" "$build/package/orchard.wxs" \
+  >"$build/package/newer.wxs"
+(cd "$build/package" && wixl --arch x64 -o "$scratch/newer.msi" newer.wxs)
+newer=$(winepath -w "$scratch/newer.msi" 2>/dev/null)
+installed_versions() { # the DisplayVersion of each Orchard the system lists as installed
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+    tr -d '\r' | awk '/^HKEY/ { name = ""; shown = "" } $1 == "DisplayName" { name = $3 }
+      $1 == "DisplayVersion" { shown = $3 } name == "Orchard" && shown != "" { print shown; name = "" }'
+}
+msiexec /i "$msi" /qn
+check "the older listed as installed" test "$(installed_versions)" = "$version"
+check "a newer version installs over it" msiexec /i "$newer" /qn
+check "and is the one Orchard listed" test "$(installed_versions)" = "$newer_version"
+check "its programs in Program Files" test -f "$installed/orchard.exe"
+check "removing the newer leaves no Orchard" msiexec /x "$newer" /qn
+check "listed" test -z "$(installed_versions)"
+check "nor in Program Files" not test -e "$installed"
 
 finish
