@@ -98,6 +98,14 @@ said=$(cd "$game" && wine orchard.exe --bogus 2>&1 | tr -d '\r') || true
 (cd "$game" && wine orchard.exe --bogus >/dev/null 2>&1) || code=$?
 check "a bad option is said in one line" test "$said" = "orchard: no option is called --bogus (see orchard --help)"
 check "with exit code 2" test "$code" = 2
+# Started as from Explorer, with no terminal to print to, the fault shows in a message box, named
+# as the program is; its OK (Return) closes it, and the program with it.
+(cd "$game" && wine start /unix "$game/orchard.exe" --bogus </dev/null >/dev/null 2>&1)
+message_box() { box=$(xdotool search --onlyvisible --name '^orchard$' 2>/dev/null | head -n 1) && [ -n "$box" ]; }
+check "started with no terminal, a bad option shows in a message box" soon message_box
+xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+check "which its OK closes" soon not message_box
+message_box && wineserver -k # never left behind, whatever the check said
 
 # The MSI: silent install and uninstall, as an administrator's script does it, once the prefix
 # is at rest (what the programs before left running, Wine's services among them, has ended: a
