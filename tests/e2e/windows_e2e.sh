@@ -2,9 +2,9 @@
 # The Windows programs as a player gets them, under Wine in an X server of the script's own: the
 # ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
 # screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
-# file in AppData written and read back, the window's keys, what it prints in a terminal), and
-# the MSI installs silently, with its Start menu entries, starts from Program Files and
-# uninstalls, leaving the player's files; a newer MSI replaces it in place.
+# file in AppData written and read back, the window's keys, the session's end, what it prints
+# in a terminal), and the MSI installs silently, with its Start menu entries, starts from
+# Program Files and uninstalls, leaving the player's files; a newer MSI replaces it in place.
 #   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
 #   X window, Wine's among them)
 source "$(dirname "$0")/lib.sh"
@@ -89,6 +89,16 @@ check "and Alt+Enter again a window of 640x480" soon geometry_is "$window" 640x4
 type_key alt+F4; ended
 check "Alt+F4 closes it as closing the window does, with exit code 0" test "$code" = 0
 check "and is not written over what the player's resize left" grep -q '^window = 800x600' "$ini"
+
+# The session ends (a logoff, a shutdown: Wine's end of the session says it as Windows does, to
+# the program's windows): the game ends as a hangup ends it on Linux, its window's size kept.
+start_exe "$game" orchard.exe
+xdotool windowsize --sync "$window" 720 540
+shows "$window" start.bmp
+wineboot -e
+ended
+check "the session's end ends it with exit code 129" test "$code" = 129
+check "and the window's size is remembered" grep -q '^window = 720x540' "$ini"
 
 # From a terminal: what it prints comes out there, a fault as one line and its exit code.
 said=$(cd "$game" && wine orchard.exe --version 2>&1 | tr -d '\r')
