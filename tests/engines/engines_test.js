@@ -90,29 +90,8 @@ window.orchardText = (row, column, count) => {
 };
 window.orchardCount = () => window.orchardText(0, 0, 4);`;
 
-// A hand that keeps the bucket under the lowest apple that can still be caught until the count
-// shows that many catches, then as far from it as the screen allows, as fast as the page's timers run; it moves
-// the pointer with the page's own pointer events (the drivers' moves take a round trip each).
-const HAND = `
-const [apple, lowest, catches] = arguments;
-clearInterval(window.orchardSteering);
-window.orchardSteering = setInterval(() => {
-  const shown = window.orchardPicture;
-  if (!shown) return;
-  const d = shown.data;
-  const is = (x, y) => x >= 0 && y >= 0 && d[(y * 320 + x) * 4] === apple[0] &&
-    d[(y * 320 + x) * 4 + 1] === apple[1] && d[(y * 320 + x) * 4 + 2] === apple[2];
-  let next = null;
-  for (let y = 0; y <= lowest; ++y)
-    for (let x = 0; x < 320; ++x)
-      if (is(x, y) && !is(x - 1, y) && !is(x, y - 1) && (!next || y > next[1])) next = [x, y];
-  if (!next) return;
-  const box = document.getElementById("picture").getBoundingClientRect();
-  const caught = Number(window.orchardCount()) >= catches;
-  const column = caught ? (next[0] < 160 ? 319 : 0) : Math.max(0, next[0] - 20);
-  window.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse",
-    clientX: box.left + (column + 0.5) * box.width / 320, clientY: box.top + box.height / 2 }));
-}, 5);`;
+// The hand the Chromium tests steer with too (tests/web/steering_hand.js).
+const HAND = fs.readFileSync(path.join(__dirname, "..", "web", "steering_hand.js"), "utf8");
 
 function sixToEight(value) {
   const six = value >> 2; // the colour registers keep 6 bits of the file's 8

@@ -133,28 +133,8 @@ HTMLAnchorElement.prototype.click = function () {
 };
 """
 
-# A hand that keeps the bucket under the lowest apple that can still be caught, as fast as the
-# page's timers run; it moves the pointer with the page's own pointer events.
-STEER = r"""
-const [apple, lowest] = arguments;
-clearInterval(window.orchardSteering);
-window.orchardSteering = setInterval(() => {
-  const shown = window.orchardPicture;
-  if (!shown) return;
-  const d = shown.data;
-  const is = (x, y) => x >= 0 && y >= 0 && d[(y * 320 + x) * 4] === apple[0] &&
-    d[(y * 320 + x) * 4 + 1] === apple[1] && d[(y * 320 + x) * 4 + 2] === apple[2];
-  let next = null;
-  for (let y = 0; y <= lowest; ++y)
-    for (let x = 0; x < 320; ++x)
-      if (is(x, y) && !is(x - 1, y) && !is(x, y - 1) && (!next || y > next[1])) next = [x, y];
-  if (!next) return;
-  const box = document.getElementById("picture").getBoundingClientRect();
-  const column = Math.max(0, next[0] - 20);
-  window.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse",
-    clientX: box.left + (column + 0.5) * box.width / 320, clientY: box.top + box.height / 2 }));
-}, 5);
-"""
+# A hand that keeps the bucket under the lowest apple that can still be caught.
+STEER = pathlib.Path(__file__).with_name("steering_hand.js").read_text()
 
 # The canvas's own pixels (through a copy, as reading the page's own canvas slows its drawing),
 # cell by cell: each cell of a screen pixel must be of one colour.
