@@ -5,10 +5,12 @@
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "support/bmp_fixture.hpp"
+#include "support/help_text.hpp"
 #include "support/system.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,11 +41,9 @@ TEST(SettingsPath, ARelativeXdgConfigHomeIsIgnored) {
 }
 
 TEST(CommandLine, HelpNamesWhereTheSettingsFileIsLookedFor) {
-    const char* argv[] = {"orchard", "--help"};
-    desktop::Options options;
-    std::string output;
-    bool to_stderr = false;
-    ASSERT_EQ(desktop::parse_options(2, argv, "orchard", options, output, to_stderr), 0);
+    const std::optional<std::string> help = fixture::help_text();
+    ASSERT_TRUE(help);
+    const std::string& output = *help;
     EXPECT_NE(
         output.find("It is the FILE --config names, else $XDG_CONFIG_HOME/orchard/orchard.ini, "
                     "else ~/.config/orchard/orchard.ini, and holds the settings"),

@@ -5,6 +5,7 @@
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/settings.hpp"
 #include "platform/platform.hpp"
+#include "support/help_text.hpp"
 #include "support/system.hpp"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,9 @@ TEST(SettingsPath, IsInTheApplicationDataWhateverXdgSays) {
 }
 
 TEST(CommandLine, HelpNamesWhereTheSettingsFileIsLookedFor) {
-    const char* argv[] = {"orchard", "--help"};
-    desktop::Options options;
-    std::string output;
-    bool to_stderr = false;
-    ASSERT_EQ(desktop::parse_options(2, argv, "orchard", options, output, to_stderr), 0);
+    const std::optional<std::string> help = fixture::help_text();
+    ASSERT_TRUE(help);
+    const std::string& output = *help;
     EXPECT_NE(
         output.find("It is the FILE --config names, else %APPDATA%\\Orchard\\orchard.ini, and "
                     "holds the settings"),

@@ -6,6 +6,7 @@
 #include "platform/platform.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_contents.hpp"
+#include "support/help_text.hpp"
 #include "support/system.hpp"
 
 #include <chrono>
@@ -179,11 +180,9 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
 // --- One table of settings ------------------------------------------------------------------
 
 TEST(SettingsTable, HelpShowsEachSettingWithItsHelpAndDefault) {
-    const char* argv[] = {"orchard", "--help"};
-    desktop::Options options;
-    std::string output;
-    bool to_stderr = false;
-    ASSERT_EQ(desktop::parse_options(2, argv, "orchard", options, output, to_stderr), 0);
+    const std::optional<std::string> help = fixture::help_text();
+    ASSERT_TRUE(help);
+    const std::string& output = *help;
     for (const core::SettingRow& row : core::setting_rows()) {
         EXPECT_NE(output.find(std::string("--") + row.name), std::string::npos) << row.name;
         EXPECT_NE(
