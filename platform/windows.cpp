@@ -190,8 +190,9 @@ void hear_session_end() {
         kind.hInstance = ::GetModuleHandleW(nullptr);
         kind.lpszClassName = L"OrchardSessionEnd";
         if (!::RegisterClassW(&kind)) return;
-        if (!::CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                               kind.hInstance, nullptr))
+        // Never shown, and never taking the focus or the keys from the game's window.
+        if (!::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kind.lpszClassName, L"",
+                               WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, kind.hInstance, nullptr))
             return;
         MSG message;
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);

@@ -33,6 +33,9 @@ wine_window() { # sets $window to the shown window named Orchard (20 s at most)
     sleep 0.05
   done
   xdotool mousemove --window "$window" 480 360
+  # The keys go where the focus is, as a player's do: a loaded machine's Wine, just started,
+  # may not have given it to the new window yet.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 start_exe() { # folder, program [options...]: started from the folder, with no DLL of the build's
   local folder=$1 program=$2; shift 2
@@ -90,15 +93,6 @@ type_key alt+F4; ended
 check "Alt+F4 closes it as closing the window does, with exit code 0" test "$code" = 0
 check "and is not written over what the player's resize left" grep -q '^window = 800x600' "$ini"
 
-# The session ends (a logoff, a shutdown: Wine's end of the session says it as Windows does, to
-# the program's windows): the game ends as a hangup ends it on Linux, its window's size kept.
-start_exe "$game" orchard.exe
-xdotool windowsize --sync "$window" 720 540
-shows "$window" start.bmp
-wineboot -e
-ended
-check "the session's end ends it with exit code 129" test "$code" = 129
-check "and the window's size is remembered" grep -q '^window = 720x540' "$ini"
 
 # From a terminal: what it prints comes out there, a fault as one line and its exit code.
 said=$(cd "$game" && wine orchard.exe --version 2>&1 | tr -d '\r')
@@ -170,5 +164,16 @@ check "its programs in Program Files" test -f "$installed/orchard.exe"
 check "removing the newer leaves no Orchard" msiexec /x "$newer" /qn
 check "listed" test -z "$(installed_versions)"
 check "nor in Program Files" not test -e "$installed"
+
+# Last, for it ends the prefix's session: the session ends (a logoff, a shutdown: Wine's end of
+# the session says it as Windows does, to the program's windows), and the game ends as a hangup
+# ends it on Linux, its window's size kept.
+start_exe "$game" orchard.exe
+xdotool windowsize --sync "$window" 720 540
+shows "$window" start.bmp
+wineboot -e
+ended
+check "the session's end ends it with exit code 129" test "$code" = 129
+check "and the window's size is remembered" grep -q '^window = 720x540' "$ini"
 
 finish
