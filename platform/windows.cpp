@@ -167,38 +167,6 @@ BOOL WINAPI console_event(DWORD event) {
     return TRUE;
 }
 
-// A program with windows hears a logoff or a shutdown as messages to its windows, not as the
-// console's events: a hidden window of its own, on a thread of its own, hears them, and ends
-// the game as console_event does. The system ends the process once WM_ENDSESSION's answer is
-// given, so it waits for heard's end of it instead.
-LRESULT CALLBACK session_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_QUERYENDSESSION) return TRUE;
-    if (message == WM_ENDSESSION && wparam) {
-        end_heard({"WM_ENDSESSION",
-                   (lparam & ENDSESSION_LOGOFF) != 0 ? "the player logged off"
-                                                     : "the system is shutting down",
-                   128 + 1});
-        ::Sleep(INFINITE);
-    }
-    return ::DefWindowProcW(window, message, wparam, lparam);
-}
-
-void hear_session_end() {
-    std::thread([] {
-        WNDCLASSW kind{};
-        kind.lpfnWndProc = session_window;
-        kind.hInstance = ::GetModuleHandleW(nullptr);
-        kind.lpszClassName = L"OrchardSessionEnd";
-        if (!::RegisterClassW(&kind)) return;
-        // Never shown, and never taking the focus or the keys from the game's window.
-        if (!::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kind.lpszClassName, L"",
-                               WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, kind.hInstance, nullptr))
-            return;
-        MSG message;
-        while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
-    }).detach();
-}
-
 } // namespace
 
 const char* const OWN_FOLDER = "Orchard";
@@ -453,7 +421,6 @@ void on_end_signals(std::function<void(const EndSignal&)> heard) {
     if (end_heard) return;
     end_heard = std::move(heard);
     ::SetConsoleCtrlHandler(console_event, TRUE);
-    hear_session_end();
 }
 
 } // namespace platform
