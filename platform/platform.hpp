@@ -169,12 +169,17 @@ std::optional<std::string> environment(const char* name);
 struct EndSignal {
     std::string name, meaning;
     int exit_code;
+    // Heard on the thread that made the windows, among their messages, and the process is ended
+    // by the system as soon as heard returns (Windows' logoff and shutdown): heard ends it there.
+    bool ended_on_return = false;
 };
 // From now on a hangup (SIGHUP: the terminal or the session went) and a quit (SIGQUIT) no
 // longer end the process at once: heard is called instead, on a thread of its own, for each
 // one that arrives, and the process ends when heard has it end. A signal the process was started
-// ignoring (nohup's hangup, a shell's quit for a command in the background) stays ignored. Once
-// in a process; in the browser there are no signals and it does nothing.
+// ignoring (nohup's hangup, a shell's quit for a command in the background) stays ignored. On
+// Windows they are the console's close, logoff and shutdown, and the session's end as told to
+// the windows of the thread that calls this. Once in a process; in the browser there are no
+// signals and it does nothing.
 void on_end_signals(std::function<void(const EndSignal&)> heard);
 
 } // namespace platform

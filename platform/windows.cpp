@@ -162,9 +162,25 @@ BOOL WINAPI console_event(DWORD event) {
                event == CTRL_CLOSE_EVENT    ? "the console window was closed"
                : event == CTRL_LOGOFF_EVENT ? "the player logged off"
                                             : "the system is shutting down",
-               128 + 1});
+               128 + 1, false});
     ::Sleep(INFINITE);
     return TRUE;
+}
+
+// A program with windows hears a logoff or a shutdown as a message sent to its windows, not as
+// the console's event. The thread that made them watches what is sent to them (the message goes
+// on to the window as before): the game ends there, before WM_ENDSESSION is answered, for the
+// system may end the process as soon as it is.
+HHOOK session_hook = nullptr;
+
+LRESULT CALLBACK session_message(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && sent->message == WM_ENDSESSION && sent->wParam)
+        end_heard({"WM_ENDSESSION",
+                   (sent->lParam & ENDSESSION_LOGOFF) != 0 ? "the player logged off"
+                                                           : "the system is shutting down",
+                   128 + 1, true});
+    return ::CallNextHookEx(session_hook, code, wparam, lparam);
 }
 
 } // namespace
@@ -421,6 +437,8 @@ void on_end_signals(std::function<void(const EndSignal&)> heard) {
     if (end_heard) return;
     end_heard = std::move(heard);
     ::SetConsoleCtrlHandler(console_event, TRUE);
+    session_hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROC, session_message, nullptr, ::GetCurrentThreadId());
 }
 
 } // namespace platform

@@ -54,6 +54,10 @@ void remember_settings() {
     std::exit(exit_code);
 }
 
+[[noreturn]] void end_because_of(const platform::EndSignal& heard) {
+    end_because(heard.meaning + " (" + heard.name + ")", heard.exit_code);
+}
+
 void display_lost() {
     end_because("the display " + platform::named_display().value + " is gone", 1);
 }
@@ -74,10 +78,12 @@ void display_lost() {
 }
 
 // A signal that asks the process to end is heard on a thread of its own; it reaches the game
-// as an event, between two of the game's steps.
+// as an event, between two of the game's steps. The session's end on Windows is heard among the
+// window's messages, and the game ends there: the system may end the process once it is told.
 void hear_ends() {
     desktop->end_event = SDL_RegisterEvents(1);
     platform::on_end_signals([](const platform::EndSignal& heard) {
+        if (heard.ended_on_return) end_because_of(heard); // among the window's own messages
         SDL_Event event{};
         event.type = desktop->end_event;
         event.user.data1 = new platform::EndSignal(heard); // read once, as the process ends
@@ -87,8 +93,7 @@ void hear_ends() {
 }
 
 void ended_by_signal(const SDL_UserEvent& event) {
-    const auto* heard = static_cast<const platform::EndSignal*>(event.data1);
-    end_because(heard->meaning + " (" + heard->name + ")", heard->exit_code);
+    end_because_of(*static_cast<const platform::EndSignal*>(event.data1));
 }
 
 } // namespace desktop

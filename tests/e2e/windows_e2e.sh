@@ -2,8 +2,8 @@
 # The Windows programs as a player gets them, under Wine in an X server of the script's own: the
 # ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
 # screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
-# file in AppData written and read back, the window's keys, what it prints in a
-# terminal), and the MSI installs silently, with its Start menu entries, starts from
+# file in AppData written and read back, the window's keys, the session's end, what it prints
+# in a terminal), and the MSI installs silently, with its Start menu entries, starts from
 # Program Files and uninstalls, leaving the player's files; a newer MSI replaces it in place.
 #   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
 #   X window, Wine's among them)
@@ -105,7 +105,8 @@ check "with exit code 2" test "$code" = 2
 # Started as from Explorer, with no terminal to print to, the fault shows in a message box, named
 # as the program is. Its OK (Return) closes it, and the program with it; what a loaded machine's
 # Wine leaves of them goes with the prefix's processes.
-(cd "$game" && wine start /unix "$game/orchard.exe" --bogus </dev/null >/dev/null 2>&1)
+(cd "$game" && wine start /unix "$game/orchard.exe" --bogus </dev/null >/dev/null 2>&1) ||
+  echo "wine start ended with exit code $?"
 message_box() { box=$(xdotool search --onlyvisible --name '^orchard$' 2>/dev/null | head -n 1) && [ -n "$box" ]; }
 check "started with no terminal, a bad option shows in a message box" soon message_box
 xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
@@ -164,5 +165,16 @@ check "its programs in Program Files" test -f "$installed/orchard.exe"
 check "removing the newer leaves no Orchard" msiexec /x "$newer" /qn
 check "listed" test -z "$(installed_versions)"
 check "nor in Program Files" not test -e "$installed"
+
+# Last, for it ends the prefix's session: the session ends (a logoff, a shutdown: Wine's end of
+# the session says it as Windows does, to the program's windows), and the game ends as a hangup
+# ends it on Linux, its window's size kept.
+start_exe "$game" orchard.exe
+xdotool windowsize --sync "$window" 720 540
+shows "$window" start.bmp
+wineboot -e
+ended
+check "the session's end ends it with exit code 129" test "$code" = 129
+check "and the window's size is remembered" grep -q '^window = 720x540' "$ini"
 
 finish

@@ -96,11 +96,13 @@ int run_program(const std::filesystem::path& program, const std::vector<std::str
 // Windows while that program has not let it be removed (the C library's streams do not).
 bool open_files_replaceable();
 
-// The signals that ask a process to end, as a test sends them to its own process.
-enum class EndSignal { HANGUP, QUIT };
+// The signals that ask a process to end, as a test sends them to its own process: on Windows
+// only the session's end, as the system tells it to a window of the thread's (its console
+// close, logoff and shutdown come from the system alone).
+enum class EndSignal { HANGUP, QUIT, SESSION_END };
 // Whether the process may send itself the signal and hear it: not one it was started ignoring
 // (on_end_signals leaves those ignored, as a shell's quit for a command in the background), and
-// none on Windows, whose console close, logoff and shutdown come only from the system.
+// on each system only its own.
 bool can_send(EndSignal signal);
 void send(EndSignal signal);
 

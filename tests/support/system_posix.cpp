@@ -147,6 +147,7 @@ int number_of(EndSignal signal) {
 } // namespace
 
 bool can_send(EndSignal signal) {
+    if (signal == EndSignal::SESSION_END) return false;
     struct sigaction before {};
     return ::sigaction(number_of(signal), nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
 }

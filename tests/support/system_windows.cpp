@@ -173,11 +173,19 @@ bool open_files_replaceable() {
     return false;
 }
 
-bool can_send(EndSignal) {
-    return false;
+bool can_send(EndSignal signal) {
+    return signal == EndSignal::SESSION_END;
 }
 
-void send(EndSignal) {}
+// A logoff, as the system tells it to each window: asked first, then told, and answered before
+// the call returns.
+void send(EndSignal) {
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    ::SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    ::DestroyWindow(window);
+}
 
 } // namespace fixture
 
