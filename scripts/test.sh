@@ -214,9 +214,11 @@ set -m
   wait
 ) &
 # After the browser's build, which makes sure apt serves source packages (the Windows libraries
-# are built from them too), and never beside another apt-get.
+# are built from them too), and never beside another apt-get; at once where apt serves them
+# already, for then the browser's build runs none.
 (
-  while [ ! -f "$logs/web-build.result" ]; do sleep 1; done
+  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:' ||
+    while [ ! -f "$logs/web-build.result" ]; do sleep 1; done
   niceness=15 stage windows windows_test
 ) &
 wait

@@ -87,7 +87,16 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 flock -u 8
 [ "${1:-}" = --deps ] && exit 0
 
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The screen probe of a Linux build, which the end-to-end test looks with, is built beside it.
+if [ "${1:-}" = --test ]; then
+  (cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null &&
+    cmake --build build-windows/linux -j "$jobs" --target screen_probe >/dev/null) &
+  probe_built=$!
+fi
+# Optimised as the Linux build is, without its debugging information: the ZIP's programs are
+# stripped of it, and it made the build a third slower.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DORCHARD_WERROR=ON -DORCHARD_TESTS=ON >/dev/null
 # The programs and every suite: what a suite asks of the system has a Windows form in
 # tests/support/system_windows.cpp, and a case about what Windows has not (signals, root, another
@@ -144,8 +153,7 @@ ls -l "build-windows/$name.zip" "build-windows/$name.msi"
 # own name in Windows' form: Z:\...\orchard-headless.exe).
 # Beside them, the ZIP and the MSI as a player gets them, in an X server and a Wine prefix of
 # their own (tests/e2e/windows_e2e.sh), looked at by the screen probe of a Linux build.
-cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null
-cmake --build build-windows/linux -j "$jobs" --target screen_probe >/dev/null
+wait "$probe_built"
 bash tests/e2e/windows_e2e.sh build-windows build-windows/linux/tests/screen_probe \
   >build-windows/windows_e2e.log 2>&1 &
 e2e=$!
