@@ -254,7 +254,13 @@ class WebKit {
     return answer.value;
   }
 
-  open(url) { return this.call("POST", this.session + "/url", { url }); }
+  // The last page's sound contexts closed first: WebKit keeps a page's context, and its hold on
+  // the sound device, until it collects the page, and a new context may not start meanwhile.
+  async open(url) {
+    await this.script("const noted = window.orchardNoted; return noted && Promise.all(" +
+      "noted.contexts.map((c) => c.close().catch(() => {})))").catch(() => {});
+    return this.call("POST", this.session + "/url", { url });
+  }
 
   script(body, ...args) {
     return this.call("POST", this.session + "/execute/sync", { script: body, args });
