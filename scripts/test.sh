@@ -32,8 +32,14 @@ bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config py
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
   chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs $npm_package \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  libz-mingw-w64-dev googletest wine wine64 wixl dpkg-dev netpbm
+  libz-mingw-w64-dev googletest wine wine64 wixl dpkg-dev netpbm ccache
 jobs=$(nproc)
+# The native and the Windows builds compile through ccache, whose cache (in the user's cache
+# folder) every clone on the machine shares: a fresh clone, as CI's, compiles again only what it
+# changed. Paths are taken from the clone's top, so that the clones' objects are the same; the
+# debugging information of an object compiled first in another clone names that clone's files.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD \
+  CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
@@ -146,7 +152,11 @@ sanitizer_tests() {
   ctest --output-on-failure -j "$long_jobs" -R "$long_pattern" || failed=1
   return $failed
 }
-web_build() { ORCHARD_WERROR=ON bash scripts/web.sh --build; }
+# Emscripten's compiler is not one ccache knows.
+web_build() {
+  env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER ORCHARD_WERROR=ON \
+    bash scripts/web.sh --build
+}
 windows_test() { bash scripts/windows.sh --test; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
