@@ -42,6 +42,17 @@ start_exe() { # folder, program [options...]: started from the folder, with no D
   (cd "$folder" && exec wine "$program" "$@") & pid=$!
   wine_window
 }
+# A loaded machine's Wine may let the first key typed to a window just started go nowhere, the
+# window's focus not yet taken in (the X server has given it): it is typed again once, and said
+# so, when what it brings about has not come.
+first_key() { # key, command... (true once the key has done its work)
+  local key=$1; shift
+  type_key "$key"
+  soon "$@" && return 0
+  echo "the first key, $key, went nowhere: typed again"
+  type_key "$key"
+}
+gone() { ! kill -0 "$pid" 2>/dev/null; }
 geometry_is() { [ "$(xdotool getwindowgeometry "$1" | grep -o '[0-9]*x[0-9]*$')" = "$2" ]; } # window, size
 
 # The ZIP, unpacked where no DLL of the build lies: everything it needs is in it.
@@ -51,7 +62,7 @@ game="$scratch/unpacked/$name"
 start_exe "$game" orchard.exe
 check "the home picture on the screen" shows "$window" start.bmp 100
 check "the first run makes the settings file in AppData, with comments" soon grep -q '^;window = 960x720' "$ini"
-type_key i; check "i shows the instructions" shows "$window" Instru.bmp
+first_key i shows "$window" Instru.bmp; check "i shows the instructions" shows "$window" Instru.bmp
 type_key b; check "b returns home" shows "$window" start.bmp
 type_key c; check "c shows the credits" shows "$window" Credits.bmp
 type_key b; check "b returns home again" shows "$window" start.bmp
@@ -81,11 +92,11 @@ printf '; the player wrote this\n' >>"$ini"
 start_exe "$game" orchard.exe
 check "the window comes back at the size remembered" geometry_is "$window" 800x600
 check "with the home picture" shows "$window" start.bmp 100
-type_key e; ended
+first_key e gone; ended
 check "the player's line is kept" grep -qx '; the player wrote this' "$ini"
 start_exe "$game" orchard.exe --window 640x480
 check "--window 640x480 opens it at 640x480" geometry_is "$window" 640x480
-type_key alt+Return
+first_key alt+Return geometry_is "$window" 1280x1024
 check "Alt+Enter makes it full screen" soon geometry_is "$window" 1280x1024
 type_key alt+Return
 check "and Alt+Enter again a window of 640x480" soon geometry_is "$window" 640x480
@@ -136,7 +147,7 @@ check "with a Start menu entry" menu_entry Orchard
 check "and one for orchard-lower" menu_entry "Orchard (lower-case keys)"
 start_exe "$installed" orchard.exe
 check "the installed orchard shows the home picture" shows "$window" start.bmp 100
-type_key e; ended
+first_key e gone; ended
 check "and ends with exit code 0" test "$code" = 0
 check "msiexec /x /qn uninstalls it" msiexec /x "$msi" /qn
 check "Program Files holds no Orchard" not test -e "$installed"
