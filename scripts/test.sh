@@ -38,8 +38,14 @@ jobs=$(nproc)
 # folder) every clone on the machine shares: a fresh clone, as CI's, compiles again only what it
 # changed. Paths are taken from the clone's top, so that the clones' objects are the same; the
 # debugging information of an object compiled first in another clone names that clone's files.
-export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD \
-  CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Without a cache folder it may write (ccache would fail every compile), the builds go without.
+ccache_folder=$(ccache -k cache_dir 2>/dev/null) || ccache_folder=""
+if [ -n "$ccache_folder" ] && mkdir -p "$ccache_folder" 2>/dev/null && [ -w "$ccache_folder" ]; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD \
+    CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+else
+  echo "test.sh: ccache has no cache folder it may write (${ccache_folder:-none}): the builds compile without it"
+fi
 # Ninja keeps every core busy to a build's last step, where make waits at each library; a
 # build folder made before keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
