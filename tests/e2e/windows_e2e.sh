@@ -54,6 +54,9 @@ first_key() { # key, command... (true once the key has done its work)
 }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 geometry_is() { [ "$(xdotool getwindowgeometry "$1" | grep -o '[0-9]*x[0-9]*$')" = "$2" ]; } # window, size
+# A window just started may still be given its size by a loaded machine's Wine, over a size
+# asked of it meanwhile: the size is asked again until the window has it (soon resized_to W H).
+resized_to() { xdotool windowsize --sync "$window" "$1" "$2" && geometry_is "$window" "$1x$2"; }
 
 # The ZIP, unpacked where no DLL of the build lies: everything it needs is in it.
 mkdir "$scratch/unpacked"
@@ -76,7 +79,7 @@ caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 3 steady)
 check "the bucket steered from the screen catches apples" test "$caught" -ge 1
 check "the game ends on the end screen" shows "$window" TheEnd.bmp 120
 type_key h; check "h returns home from the end screen" shows "$window" start.bmp
-xdotool windowsize --sync "$window" 800 600
+soon resized_to 800 600
 shows "$window" start.bmp # drawn for the new size: the program has seen it
 type_key e; ended
 check "e ends it with exit code 0" test "$code" = 0
@@ -181,7 +184,7 @@ check "nor in Program Files" not test -e "$installed"
 # the session says it as Windows does, to the program's windows), and the game ends as a hangup
 # ends it on Linux, its window's size kept.
 start_exe "$game" orchard.exe
-xdotool windowsize --sync "$window" 720 540
+soon resized_to 720 540
 shows "$window" start.bmp
 wineboot -e
 ended
