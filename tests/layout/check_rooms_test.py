@@ -30,8 +30,8 @@ BREACHES = (
      ("hosts/desktop/options.cpp", "<ini.h>")),
     ("tools/steering.cpp", "", "#include <gtest/gtest.h>",
      ("tools/steering.cpp", "<gtest/gtest.h>")),
-    ("tests/core_test.cpp", "", "#include <benchmark/benchmark.h>",
-     ("tests/core_test.cpp", "<benchmark/benchmark.h>")),
+    ("tests/session_test.cpp", "", "#include <benchmark/benchmark.h>",
+     ("tests/session_test.cpp", "<benchmark/benchmark.h>")),
     ("playfield/count.cpp", "", "#include <stdio.h>",
      ("playfield/count.cpp", "<stdio.h>", "not of the standard library")),
     # the system, outside platform/
