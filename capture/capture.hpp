@@ -86,7 +86,8 @@ class GifPacer {
     // frame is shown from at_us on (microseconds of a clock that never goes back: the hosts give
     // the PC's, on which a pause takes no time); false when the recording could not be written.
     bool show(const Frame& frame, std::int64_t at_us);
-    // The recording ends at at_us: the screens still held go in.
+    // The recording ends at at_us: the screens still held go in, the one shown last at the end
+    // even when it came less than a viewer's shortest delay before at_us.
     bool finish(std::int64_t at_us);
 
   private:
@@ -95,7 +96,7 @@ class GifPacer {
     GifRecorder& recorder_;
     std::unique_ptr<Frame> pending_; // the screen shown last, its time still running
     std::unique_ptr<Frame> held_;    // the one before, for held_cs_, kept back one screen so
-    std::int64_t held_cs_ = 0;       // that a last moment too short to show can go to it
+    std::int64_t held_cs_ = 0;       // that it can lend the last screen its shortest delay
     std::int64_t start_us_ = 0;      // when the first screen was shown
     std::int64_t given_cs_ = 0;      // the delays given out, held_cs_ with them
 };

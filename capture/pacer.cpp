@@ -36,14 +36,21 @@ bool GifPacer::show(const Frame& frame, std::int64_t at_us) {
 
 bool GifPacer::finish(std::int64_t at_us) {
     if (!pending_) return recorder_.ok();
-    const std::int64_t due = due_cs(at_us);
+    // The screen shown last is the one the recording ends on, however soon after it the
+    // recording stops: it goes in for at least a viewer's shortest delay, taking what it lacks
+    // from the screen before while that one keeps its own, else taking that one's place.
+    std::int64_t last_cs = due_cs(at_us);
     bool added = true;
-    if (held_ && due < SHORTEST_DELAY_CS) { // the last screen's moment goes to the one before
-        added = recorder_.add(*held_, int(held_cs_ + due));
-    } else {
-        if (held_) added = recorder_.add(*held_, int(held_cs_));
-        added = added && recorder_.add(*pending_, int(std::max(due, SHORTEST_DELAY_CS)));
+    if (held_) {
+        std::int64_t before_cs = held_cs_;
+        if (const std::int64_t lacking = SHORTEST_DELAY_CS - last_cs; lacking > 0) {
+            const bool before_keeps = before_cs - lacking >= SHORTEST_DELAY_CS;
+            before_cs = before_keeps ? before_cs - lacking : 0;
+            last_cs = before_keeps ? SHORTEST_DELAY_CS : last_cs + held_cs_;
+        }
+        if (before_cs > 0) added = recorder_.add(*held_, int(before_cs));
     }
+    added = added && recorder_.add(*pending_, int(std::max(last_cs, SHORTEST_DELAY_CS)));
     held_.reset();
     pending_.reset();
     return added;

@@ -67,6 +67,10 @@ int play_standard_input(const char* name, const Options& options) {
     return EXIT_INPUT_ENDED;
 }
 
+// A kept game ends as its end screen appears; its GIF holds that screen this long, for the count
+// to be read before a viewer plays it again.
+constexpr std::uint64_t END_SCREEN_STAYS_US = 3'000'000;
+
 // Each screen of the game into the GIF at the moment the virtual clock showed it.
 struct GifOfTheGame {
     std::unique_ptr<capture::GifRecorder> recorder;
@@ -115,7 +119,7 @@ int check_replay(const char* name, const Options& options) {
     const KEYTABLE& keys =
         decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
     const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
-    if (!options.gif.empty() && !gif.close(outcome.elapsed_us)) {
+    if (!options.gif.empty() && !gif.close(outcome.elapsed_us + END_SCREEN_STAYS_US)) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
                      gif.recorder->why().c_str());
         return EXIT_BAD_FILE;
@@ -140,7 +144,8 @@ int main(int argc, char** argv) {
         app.add_option("--replay", options.replay,
                        "Play the game FILE holds and check it: exit 0 when it is that game")
             ->type_name("FILE");
-    app.add_option("--gif", options.gif, "With --replay: the whole game as an animated GIF")
+    app.add_option("--gif", options.gif,
+                   "With --replay: the whole game as an animated GIF, ending on its end screen")
         ->type_name("FILE")
         ->needs(replay);
     try {

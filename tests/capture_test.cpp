@@ -319,6 +319,62 @@ INSTANTIATE_TEST_SUITE_P(
                     Pace{"AllTooShort", {4'000}, false}),
     [](const testing::TestParamInfo<Pace>& pace) { return std::string(pace.param.name); });
 
+// The screen shown last is where the recording ends, however soon after it the recording is
+// stopped: a viewer ends on it, and the delays still add up to the recording's time.
+struct LastScreen {
+    const char* name;
+    std::int64_t after_the_one_before_us; // the last screen came this long after the one before
+    std::int64_t stopped_after_us;        // and the recording stopped this long after it
+};
+
+void PrintTo(const LastScreen& last, std::ostream* out) {
+    *out << last.name;
+}
+
+class GifEnd : public testing::TestWithParam<LastScreen> {};
+
+std::vector<BYTE> rgb_of(const std::vector<fixture::GifColour>& shown) {
+    std::vector<BYTE> rgb;
+    for (const fixture::GifColour& c : shown) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+    return rgb;
+}
+
+TEST_P(GifEnd, EndsOnTheScreenShownLast) {
+    fixture::ScratchDirectory directory;
+    constexpr int WIDTH = 160, HEIGHT = 100, SCREENS = 5;
+    std::int64_t at = 1'000'000;
+    const std::int64_t start = at;
+    {
+        capture::GifRecorder recorder("ended.gif", WIDTH, HEIGHT);
+        capture::GifPacer pacer(recorder);
+        for (int i = 0; i < SCREENS - 1; ++i, at += 109'863)
+            ASSERT_TRUE(pacer.show(marked_frame(i), at));
+        at += GetParam().after_the_one_before_us - 109'863;
+        ASSERT_TRUE(pacer.show(marked_frame(SCREENS - 1), at));
+        at += GetParam().stopped_after_us;
+        ASSERT_TRUE(pacer.finish(at));
+        ASSERT_TRUE(recorder.close());
+    }
+    int width = 0, height = 0;
+    const auto shown = composited_frames("ended.gif", width, height);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(rgb_of(shown.back()) ==
+                capture::screen_image(marked_frame(SCREENS - 1), WIDTH, HEIGHT).rgb);
+    const fixture::GifFile read = fixture::read_gif("ended.gif");
+    EXPECT_NEAR(sum(read.delays_cs) * 10'000.0, double(at - start), 10'000.0);
+    for (int delay : read.delays_cs) EXPECT_GE(delay, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, GifEnd,
+                         testing::Values(LastScreen{"AsItCame", 109'863, 0},
+                                         LastScreen{"AHundredthAfter", 109'863, 9'000},
+                                         LastScreen{"UnderTwoHundredthsAfter", 109'863, 14'000},
+                                         LastScreen{"AsItCameRightAfterAShortOne", 25'000, 0},
+                                         LastScreen{"SecondsAfter", 109'863, 3'000'000}),
+                         [](const testing::TestParamInfo<LastScreen>& last) {
+                             return std::string(last.param.name);
+                         });
+
 // A long recording of screens at a window's uneven pace, with a few screens held longer than a
 // frame's delay holds: read back, each screen begins at its own time to the nearest hundredth,
 // however many hundredths' parts went before it.

@@ -14,7 +14,7 @@ GifFile read_gif(const std::filesystem::path& path, bool pictures) {
     file.width = gif->SWidth;
     file.height = gif->SHeight;
     file.file_colours = gif->SColorMap != nullptr;
-    std::vector<GifColour> canvas(pictures ? std::size_t(file.width * file.height) : 0);
+    std::vector<GifColour> canvas(std::size_t(file.width * file.height));
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         GraphicsControlBlock control{};
@@ -25,7 +25,6 @@ GifFile read_gif(const std::filesystem::path& path, bool pictures) {
         const ColorMapObject* colours =
             image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         file.colour_counts.push_back(colours ? colours->ColorCount : 0);
-        if (!pictures) continue;
         const GifImageDesc& d = image.ImageDesc;
         for (int y = 0; colours && y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
@@ -35,8 +34,9 @@ GifFile read_gif(const std::filesystem::path& path, bool pictures) {
                 canvas[std::size_t((d.Top + y) * file.width + d.Left + x)] = {c.Red, c.Green,
                                                                               c.Blue};
             }
-        file.shown.push_back(canvas);
+        if (pictures) file.shown.push_back(canvas);
     }
+    file.last_shown = std::move(canvas);
     DGifCloseFile(gif, &error);
     return file;
 }

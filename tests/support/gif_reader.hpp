@@ -1,6 +1,6 @@
 #pragma once
 // A GIF as a decoder (giflib) reads it back: its size, its colour tables, each frame's delay,
-// and, when asked, what a viewer shows at each frame, the frames laid over each other.
+// what a viewer shows at the end and, when asked, at each frame, the frames laid over each other.
 #include "machine/words.hpp"
 
 #include <cstddef>
@@ -24,6 +24,8 @@ struct GifFile {
     std::vector<int> colour_counts; // entries in the table each frame is drawn in (0: none)
     // With pictures: what a viewer shows at each frame, width * height colours, top row first.
     std::vector<std::vector<GifColour>> shown;
+    // What a viewer shows at the end, pictures or not.
+    std::vector<GifColour> last_shown;
     std::size_t frames() const { return delays_cs.size(); }
 };
 
