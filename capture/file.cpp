@@ -12,7 +12,8 @@ std::string cause(int error) {
 
 void discard(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    const std::filesystem::path file = platform::path_of(path);
+    if (std::filesystem::is_regular_file(file, ignored)) std::filesystem::remove(file, ignored);
 }
 
 } // namespace capture

@@ -94,7 +94,7 @@ struct GifRecorder::File {
 GifRecorder::GifRecorder(const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
     platform::forget_fault();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::open_file(platform::path_of(path), "wb");
     begin(file, path, platform::last_fault());
 }
 

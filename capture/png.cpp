@@ -77,7 +77,7 @@ std::string write_png(std::FILE* file, const std::string& path, const Image& ima
 
 bool write_png(const std::string& path, const Image& image, std::string* why) {
     platform::forget_fault();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::open_file(platform::path_of(path), "wb");
     std::string failure = file ? write_png(file, path, image) : cause(platform::last_fault());
     if (why) *why = failure;
     return failure.empty();

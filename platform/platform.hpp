@@ -57,6 +57,16 @@ std::filesystem::path program_file();
 // file runs), then the one the build installs to.
 std::vector<std::filesystem::path> installed_data_folders(const std::filesystem::path& argv0);
 
+// --- Names of files ---
+
+// The path a name in UTF-8 names, as every name inside the program is (the command line's, the
+// settings file's): the one way a name becomes a path. std::filesystem::path's own constructor
+// reads a narrow string in the code page's characters on Windows, where "Łódź" loses letters;
+// a path's string() gives UTF-8 back on every system.
+std::filesystem::path path_of(std::string_view utf8);
+// Opens the file as std::fopen does, with its modes, whatever characters its name holds.
+std::FILE* open_file(const std::filesystem::path& file, const char* mode);
+
 // --- The program itself ---
 
 // The name the program goes by, from its argv[0]: its file's name, without the ".exe" that

@@ -166,6 +166,14 @@ bool write_all(int fd, std::string_view text) {
 
 const char* const OWN_FOLDER = "orchard";
 
+std::filesystem::path path_of(std::string_view utf8) {
+    return std::filesystem::path(utf8); // the bytes as they are, which the system takes
+}
+
+std::FILE* open_file(const std::filesystem::path& file, const char* mode) {
+    return std::fopen(file.c_str(), mode);
+}
+
 std::string program_name(const char* argv0) {
     return std::filesystem::path(argv0).filename().string();
 }

@@ -285,8 +285,16 @@ std::vector<std::filesystem::path> installed_data_folders(const std::filesystem:
     return {(binary.empty() ? std::filesystem::absolute(argv0, error) : binary).parent_path()};
 }
 
+std::filesystem::path path_of(std::string_view utf8) {
+    return std::filesystem::path(widened(utf8));
+}
+
+std::FILE* open_file(const std::filesystem::path& file, const char* mode) {
+    return ::_wfopen(file.c_str(), widened(mode).c_str());
+}
+
 std::string program_name(const char* argv0) {
-    std::filesystem::path name = std::filesystem::path(widened(argv0)).filename();
+    std::filesystem::path name = path_of(argv0).filename();
     if (_wcsicmp(name.extension().c_str(), L".exe") == 0) name.replace_extension();
     return narrowed(name.wstring());
 }

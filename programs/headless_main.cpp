@@ -37,7 +37,7 @@ std::uint64_t local_time_of_day_us() {
 }
 
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::path_of(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out.flush());
 }
@@ -96,7 +96,7 @@ struct GifOfTheGame {
 
 // Plays the game the file holds on the virtual clock and says how it went.
 int check_replay(const char* name, const Options& options) {
-    const replay::Decoded decoded = core::load_replay(options.replay);
+    const replay::Decoded decoded = core::load_replay(platform::path_of(options.replay));
     if (!decoded.game) {
         std::fprintf(stderr, "%s: %s\n", name, decoded.error.c_str());
         return EXIT_BAD_FILE;
@@ -131,8 +131,14 @@ int check_replay(const char* name, const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** given_argv) {
     platform::bytes_on_standard_streams(); // the keys are bytes, 0x1A among them
+    // The command line in UTF-8, whatever the system gave main.
+    std::vector<std::string> arguments = platform::arguments(argc, given_argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    char** argv = pointers.data();
     const char* name = argc > 0 ? argv[0] : "orchard-headless";
     CLI::App app("Orchard on a virtual clock, with no window: the keys come from standard input, "
                  "or a recorded game is played and checked.",

@@ -1,5 +1,7 @@
 #include "hosts/core/settings_table.hpp"
 
+#include "platform/platform.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -65,7 +67,7 @@ bool read_volume(std::string_view text, Settings& settings) {
 bool read_pictures(std::string_view text, Settings& settings) {
     const std::string folder(trimmed(text));
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return false;
+    if (!std::filesystem::is_directory(platform::path_of(folder), error)) return false;
     settings.pictures = folder;
     return true;
 }

@@ -109,8 +109,8 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, Options& optio
 // The PC's current folder: where the program finds its pictures.
 void enter_pictures_folder(Desktop& the_desktop, const char* argv0,
                            const std::vector<std::string>& names) {
-    the_desktop.pictures =
-        pictures_folder(the_desktop.settings.pictures, picture_folder_candidates(argv0), names);
+    the_desktop.pictures = pictures_folder(
+        the_desktop.settings.pictures, picture_folder_candidates(platform::path_of(argv0)), names);
     std::error_code error;
     std::filesystem::current_path(the_desktop.pictures, error);
     if (error)
@@ -126,7 +126,7 @@ std::optional<replay::Game> game_to_replay(const Options& options, const std::st
     if (options.replay.empty()) return std::nullopt;
     const std::filesystem::path file = options.replay == "best"
                                            ? ReplayShelf(program, replays_folder()).best_file()
-                                           : std::filesystem::path(options.replay);
+                                           : platform::path_of(options.replay);
     std::error_code missing;
     if (options.replay == "best" && !std::filesystem::exists(file, missing)) {
         error = "no best game kept yet (" + file.string() + ")";

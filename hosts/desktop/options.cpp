@@ -150,7 +150,7 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const auto config_given = [&] {
         return config->count() > 0 && !config->results().empty()
-                   ? std::filesystem::path(config->results().back())
+                   ? platform::path_of(config->results().back())
                    : std::filesystem::path();
     };
     std::ostringstream out, err;

@@ -25,7 +25,7 @@ bool holds_a_picture(const std::filesystem::path& folder, const std::vector<std:
 std::filesystem::path pictures_folder(const std::string& given,
                                       const std::vector<std::filesystem::path>& candidates,
                                       const std::vector<std::string>& names) {
-    if (!given.empty()) return given;
+    if (!given.empty()) return platform::path_of(given);
     for (const std::filesystem::path& folder : candidates)
         if (holds_a_picture(folder, names)) return folder;
     return ".";

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows programs as a player gets them, under Wine in an X server of the script's own: the
-# ZIP unpacked into an empty folder plays from it (its screens, its keys, a game steered from the
-# screen and kept as a replay of that count, F12's picture in the Pictures folder, the settings
-# file in AppData written and read back, the window's keys, the session's end, what it prints
-# in a terminal), and the MSI installs silently, with its Start menu entries, starts from
-# Program Files and uninstalls, leaving the player's files; a newer MSI replaces it in place.
+# ZIP unpacked into an empty folder named in letters outside ASCII plays from it (its screens,
+# its keys, a game steered from the screen and kept as a replay of that count, F12's picture in
+# the Pictures folder, the settings file in AppData written and read back, the window's keys,
+# the session's end, what it prints in a terminal, files named on its command line in any
+# language), and the MSI installs silently, with its Start menu entries, starts from Program
+# Files and uninstalls, leaving the player's files; a newer MSI replaces it in place.
 #   windows_e2e.sh BUILD_WINDOWS_DIR PROBE (the screen_probe of a Linux build: it looks at any
 #   X window, Wine's among them)
 source "$(dirname "$0")/lib.sh"
@@ -58,10 +59,12 @@ geometry_is() { [ "$(xdotool getwindowgeometry "$1" | grep -o '[0-9]*x[0-9]*$')"
 # asked of it meanwhile: the size is asked again until the window has it (soon resized_to W H).
 resized_to() { xdotool windowsize --sync "$window" "$1" "$2" && geometry_is "$window" "$1x$2"; }
 
-# The ZIP, unpacked where no DLL of the build lies: everything it needs is in it.
-mkdir "$scratch/unpacked"
-(cd "$scratch/unpacked" && cmake -E tar xf "$build/$name.zip")
-game="$scratch/unpacked/$name"
+# The ZIP, unpacked where no DLL of the build lies: everything it needs is in it. The folder's
+# name has letters outside ASCII, as a French player's "Mes jeux" folder has.
+unpacked="$scratch/Mes jeux/Ørchard"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
+game="$unpacked/$name"
 start_exe "$game" orchard.exe
 check "the home picture on the screen" shows "$window" start.bmp 100
 check "the first run makes the settings file in AppData, with comments" soon grep -q '^;window = 960x720' "$ini"
@@ -89,6 +92,25 @@ kept=$(ls "$replays"/orchard-2*.orchard-replay 2>/dev/null | tail -n 1)
 check "the game is kept in LocalAppData as a replay" test -s "$kept"
 said=$(cd "$game" && wine orchard-headless.exe --replay "$(winepath -w "$kept" 2>/dev/null)" | tr -d '\r') || true
 check "which checks out, with the count caught" test "${said##*, count }" = "$(printf %04d "$caught")"
+# Named on the command line in letters the code page lacks, as Łódź's and José's are.
+mkdir "$scratch/Łódź" "$scratch/José"
+cp "$kept" "$scratch/Łódź/gra.orchard-replay"
+cp "$kept" "$scratch/José/partida.orchard-replay"
+said=$(cd "$game" && wine orchard-headless.exe --replay "$(winepath -w "$scratch/Łódź/gra.orchard-replay")" \
+  --gif "$(winepath -w "$scratch/Łódź/gra.gif")" 2>&1 | tr -d '\r') || true
+check "orchard-headless.exe checks a replay in a folder named Łódź" test "${said##*, count }" = "$(printf %04d "$caught")"
+check "and writes its GIF beside it" test "$(head -c 6 "$scratch/Łódź/gra.gif")" = GIF89a
+(cd "$game" && exec wine orchard.exe --replay "$(winepath -w "$scratch/José/partida.orchard-replay")") &
+pid=$!
+replay_window() { window=$(xdotool search --onlyvisible --name '^\[REPLAY\] Orchard$' 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+check "orchard.exe plays a replay from a folder named José" soon replay_window
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+type_key alt+F4; ended
+check "and ends with exit code 0 when closed" test "$code" = 0
+printf 'window = 700x500\n' >"$unpacked/mine.ini"
+start_exe "$game" orchard.exe --config "$(winepath -w "$unpacked/mine.ini")"
+check "--config names a settings file in Mes jeux\\Ørchard, which is read" geometry_is "$window" 700x500
+first_key e gone; ended
 
 # Read back: the size comes back, and a line the player wrote stays where it is.
 printf '; the player wrote this\n' >>"$ini"
