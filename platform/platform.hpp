@@ -33,9 +33,20 @@ void close(Handle file);
 // The names in a folder ("." and ".." left out); empty when it cannot be listed.
 std::vector<std::string> names_in(const char* folder);
 
+// --- Paths the player gives ---
+
+// The folder the process started in (empty when the system could not say): a relative path the
+// player gives, on the command line or in the environment, is relative to it, wherever the
+// program has gone since. Taken as the process starts, before the program enters any folder.
+std::filesystem::path start_folder();
+// The path, when it is relative, as a path from start_folder(); an empty one stays empty. Each
+// path the player gives goes through here once, as it is read.
+std::filesystem::path from_start_folder(const std::filesystem::path& path);
+
 // --- The player's folders and the program's ---
 
-// $HOME, else the password database's home; empty when neither says.
+// $HOME (a relative one from the start folder), else the password database's home; empty when
+// neither says.
 std::filesystem::path home_folder();
 // Where programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path (a relative
 // one is ignored), else ~/.config; empty without a home. On Windows the roaming application data.
@@ -47,8 +58,9 @@ std::vector<std::string> settings_folder_names();
 // when it is an absolute path, else ~/.local/share; empty without a home.
 std::filesystem::path data_folder();
 // The player's own folder for images (the desktop calls it Pictures, not to be confused with
-// the game's pictures): XDG_PICTURES_DIR in user-dirs.dirs, else in the environment, else
-// ~/Pictures (/tmp/Pictures without a home).
+// the game's pictures): XDG_PICTURES_DIR in user-dirs.dirs, else in the environment (a relative
+// one from the start folder), else ~/Pictures; empty without a home, where no folder is named
+// (a folder of everyone's, as /tmp, would show the player's pictures to every other player).
 std::filesystem::path images_folder();
 // The running program's own file, every link resolved; empty when the system does not say.
 std::filesystem::path program_file();

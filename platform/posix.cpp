@@ -83,7 +83,7 @@ std::filesystem::path user_dirs_pictures(const std::filesystem::path& home) {
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         const std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0)
+        if (value.rfind("$HOME", 0) == 0 && !home.empty())
             found = home.string() + value.substr(5);
         else if (!value.empty() && value[0] == '/')
             found = value;
@@ -268,7 +268,7 @@ std::vector<std::string> names_in(const char* folder) {
 }
 
 std::filesystem::path home_folder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const char* home = std::getenv("HOME"); home && *home) return from_start_folder(home);
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
     return {};
 }
@@ -290,10 +290,11 @@ std::filesystem::path data_folder() {
 }
 
 std::filesystem::path images_folder() {
-    const std::filesystem::path found = home_folder(), home = found.empty() ? "/tmp" : found;
+    const std::filesystem::path home = home_folder();
     if (std::filesystem::path folder = user_dirs_pictures(home); !folder.empty()) return folder;
-    if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder) return folder;
-    return home / "Pictures";
+    if (const char* folder = std::getenv("XDG_PICTURES_DIR"); folder && *folder)
+        return from_start_folder(folder);
+    return home.empty() ? home : home / "Pictures";
 }
 
 std::filesystem::path program_file() {

@@ -261,8 +261,10 @@ std::filesystem::path data_folder() {
 }
 
 std::filesystem::path images_folder() {
-    std::filesystem::path pictures = known_folder(FOLDERID_Pictures);
-    return pictures.empty() ? home_folder() / L"Pictures" : pictures;
+    if (std::filesystem::path pictures = known_folder(FOLDERID_Pictures); !pictures.empty())
+        return pictures;
+    const std::filesystem::path home = home_folder();
+    return home.empty() ? home : home / L"Pictures";
 }
 
 std::filesystem::path program_file() {

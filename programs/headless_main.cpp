@@ -144,21 +144,30 @@ int main(int argc, char** given_argv) {
                  "or a recorded game is played and checked.",
                  name);
     Options options;
-    app.add_option("--record", options.record, "Write the first game played to FILE as a replay")
-        ->type_name("FILE");
+    CLI::Option* record = app.add_option("--record", options.record,
+                                         "Write the first game played to FILE as a replay")
+                              ->type_name("FILE");
     CLI::Option* replay =
         app.add_option("--replay", options.replay,
                        "Play the game FILE holds and check it: exit 0 when it is that game")
             ->type_name("FILE");
-    app.add_option("--gif", options.gif,
-                   "With --replay: the whole game as an animated GIF, ending on its end screen")
-        ->type_name("FILE")
-        ->needs(replay);
+    CLI::Option* gif =
+        app.add_option("--gif", options.gif,
+                       "With --replay: the whole game as an animated GIF, ending on its end screen")
+            ->type_name("FILE")
+            ->needs(replay);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : EXIT_BAD_FILE; // a bad option is as bad as a bad file
     }
+    // "--replay ''" names no file: it is no more a replay than standard input is.
+    for (const CLI::Option* option : {record, replay, gif})
+        if (option->count() > 0 && option->as<std::string>().empty()) {
+            std::fprintf(stderr, "%s: %s needs a FILE (see %s --help)\n", name,
+                         option->get_name().c_str(), name);
+            return EXIT_BAD_FILE;
+        }
     if (!options.replay.empty()) return check_replay(name, options);
     return play_standard_input(name, options);
 }

@@ -15,6 +15,7 @@
 #include "support/file_contents.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/striped_frame.hpp"
+#include "support/system.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -172,6 +173,15 @@ TEST(Captures, NamesCarryTheProgramAndTimeAndNeverOverwrite) {
     std::fclose(second.file);
     EXPECT_NE(second.path, first.path);
     EXPECT_EQ(second.path.extension(), ".png");
+}
+
+// Without a home there is no folder of the player's to keep a capture in: none is made
+// elsewhere (a folder of everyone's would show it to every other player).
+TEST(Captures, WithoutAFolderNoFileIsMade) {
+    const desktop::CaptureFile made = desktop::create_capture({}, "orchard", 1'800'000'000, ".png");
+    EXPECT_EQ(made.file, nullptr);
+    EXPECT_TRUE(made.path.empty()) << made.path;
+    EXPECT_EQ(made.why, "there is no home folder to keep it in");
 }
 
 // Captures into a folder of the test's own, keeping what they say.
@@ -344,6 +354,28 @@ TEST(Captures, AFullDiskSaysWhyStopsAndLeavesNoFile) {
         EXPECT_TRUE(said_cannot_write(captures.said[0], ".png: a part of the path is not a folder"))
             << captures.said[0];
     }
+}
+
+// A Pictures folder that cannot be made (a read-only disk, a folder of someone else's) says why,
+// not that the file is not there, and nothing is left half made.
+TEST(Captures, AFolderThatCannotBeMadeSaysWhy) {
+    if (!fixture::modes_kept()) GTEST_SKIP() << "this system keeps no mode that forbids a folder";
+    fixture::ScratchDirectory directory;
+    const std::filesystem::path locked = directory.path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    SaidCaptures captures(locked / "Pictures");
+    captures.captures.screenshot(test_screen(1));
+    captures.captures.toggle_recording(test_screen(1), 0);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    ASSERT_EQ(captures.said.size(), 2u);
+    for (const auto& [said, ending] : {std::pair(captures.said[0], ".png: permission denied"),
+                                       std::pair(captures.said[1], ".gif: permission denied")})
+        EXPECT_TRUE(said.rfind("cannot write " + (locked / "Pictures").string() + "/", 0) == 0 &&
+                    said.ends_with(ending))
+            << said;
+    EXPECT_FALSE(std::filesystem::exists(locked / "Pictures"));
 }
 
 // A tone lasts as long as the speaker was on, to the sample, whatever the buffers' size, and it

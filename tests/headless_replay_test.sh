@@ -45,5 +45,13 @@ for bad in garbage:"not a replay file" damaged:"damaged" empty:"empty" missing:"
     test "$err" = "$headless: $scratch/$name: ${words:-$(sed 's/.*: //' <<<"$err")}"
 done
 
+# An empty FILE names no file: no game is read from standard input in its place.
+for option in --replay --record; do
+  run "$pictures" "$option" '' </dev/null
+  check "$option '': exit code 2" test "$code" = 2
+  check "$option '': one line saying it needs a FILE" \
+    test "$err" = "$headless: $option needs a FILE (see $headless --help)"
+done
+
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

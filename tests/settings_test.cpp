@@ -94,8 +94,51 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{
             "NamesInAnyCase", {"--VOLUME", "5", "--Fullscreen=OFF", "--Config=x.ini"}, -1, ""},
         OptionsCase{"NotAnOptionAtAll", {"stray"}, 2, "\"stray\" is not an option"},
-        OptionsCase{"NoSuchOption", {"--colour", "red"}, 2, "no option is called --colour"}),
+        OptionsCase{"NoSuchOption", {"--colour", "red"}, 2, "no option is called --colour"},
+        OptionsCase{"AfterTheEndOfTheOptions",
+                    {"--", "--window", "400x300"},
+                    2,
+                    "\"--window\" follows \"--\", after which nothing is an option"},
+        OptionsCase{"ReplayMissing", {"--replay"}, 2, "--replay needs a value: FILE|best"},
+        OptionsCase{"ReplayEmpty", {"--replay", ""}, 2, "--replay needs a value: FILE|best"},
+        OptionsCase{"ReplayLeftEmpty", {"--replay="}, 2, "--replay needs a value: FILE|best"},
+        OptionsCase{"ReplayBeforeAnotherOption",
+                    {"--replay", "--mute"},
+                    2,
+                    "--replay needs a value: FILE|best"},
+        OptionsCase{"ReplaySpeedMissing",
+                    {"--replay", "x", "--replay-speed"},
+                    2,
+                    "--replay-speed needs a value: 1, 2, 4 or 8"},
+        OptionsCase{"ReplaySpeedLeftEmpty",
+                    {"--Replay-Speed="},
+                    2,
+                    "--replay-speed needs a value: 1, 2, 4 or 8"},
+        OptionsCase{"ReplaySpeedNotOfThem",
+                    {"--replay-speed", "3"},
+                    2,
+                    "--replay-speed: takes 1, 2, 4 or 8"},
+        OptionsCase{"ReplaySpeedNotANumber",
+                    {"--replay-speed", "fast"},
+                    2,
+                    "--replay-speed: takes 1, 2, 4 or 8"},
+        OptionsCase{"HelpSaysWhatTheSpeedTakes", {"--help"}, 0, "--replay-speed 1|2|4|8 "}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A speed is read as the settings file reads numbers: "08" is 8.
+TEST(CommandLine, TheReplayAndItsSpeedAreTakenAsGiven) {
+    const char* argv[] = {"orchard", "--replay", "best", "--replay-speed", "08"};
+    desktop::Options options;
+    std::string output;
+    bool to_stderr = false;
+    ASSERT_EQ(desktop::parse_options(5, argv, "orchard", options, output, to_stderr), -1) << output;
+    EXPECT_EQ(options.replay, "best");
+    EXPECT_EQ(options.replay_speed, 8);
+    desktop::Options none;
+    ASSERT_EQ(desktop::parse_options(1, argv, "orchard", none, output, to_stderr), -1) << output;
+    EXPECT_EQ(none.replay, "");
+    EXPECT_EQ(none.replay_speed, 1);
+}
 
 TEST(CommandLine, GivenOptionsOverrideTheFileAndOthersKeepIt) {
     const char* argv[] = {"orchard", "--volume", "30", "--window", "640x480"};
@@ -175,6 +218,45 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
     EXPECT_NE(output.find("The settings file of this run: ~/games/orchard.ini\n"),
               std::string::npos)
         << output;
+}
+
+// "--config my.ini" is the file in the folder the program started in, as it reads it and as it
+// saves it, though it has gone into the pictures' folder meanwhile.
+TEST(CommandLine, ARelativeConfigIsFromTheFolderTheProgramStartedIn) {
+    fixture::ScratchDirectory directory;
+    const std::filesystem::path relative =
+        std::filesystem::relative(directory.path() / "my.ini", platform::start_folder());
+    ASSERT_TRUE(relative.is_relative()) << relative;
+    const std::string given = relative.string();
+    const char* argv[] = {"orchard", "--config", given.c_str()};
+    desktop::Options options;
+    std::string output;
+    bool to_stderr = false;
+    ASSERT_EQ(desktop::parse_options(3, argv, "orchard", options, output, to_stderr), -1);
+    const std::filesystem::path file = desktop::settings_file_for(options);
+    EXPECT_EQ(std::filesystem::weakly_canonical(file),
+              std::filesystem::weakly_canonical(directory.path() / "my.ini"));
+    std::ofstream(directory.path() / "my.ini") << "volume = 7\n";
+    Settings settings;
+    std::vector<std::string> messages;
+    const desktop::SettingsFile loaded = desktop::load_settings_file(file, settings, messages);
+    EXPECT_EQ(settings.volume, 7);
+    {
+        // The program goes into another folder, as deep as the one it started in, where the
+        // same relative path leads elsewhere.
+        const fixture::ScratchDirectory pictures;
+        std::filesystem::path deep = pictures.path();
+        for ([[maybe_unused]] const auto& part : platform::start_folder()) deep /= "d";
+        std::filesystem::create_directories(deep / relative.parent_path());
+        std::filesystem::current_path(deep);
+        std::ofstream(deep / relative) << "mute = true\n";
+        const desktop::SaveOutcome outcome =
+            desktop::save_settings(loaded, {{"window", "700x500"}});
+        EXPECT_TRUE(outcome.saved) << outcome.message;
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(fixture::contents(deep / relative), "mute = true\n");
+    }
+    EXPECT_EQ(fixture::contents(directory.path() / "my.ini"), "volume = 7\nwindow = 700x500\n");
 }
 
 // --- One table of settings ------------------------------------------------------------------
@@ -353,6 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CrLf", "volume = 30\r\nmute = true\r\n", {}, with([](Settings& s) {
                      s.volume = 30, s.mute = true;
                  })},
+        ReadCase{"OldMacLineEnds", "volume = 7\rmute = true\r", {}, with([](Settings& s) {
+                     s.volume = 7, s.mute = true;
+                 })},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBFvolume = 35\n", {}, with([](Settings& s) {
                      s.volume = 35;
                  })},
@@ -433,6 +518,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "mute = true\r\nwindow = 800x600\r\n"},
         RewriteCase{"AddsWithTheFilesLineEnding", "mute = true\r\n",
                     "mute = true\r\nwindow = 800x600\r\n"},
+        RewriteCase{"KeepsOldMacLineEnds", "window = 1x1\rvolume = 7\rmute = true\r",
+                    "window = 800x600\rvolume = 7\rmute = true\r"},
+        RewriteCase{"AddsWithOldMacLineEnds", "volume = 7\r", "volume = 7\rwindow = 800x600\r"},
         RewriteCase{"NoFinalNewline", "mute = true", "mute = true\nwindow = 800x600\n"},
         RewriteCase{"RepeatedKeyTheLastIsRewritten", "window = 1x1\nwindow = 2x2\n",
                     "window = 1x1\nwindow = 800x600\n"},

@@ -16,12 +16,19 @@ std::filesystem::path captures_folder() {
 
 CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
                            std::time_t when, const std::string& extension) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    CaptureFile made;
+    if (folder.empty()) {
+        made.why = "there is no home folder to keep it in";
+        return made;
+    }
+    const std::tm local = platform::local_time(when);
+    // A folder that cannot be made says why (a read-only disk), not that the file is not there.
+    if (!platform::make_folders(folder, made.why)) {
+        made.path = folder / core::capture_name(program, local, extension, 1);
+        return made;
+    }
     // Made only where no file is ("x"): a name taken meanwhile is passed by, not emptied.
     constexpr int MOST_TRIES = 10'000;
-    CaptureFile made;
-    const std::tm local = platform::local_time(when);
     int fault = 0;
     for (int n = 1; n <= MOST_TRIES; ++n) {
         made.path = folder / core::capture_name(program, local, extension, n);
@@ -43,6 +50,17 @@ Captures::Captures(std::string program, Say say, std::filesystem::path folder)
         };
 }
 
+namespace {
+
+// Why a capture could not be made: the file that could not be written, or (without a folder to
+// write it in) the capture that could not be kept.
+std::string cannot_write(const CaptureFile& made, const char* capture) {
+    return made.path.empty() ? std::string("cannot keep the ") + capture + ": " + made.why
+                             : "cannot write " + made.path.string() + ": " + made.why;
+}
+
+} // namespace
+
 CaptureFile Captures::new_file(const std::string& extension) const {
     return create_capture(folder_.empty() ? captures_folder() : folder_, program_,
                           std::time(nullptr), extension);
@@ -56,7 +74,7 @@ void Captures::screenshot(const capture::Frame& shown) {
                                                              core::SCREENSHOT_HEIGHT))
                   : made.why;
     say_(why.empty() ? "screen saved to " + made.path.string()
-                     : "cannot write " + made.path.string() + ": " + why);
+                     : cannot_write({nullptr, made.path, why}, "screen"));
 }
 
 void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us) {
@@ -66,7 +84,7 @@ void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us)
     }
     const CaptureFile made = new_file(".gif");
     if (!made.file) {
-        say_("cannot write " + made.path.string() + ": " + made.why);
+        say_(cannot_write(made, "recording"));
         return;
     }
     recording_path_ = made.path;

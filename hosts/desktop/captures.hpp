@@ -14,7 +14,8 @@
 namespace desktop {
 
 // The player's own images folder (the desktop calls it Pictures): XDG_PICTURES_DIR from
-// user-dirs.dirs (in $XDG_CONFIG_HOME or ~/.config), else from the environment, else ~/Pictures.
+// user-dirs.dirs (in $XDG_CONFIG_HOME or ~/.config), else from the environment, else ~/Pictures;
+// empty without a home.
 std::filesystem::path captures_folder();
 
 // A capture's file, made new: never one that was there, even if made by another program at the
@@ -25,7 +26,7 @@ struct CaptureFile {
     std::string why;
 };
 // In folder, named after the program and the local time when, "-2", "-3"... when a name is
-// taken.
+// taken; the folder is made when it is missing. No folder (no home): no file, and no path.
 CaptureFile create_capture(const std::filesystem::path& folder, const std::string& program,
                            std::time_t when, const std::string& extension);
 

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -76,6 +78,27 @@ std::string config_lacks_a_file(const std::string& program) {
     return program + ": --config needs a FILE (see " + program + " --help)\n";
 }
 
+// The options that are no setting, which take a value each: what they take.
+constexpr std::string_view REPLAY_TAKES = "FILE|best", REPLAY_SPEED_TAKES = "1, 2, 4 or 8";
+
+// "--replay-speed 8" (or "08", a number being read as the settings file reads numbers): the
+// speed, or nothing when it is none of 1, 2, 4 and 8.
+std::optional<int> replay_speed_from(std::string_view text) {
+    int speed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (speed != 1 && speed != 2 && speed != 4 && speed != 8) return std::nullopt;
+    return speed;
+}
+
+// The line for an option that is no setting given no value.
+std::string lacks(const std::string& program, std::string_view option) {
+    if (same_ignoring_case(option, "config")) return config_lacks_a_file(program);
+    return lacks_a_value(
+        program, std::string(option),
+        std::string(same_ignoring_case(option, "replay") ? REPLAY_TAKES : REPLAY_SPEED_TAKES));
+}
+
 std::string what_it_takes(const core::SettingRow& row) {
     const std::string takes = row.takes;
     return takes.rfind(row.value_name, 0) == 0 ? takes : row.value_name + (", " + takes);
@@ -91,7 +114,8 @@ std::string value_left_empty(int argc, const char* const* argv, const std::strin
         const std::string name(word.substr(2, word.size() - 3));
         if (const core::SettingRow* row = core::find_setting(name))
             return lacks_a_value(program, row->name, what_it_takes(*row));
-        if (same_ignoring_case(name, "config")) return config_lacks_a_file(program);
+        for (const char* option : {"config", "replay", "replay-speed"})
+            if (same_ignoring_case(name, option)) return lacks(program, option);
     }
     return {};
 }
@@ -99,10 +123,15 @@ std::string value_left_empty(int argc, const char* const* argv, const std::strin
 // The line for words the options do not know: an option of no such name, or a word that is
 // no option at all.
 std::string not_an_option(const std::string& program, const std::vector<std::string>& words) {
-    const std::string word = words.empty() ? std::string() : words.front();
+    // "--" ends the options: what follows it is no option, whatever it looks like, and the
+    // program takes nothing else.
+    const bool after_the_end = words.size() > 1 && words.front() == "--";
+    const std::string word = words.empty() ? std::string() : words[after_the_end ? 1 : 0];
     return program + ": " +
-           (word.rfind('-', 0) == 0 ? "no option is called " + word
-                                    : "\"" + word + "\" is not an option: options begin with --") +
+           (after_the_end ? "\"" + word + "\" follows \"--\", after which nothing is an option"
+            : word.rfind('-', 0) == 0
+                ? "no option is called " + word
+                : "\"" + word + "\" is not an option: options begin with --") +
            " (see " + program + " --help)\n";
 }
 
@@ -136,18 +165,28 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
                               ->type_name("FILE")
                               ->ignore_case()
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--replay", options.replay)
-        ->description("Play the game a replay file holds (best: your best game) at its own pace, "
-                      "then play on from its end")
-        ->type_name("FILE|best")
-        ->ignore_case()
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--replay-speed", options.replay_speed)
-        ->description("How many times its own pace a replay plays at (default 1)")
-        ->type_name("1|2|4|8")
-        ->check(CLI::IsMember({1, 2, 4, 8}))
-        ->ignore_case()
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* replay =
+        app.add_option("--replay")
+            ->description("Play the game a replay file holds (best: your best game) at its own "
+                          "pace, then play on from its end")
+            ->type_name(std::string(REPLAY_TAKES))
+            ->expected(0, 1) // a missing value is said in our words
+            ->ignore_case()
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* replay_speed =
+        app.add_option("--replay-speed")
+            ->description("How many times its own pace a replay plays at (default 1)")
+            ->type_name("1|2|4|8")
+            ->expected(0, 1)
+            ->check(CLI::Validator(
+                [](std::string& value) {
+                    return value.empty() || replay_speed_from(value)
+                               ? std::string()
+                               : "takes " + std::string(REPLAY_SPEED_TAKES);
+                },
+                ""))
+            ->ignore_case()
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     const auto config_given = [&] {
         return config->count() > 0 && !config->results().empty()
                    ? platform::path_of(config->results().back())
@@ -206,11 +245,26 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
         to_stderr = true;
         return 2;
     }
+    // "--replay ''" is as much a missing value as "--replay" last.
+    for (const auto& [option, name] :
+         {std::pair(replay, "replay"), {replay_speed, "replay-speed"}}) {
+        if (option->count() == 0) continue;
+        const std::string value = option->results().empty() ? "" : option->results().back();
+        if (value.empty()) {
+            output = lacks(program, name);
+            to_stderr = true;
+            return 2;
+        }
+        if (option == replay)
+            options.replay = value;
+        else
+            options.replay_speed = *replay_speed_from(value);
+    }
     return -1;
 }
 
 std::filesystem::path settings_file_for(const Options& options) {
-    return options.config.empty() ? settings_path() : options.config;
+    return options.config.empty() ? settings_path() : platform::from_start_folder(options.config);
 }
 
 Settings with_options(Settings settings, const Options& options) {

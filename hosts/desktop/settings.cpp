@@ -27,10 +27,20 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// The first line of a text, with its line ending (the last may have none).
+// The first line of a text, with its line ending: "\n", "\r\n", or "\r" alone, as old Mac
+// editors end lines (the last line may have none).
 std::string_view first_line_of(std::string_view text) {
-    const auto end = text.find('\n');
-    return text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    const auto end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) return text;
+    return text.substr(0, end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+}
+
+// The line ending a line ends with, or "" for none.
+std::string_view ending_of(std::string_view line) {
+    if (line.ends_with("\r\n")) return "\r\n";
+    if (line.ends_with('\n')) return "\n";
+    if (line.ends_with('\r')) return "\r";
+    return {};
 }
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
@@ -131,9 +141,10 @@ void apply(Reading& reading, std::string_view name, std::string_view value) {
                           std::string(value) + "\"; it stays as it was");
 }
 
+// The text's own line ending, as its first line ends ("\n" for a text of one line or none).
 std::string line_ending_of(std::string_view text) {
-    const auto end = text.find('\n');
-    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+    const std::string_view ending = ending_of(first_line_of(text));
+    return ending.empty() ? "\n" : std::string(ending);
 }
 
 // The whole file, in a string the size of the file: a file of millions of lines costs its size
@@ -219,7 +230,7 @@ std::string rewrite_settings(std::string_view text,
     out.reserve(text.size() + added.size() + (ending.size() + 64) * changes.size());
     const auto add = [&](const std::string& lines) {
         if (lines.empty()) return;
-        if (!out.empty() && out.back() != '\n') out += ending;
+        if (!out.empty() && ending_of(out).empty()) out += ending;
         out += lines;
     };
     std::size_t i = 0;
@@ -239,13 +250,9 @@ std::string rewrite_settings(std::string_view text,
         if (change == changes.end() || last_line_of.find(change->first)->second != i) {
             out += line;
         } else {
-            const std::string_view kept_ending =
-                line.size() >= 2 && line.substr(line.size() - 2) == "\r\n" ? "\r\n"
-                : !line.empty() && line.back() == '\n'                     ? "\n"
-                                                                           : "";
             if (i == 0 && bom) out += BOM;
             out += change->first + " = " + change->second;
-            out += kept_ending;
+            out += ending_of(line);
         }
         if (const auto after = added_after.find(i); after != added_after.end()) add(after->second);
     }
