@@ -221,6 +221,25 @@ TEST(WindowLoop, EachPauseStopsThePcsClockWhereItStood) {
     }
 }
 
+// A key typed while the real clock catches up with the end screen (the player's "h" as the
+// game ends) is in the PC's buffer as the program waits for a key: home shows at once, not when
+// the next event comes.
+TEST(WindowLoop, AKeyTypedAsAScreenComesIsTakenAtOnce) {
+    play_visit({});
+    const Platform on_time = platform;
+    ASSERT_EQ(on_time.games.size(), 1u);
+    const std::size_t end_screen = on_time.games[0].frames;
+    const std::uint64_t end_shown = on_time.shown.at(end_screen).real_us;
+    ASSERT_GT(end_shown - on_time.shown.at(end_screen - 1).real_us, 2 * MS);
+    Platform typed_ahead;
+    typed_ahead.events = {{end_shown - 1 * MS, pc::KeyName::H, {}}};
+    play_visit(typed_ahead);
+    ASSERT_GT(platform.shown.size(), end_screen + 1);
+    EXPECT_EQ(platform.shown[end_screen], on_time.shown[end_screen]);
+    EXPECT_EQ(platform.shown[end_screen + 1].checksum, on_time.shown[0].checksum) << "home";
+    EXPECT_EQ(platform.shown[end_screen + 1].real_us, end_shown);
+}
+
 // A frame of play waits for two of the timer's ticks, and the process wakes once a frame for
 // them; a longer wait with nothing shown (the game screen's second) still wakes it every other
 // tick at least. The screens show, the pointer is looked at and the tones are heard at their

@@ -16,9 +16,11 @@ namespace window {
 
 // The platform's steady clock, in microseconds (any origin, never going back).
 std::uint64_t now_us();
-// Waits until the steady clock reaches until_us (none: as long as it takes) or until an event
-// comes, whichever is first, handing what came to the loop's calls (window_loop.hpp) before it
-// returns. It may return sooner.
+// Hands the events that have come to the loop's calls (window_loop.hpp) and returns: only when
+// none had come does it wait, until the steady clock reaches until_us (none: as long as it
+// takes) or until an event comes, whichever is first, and hands that over. It may return
+// sooner. (A key that came in one batch with others is in the PC's buffer once they are
+// handed over: a wait for more would leave it there unread.)
 void wait(std::optional<std::uint64_t> until_us);
 // A complete new screen, of which the boxes changed since the last (none: the same pixels);
 // pc_now_us is the PC's clock as it is shown, for a recording.

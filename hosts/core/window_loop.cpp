@@ -292,15 +292,16 @@ void wait_for_key() {
     }
     loop.waiting_until = UINT64_MAX;
     loop.waiting_from = loop.clock.now_us();
-    do core::wait_events(std::nullopt);
-    while (loop.session.paused());
+    // A key typed while the real clock caught up, or handed over in one batch with the events
+    // before it, is in the PC's buffer already: the wait is over as soon as one is there.
+    while (loop.session.paused() || pc.keyboard.count == 0) core::wait_events(std::nullopt);
     loop.waiting_until.reset();
     const std::uint64_t real = loop.typed_at_us.value_or(window::now_us());
     loop.typed_at_us.reset();
     const std::uint64_t at = loop.pacer.pc_at(real, loop.clock.now_us());
     loop.clock.step_to(at);
     core::keys_typed_at(at);
-    if (pc.keyboard.count > 0) core::key_wait_ended();
+    core::key_wait_ended();
 }
 
 WORD pointer_column() {

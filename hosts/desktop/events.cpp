@@ -178,9 +178,15 @@ void wait_until(std::optional<Clock::time_point> deadline) {
     if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event);
 }
 
-void handle_pending_events() {
+// Handles every event that has come; false when none had.
+bool handle_pending_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    bool any = false;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+        any = true;
+    }
+    return any;
 }
 
 } // namespace
@@ -213,12 +219,14 @@ void wait_for_events(std::optional<std::uint64_t> until_us) {
     // hidden pointer about two.
     desktop->view.finish_opening();
     desktop->gamepads.start();
-    handle_pending_events();
+    // What came in one batch (a remote desktop's keys, a macro pad's) is handed over whole, and
+    // the loop looks at what it did before anything is waited for.
+    const bool handed = handle_pending_events();
     std::optional<Clock::time_point> deadline;
     if (until_us) deadline = Clock::time_point(std::chrono::microseconds(*until_us));
     if (const auto closes = desktop->sound->maintain())
         deadline = deadline ? std::min(*deadline, *closes) : *closes;
-    wait_until(deadline);
+    if (!handed) wait_until(deadline);
 }
 
 } // namespace desktop

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop at its worst: a thousand keys typed during play, the window resized, hidden and
 # shown again, the focus taken away and given back, the close button in the middle of things.
-#   hostile_desktop_e2e.sh BUILD_DIR PROBE [keys|window|close]
+#   hostile_desktop_e2e.sh BUILD_DIR PROBE [keys|batched|window|close]
 source "$(dirname "$0")/lib.sh"
 
 # A thousand keys during play: the type-ahead buffer keeps fifteen, the end screen reads them,
@@ -14,6 +14,23 @@ if part keys; then
   check "h still leads home" shows "$window" start.bmp
   type_key e; ended
   check "and e ends it with exit code 0" test "$code" = 0
+fi
+
+# Keys that come in one batch, as a remote desktop, a tablet's keyboard or a macro pad send
+# them: each is read at once, none waits for the next event (the mouse lies still throughout).
+if part batched; then
+  start orchard
+  shows "$window" start.bmp
+  "$probe" keys "$window" x p
+  check "x and p in one batch start a game" shows "$window" wallgm.bmp
+  check "the game reaches its end screen" shows "$window" TheEnd.bmp 120
+  "$probe" keys "$window" x h
+  check "x and h in one batch lead home from the end screen" shows "$window" start.bmp
+  "$probe" keys "$window" i b c
+  check "i, b and c in one batch lead through the instructions and home to the credits" \
+    shows "$window" Credits.bmp
+  "$probe" keys "$window" b e; ended
+  check "b and e in one batch end it with exit code 0" test "$code" = 0
 fi
 
 # Resized, hidden and shown again, unfocused and focused again, all during play.

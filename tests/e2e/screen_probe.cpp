@@ -2,6 +2,8 @@
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
+//   screen_probe keys WINDOW KEY...              presses and lets go of each key in turn, as the
+//       keyboard does (XTest), all in one batch: one round trip to the X server for them all
 //   screen_probe notice WINDOW TEXT              the window shows the notice TEXT over its picture
 //   screen_probe sign WINDOW                     the window shows the recording's sign
 //   screen_probe save WINDOW FILE.png            writes what the window shows, to look at
@@ -23,6 +25,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <chrono>
@@ -198,6 +201,21 @@ int close_window(Display* display, ::Window id) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, id, False, NoEventMask, &event);
     XFlush(display);
+    return 0;
+}
+
+// The keys as a remote desktop or a macro pad sends them: each pressed and let go, to the window
+// with the keyboard's focus, and the X server told of them all at once.
+int type_keys(Display* display, ::Window id, char** keys) {
+    XSetInputFocus(display, id, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    for (; *keys; ++keys) {
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(*keys));
+        if (code == 0) return 2;
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    XSync(display, False);
     return 0;
 }
 
@@ -434,6 +452,7 @@ int main(int argc, char** argv) {
     const ::Window id = std::strtoul(argv[2], nullptr, 0);
     const std::string verb = argv[1];
     if (verb == "close") return close_window(display, id);
+    if (verb == "keys") return type_keys(display, id, argv + 3);
     if (verb == "sign") {
         const ShownWindow window = grab(display, id);
         return shows_overlay(window, core::recording_overlay(picture_area(window)));
