@@ -137,8 +137,10 @@ cp build-windows/orchard.ico build-windows/package/
 python3 - "$wxs" "$version" orchard.ico "$files" "$components" <<'PYTHON'
 import sys
 out, version, icon, files, components = sys.argv[1:]
+major, minor, patch = version.split(".")
 text = open("data/windows/orchard.wxs.in").read()
-for key, value in (("@VERSION@", version), ("@ICON@", icon), ("@FILES@", files.rstrip("\n")),
+for key, value in (("@VERSION@", version), ("@NEXT_PATCH@", f"{major}.{minor}.{int(patch) + 1}"),
+                   ("@ICON@", icon), ("@FILES@", files.rstrip("\n")),
                    ("@COMPONENTS@", components.rstrip("\n"))):
     text = text.replace(key, value)
 open(out, "w").write(text)

@@ -195,6 +195,10 @@ installed_versions() { # the DisplayVersion of each Orchard the system lists as 
 }
 msiexec /i "$msi" /qn
 check "the older listed as installed" test "$(installed_versions)" = "$version"
+# A package of the same version built again (each build's ProductCode is new) replaces it too.
+(cd "$build/package" && wixl --arch x64 -o "$scratch/rebuilt.msi" orchard.wxs)
+check "the same version built again installs over it" msiexec /i "$(winepath -w "$scratch/rebuilt.msi" 2>/dev/null)" /qn
+check "and Orchard is listed once" test "$(installed_versions)" = "$version"
 check "a newer version installs over it" msiexec /i "$newer" /qn
 check "and is the one Orchard listed" test "$(installed_versions)" = "$newer_version"
 check "its programs in Program Files" test -f "$installed/orchard.exe"
