@@ -107,7 +107,8 @@ cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-he
   orchard_soak_test
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
-# the programs look first), the README and the licence. It runs from any folder it is unpacked in.
+# the programs look first), the players' README and the licence. It runs from any folder it is
+# unpacked in.
 version=$(sed -n 's/^project(orchard VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 name=orchard-$version-windows-x86_64
 stage=build-windows/package/$name
@@ -119,7 +120,9 @@ cp build-windows/orchard.exe build-windows/orchard-lower.exe build-windows/orcha
   /usr/$triplet/lib/libwinpthread-1.dll "$stage/"
 $triplet-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
 cp build-windows/pictures/*.bmp "$stage/"
-cp README.md "$stage/README.md"
+# The README for Windows players (not the developers' README.md), in Windows' line endings, as
+# Notepad shows them.
+sed 's/$/\r/' data/windows/README.txt >"$stage/README.txt"
 cp LICENSE "$stage/LICENSE.txt"
 bash scripts/windows_imports.sh "$stage"
 (cd build-windows/package && cmake -E tar cf "../$name.zip" --format=zip "$name")

@@ -65,6 +65,9 @@ unpacked="$scratch/Mes jeux/Ørchard"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$build/$name.zip")
 game="$unpacked/$name"
+check "the ZIP holds the README for Windows players" grep -qF '%APPDATA%\Orchard\orchard.ini' "$game/README.txt"
+check "in Windows' line endings" test "$(grep -c $'\r$' "$game/README.txt")" = "$(wc -l <"$game/README.txt")"
+check "and not the developers' README" not grep -qe 'bash scripts' -e XDG "$game/README.txt"
 start_exe "$game" orchard.exe
 check "the home picture on the screen" shows "$window" start.bmp 100
 check "the first run makes the settings file in AppData, with comments" soon grep -q '^;window = 960x720' "$ini"
@@ -168,6 +171,7 @@ menu_entry() { # name: its .lnk in a Start menu of the prefix
 msi=$(winepath -w "$build/$name.msi" 2>/dev/null)
 check "msiexec /i /qn installs it" msiexec /i "$msi" /qn
 check "under Program Files" test -f "$installed/orchard.exe"
+check "with the README for Windows players" cmp -s "$installed/README.txt" "$game/README.txt"
 check "with a Start menu entry" menu_entry Orchard
 check "and one for orchard-lower" menu_entry "Orchard (lower-case keys)"
 start_exe "$installed" orchard.exe
