@@ -20,5 +20,7 @@ constexpr int first_showing(int screen, int size, int screen_size) {
 
 // The whole screen at width x height in its colour indices, top row first.
 std::vector<BYTE> screen_indices(const Frame& frame, int width, int height);
+// The same into indices, which keeps its memory from one screen to the next.
+void screen_indices(const Frame& frame, int width, int height, std::vector<BYTE>& indices);
 
 } // namespace capture

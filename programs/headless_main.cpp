@@ -1,6 +1,7 @@
 // The programs on the scripted host, headless, on a virtual clock. Without options the keys are
 // read from standard input (a 0 byte and the byte after it are one extended key). With
-// --replay a recorded game is played and checked; with --gif too, written as an animated GIF.
+// --replay a recorded game is played and checked; with --gif too, written as an animated GIF;
+// with --video, rendered as a video with its sound.
 #include "capture/capture.hpp"
 #include "flow/keys.hpp"
 #include "flow/orchard.hpp"
@@ -10,9 +11,11 @@
 #include "hosts/core/replay_files.hpp"
 #include "hosts/scripted/scripted_host.hpp"
 #include "platform/platform.hpp"
+#include "video/game_video.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -26,9 +29,11 @@ namespace {
 constexpr int EXIT_NOT_THE_GAME = 1;
 constexpr int EXIT_BAD_FILE = 2;
 constexpr int EXIT_INPUT_ENDED = 3;
+constexpr int EXIT_NOT_WRITTEN = 1;
 
 struct Options {
-    std::string record, replay, gif;
+    std::string record, replay, gif, video;
+    double video_last_s = 0; // 0: the whole game
 };
 
 std::uint64_t local_time_of_day_us() {
@@ -129,6 +134,55 @@ int check_replay(const char* name, const Options& options) {
     return played.went_wrong_at() ? EXIT_NOT_THE_GAME : 0;
 }
 
+// The game the file holds as a video, whole or its last seconds: one line says where it went,
+// how long it is and the count the game ended with.
+int render_video(const char* name, const Options& options) {
+    const replay::Decoded decoded = core::load_replay(options.replay);
+    if (!decoded.game) {
+        std::fprintf(stderr, "%s: %s\n", name, decoded.error.c_str());
+        return EXIT_BAD_FILE;
+    }
+    const core::ProgramIdentity& program = core::program_of(decoded.game->keys);
+    const KEYTABLE& keys =
+        decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    scripted::Script script;
+    script.replay = decoded.game;
+    script.record_tones = false;
+    std::int64_t from_us = 0;
+    if (options.video_last_s > 0) { // the game's length first, to know where its end begins
+        const std::int64_t length_us =
+            std::int64_t(scripted::run(script, [&keys] { START(keys); }).elapsed_us);
+        from_us = std::max<std::int64_t>(0, length_us - std::int64_t(options.video_last_s * 1e6));
+    }
+    video::Mp4File file(options.video);
+    if (!file.ok()) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.video.c_str(),
+                     file.why().c_str());
+        return EXIT_NOT_WRITTEN;
+    }
+    video::GameVideo video(file, from_us);
+    script.on_present = [&video](const pc::Hardware& pc, std::uint64_t at_us) {
+        video.shown(capture::frame_of(pc), std::int64_t(at_us));
+    };
+    script.on_speaker = [&video](const pc::Tone& tone, std::uint64_t at_us) {
+        video.speaker(tone.sounding, tone.hertz(), std::int64_t(at_us));
+    };
+    const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
+    const core::ReplayPlayer& played = *outcome.replayed;
+    if (played.went_wrong_at()) { // not the game kept: no video of it
+        std::printf("%s\n", core::replay_verdict(program.name, played).c_str());
+        return EXIT_NOT_THE_GAME;
+    }
+    if (!video.finish(std::int64_t(outcome.elapsed_us))) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.video.c_str(),
+                     file.ok() ? "the game showed no screen" : file.why().c_str());
+        return EXIT_NOT_WRITTEN;
+    }
+    std::printf("%s: %.2f seconds, count %04u\n", options.video.c_str(),
+                double(video.frames()) / video::FRAMES_PER_SECOND, unsigned(played.final_count()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** given_argv) {
@@ -156,18 +210,29 @@ int main(int argc, char** given_argv) {
                        "With --replay: the whole game as an animated GIF, ending on its end screen")
             ->type_name("FILE")
             ->needs(replay);
+    CLI::Option* video =
+        app.add_option("--video", options.video,
+                       "With --replay: the game as a video with its sound (MP4: H.264 and AAC)")
+            ->type_name("FILE")
+            ->needs(replay);
+    app.add_option("--video-last", options.video_last_s,
+                   "With --video: only the game's last SECONDS (the whole game when it is shorter)")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber)
+        ->needs(video);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : EXIT_BAD_FILE; // a bad option is as bad as a bad file
     }
     // "--replay ''" names no file: it is no more a replay than standard input is.
-    for (const CLI::Option* option : {record, replay, gif})
+    for (const CLI::Option* option : {record, replay, gif, video})
         if (option->count() > 0 && option->as<std::string>().empty()) {
             std::fprintf(stderr, "%s: %s needs a FILE (see %s --help)\n", name,
                          option->get_name().c_str(), name);
             return EXIT_BAD_FILE;
         }
+    if (!options.video.empty()) return render_video(name, options);
     if (!options.replay.empty()) return check_replay(name, options);
     return play_standard_input(name, options);
 }

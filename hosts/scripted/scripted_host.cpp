@@ -178,8 +178,9 @@ WORD pointer_row() {
 
 // Tone changes that happen at one moment (gate opened, then the count loaded) are one change.
 void speaker_changed(const pc::Tone& tone) {
-    if (!current.script->record_tones) return;
     const std::uint64_t now = scripted::elapsed_us();
+    if (current.script->on_speaker) current.script->on_speaker(tone, now);
+    if (!current.script->record_tones) return;
     auto& tones = current.tones;
     if (!tones.empty() && tones.back().stop_us == UINT64_MAX) {
         if (tones.back().start_us == now)

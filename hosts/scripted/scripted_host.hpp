@@ -48,6 +48,8 @@ struct Script {
     std::uint64_t start_time_of_day_us = time_of_day(12, 0, 0);
     // Called with each complete screen, where a desktop would present it.
     std::function<void(const pc::Hardware&, std::uint64_t elapsed_us)> on_present;
+    // Called with each change of the speaker's tone, where a desktop would play it.
+    std::function<void(const pc::Tone&, std::uint64_t elapsed_us)> on_speaker;
     // Ends a run that would go on for ever (a game that is never lost).
     std::uint64_t stop_after_us = UINT64_MAX;
     std::uint64_t stop_after_presents = UINT64_MAX;

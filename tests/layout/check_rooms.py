@@ -11,6 +11,8 @@
 - The screen's changed parts (screen/) include only screen/, pc/ and machine/.
 - capture/ includes only capture/, screen/, pc/, machine/ and platform/: no host, not even the
   host core.
+- video/ includes only video/, capture/, screen/, pc/, machine/, platform/ and the tone's
+  synthesis: no host, and nothing of who plays the game it is told.
 - The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/ and
   platform/: no host's platform library.
 - A host (hosts/<name>/) includes the PC, screen/, capture, the core, replay/, the icon,
@@ -54,6 +56,7 @@ ALLOWED = {
     "replay": ("replay", "pc", "machine"),
     "screen": ("screen", "pc", "machine"),
     "capture": ("capture", "screen", "pc", "machine", "platform"),
+    "video": ("video", "capture", "screen", "pc", "machine", "platform", "hosts/desktop/tone.hpp"),
     "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "platform"),
     "icon": ("icon",),
     "platform": ("platform",),
@@ -62,10 +65,10 @@ ALLOWED = {
     "tools": PROGRAM + ("pc", "replay", "screen", "capture", "hosts/core", "hosts/scripted",
                         "icon", "platform", "tools"),
     "bench": ("flow", "playfield", "screen", "hosts/desktop", "tools", "platform", "bench"),
-    "programs": ("flow", "picture", "hosts/core", "capture", "platform") + HOSTS,
+    "programs": ("flow", "picture", "hosts/core", "capture", "video", "platform") + HOSTS,
 }
 # The rooms of the product, in which only platform/ may call the operating system.
-PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "hosts", "tools", "icon", "bench",
+PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "video", "hosts", "tools", "icon", "bench",
                      "programs")
 # The libraries beside the standard one, by their headers, and the files that may include
 # them: a path that ends in / is a folder, any other a file's name or its beginning.
@@ -81,6 +84,8 @@ LIBRARIES = (
     ("Wayland", r"wayland-client\.h", ("hosts/desktop/wayland_canvas.",)),
     # The images are written in capture/ alone, so that every screenshot follows its one rule.
     ("libpng and giflib", r"png\.h|gif_lib\.h", ("capture/", "tests/")),
+    # The videos are encoded in video/ alone, by the capture's rule.
+    ("FFmpeg", r"lib(avcodec|avformat|avutil|swscale)/.+", ("video/", "tests/")),
     # CLI11 is heavy to compile: the two command lines only, each a library or program apart.
     ("CLI11", r"CLI/.+", ("hosts/desktop/options.cpp", "programs/headless_main.cpp")),
     ("GoogleTest", r"(gtest|gmock)/.+", ("tests/",)),
