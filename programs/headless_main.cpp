@@ -134,8 +134,9 @@ int check_replay(const char* name, const Options& options) {
     return played.went_wrong_at() ? EXIT_NOT_THE_GAME : 0;
 }
 
-// The game the file holds as a video, whole or its last seconds: one line says where it went,
-// how long it is and the count the game ended with.
+// The game the file holds as a video, whole or its last seconds, its end screen held for the
+// count to be read: one line says where it went, how long it is and the count the game ended
+// with.
 int render_video(const char* name, const Options& options) {
     const replay::Decoded decoded = core::load_replay(options.replay);
     if (!decoded.game) {
@@ -150,9 +151,9 @@ int render_video(const char* name, const Options& options) {
     script.record_tones = false;
     std::int64_t from_us = 0;
     if (options.video_last_s > 0) { // the game's length first, to know where its end begins
-        const std::int64_t length_us =
-            std::int64_t(scripted::run(script, [&keys] { START(keys); }).elapsed_us);
-        from_us = std::max<std::int64_t>(0, length_us - std::int64_t(options.video_last_s * 1e6));
+        const std::int64_t end_us = std::int64_t(
+            scripted::run(script, [&keys] { START(keys); }).elapsed_us + video::END_SCREEN_HELD_US);
+        from_us = std::max<std::int64_t>(0, end_us - std::int64_t(options.video_last_s * 1e6));
     }
     video::Mp4File file(options.video);
     if (!file.ok()) {
@@ -173,7 +174,7 @@ int render_video(const char* name, const Options& options) {
         std::printf("%s\n", core::replay_verdict(program.name, played).c_str());
         return EXIT_NOT_THE_GAME;
     }
-    if (!video.finish(std::int64_t(outcome.elapsed_us))) {
+    if (!video.finish(std::int64_t(outcome.elapsed_us) + video::END_SCREEN_HELD_US)) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.video.c_str(),
                      file.ok() ? "the game showed no screen" : file.why().c_str());
         return EXIT_NOT_WRITTEN;
@@ -216,7 +217,7 @@ int main(int argc, char** given_argv) {
             ->type_name("FILE")
             ->needs(replay);
     app.add_option("--video-last", options.video_last_s,
-                   "With --video: only the game's last SECONDS (the whole game when it is shorter)")
+                   "With --video: only the video's last SECONDS (all of it when it is shorter)")
         ->type_name("SECONDS")
         ->check(CLI::PositiveNumber)
         ->needs(video);

@@ -27,6 +27,7 @@ case $mode in all | quick) ;; *) echo "usage: bash scripts/test.sh [quick]" >&2;
 npm_package=$(command -v npm >/dev/null && echo "" || echo npm)
 bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config python3 \
   libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev libbenchmark-dev \
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg \
   libx11-dev libxext-dev libxdamage-dev libxtst-dev libwayland-dev xvfb xdotool x11-utils openbox weston \
   pulseaudio pulseaudio-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \

@@ -14,6 +14,10 @@
 
 namespace video {
 
+// A game ends on the screen that says its count, shown at the moment the game ends: a video of
+// the game holds it this long after, for the count to be read.
+inline constexpr std::int64_t END_SCREEN_HELD_US = 2'000'000;
+
 class GameVideo {
   public:
     // Into file; what happened before from_us is left out (the end of a game, for a clip).
@@ -22,7 +26,7 @@ class GameVideo {
     void shown(const capture::Frame& frame, std::int64_t at_us);
     // The speaker sounds (at hertz) or falls silent at at_us.
     void speaker(bool sounding, double hertz, std::int64_t at_us);
-    // The game ended at at_us: the frames up to then go in and the file is finished. False
+    // The video ends at at_us: the frames up to then go in and the file is finished. False
     // when it could not be written, or when no screen was ever shown.
     bool finish(std::int64_t at_us);
     // The frames given to the file so far.
