@@ -72,8 +72,8 @@ int play_standard_input(const char* name, const Options& options) {
     return EXIT_INPUT_ENDED;
 }
 
-// A kept game ends as its end screen appears; its GIF holds that screen this long, for the count
-// to be read before a viewer plays it again.
+// A kept game ends as its end screen appears; its GIF and its video hold that screen this long,
+// for the count to be read before a viewer plays it again.
 constexpr std::uint64_t END_SCREEN_STAYS_US = 3'000'000;
 
 // Each screen of the game into the GIF at the moment the virtual clock showed it.
@@ -152,7 +152,7 @@ int render_video(const char* name, const Options& options) {
     std::int64_t from_us = 0;
     if (options.video_last_s > 0) { // the game's length first, to know where its end begins
         const std::int64_t end_us = std::int64_t(
-            scripted::run(script, [&keys] { START(keys); }).elapsed_us + video::END_SCREEN_HELD_US);
+            scripted::run(script, [&keys] { START(keys); }).elapsed_us + END_SCREEN_STAYS_US);
         from_us = std::max<std::int64_t>(0, end_us - std::int64_t(options.video_last_s * 1e6));
     }
     video::Mp4File file(options.video);
@@ -174,7 +174,7 @@ int render_video(const char* name, const Options& options) {
         std::printf("%s\n", core::replay_verdict(program.name, played).c_str());
         return EXIT_NOT_THE_GAME;
     }
-    if (!video.finish(std::int64_t(outcome.elapsed_us) + video::END_SCREEN_HELD_US)) {
+    if (!video.finish(std::int64_t(outcome.elapsed_us + END_SCREEN_STAYS_US))) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.video.c_str(),
                      file.ok() ? "the game showed no screen" : file.why().c_str());
         return EXIT_NOT_WRITTEN;
@@ -213,9 +213,11 @@ int main(int argc, char** given_argv) {
             ->needs(replay);
     CLI::Option* video =
         app.add_option("--video", options.video,
-                       "With --replay: the game as a video with its sound (MP4: H.264 and AAC)")
+                       "With --replay: the game as a video with its sound (MP4: H.264 and AAC), "
+                       "ending on its end screen")
             ->type_name("FILE")
-            ->needs(replay);
+            ->needs(replay)
+            ->excludes(gif);
     app.add_option("--video-last", options.video_last_s,
                    "With --video: only the video's last SECONDS (all of it when it is shorter)")
         ->type_name("SECONDS")

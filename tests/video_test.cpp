@@ -1,7 +1,7 @@
 // A kept game as orchard-headless renders it to a video, decoded again by FFmpeg's own programs
 // and held to the game as the scripted host plays it: one 440 Hz tone for each catch, at its
 // moment and as long as the speaker sounded; the end screen as its PNG shows it on the last
-// frame, held two seconds; as long as the game with them, and for a clip as long as asked.
+// frame, held three seconds; as long as the game with them, and for a clip as long as asked.
 #include "capture/capture.hpp"
 #include "support/run_orchard.hpp"
 #include "support/system.hpp"
@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double FRAME_S = 1.0 / 30;
-constexpr double END_SCREEN_HELD_S = 2;
+constexpr double END_SCREEN_HELD_S = 3;
 constexpr int SAMPLE_RATE = 48000;
 constexpr int WIDTH = 960, HEIGHT = 720;
 

@@ -14,10 +14,6 @@
 
 namespace video {
 
-// A game ends on the screen that says its count, shown at the moment the game ends: a video of
-// the game holds it this long after, for the count to be read.
-inline constexpr std::int64_t END_SCREEN_HELD_US = 2'000'000;
-
 class GameVideo {
   public:
     // Into file; what happened before from_us is left out (the end of a game, for a clip).
