@@ -14,6 +14,11 @@
 
 namespace capture {
 
+// The sizes captures are made at, the same on every host: a screenshot at 960 x 720 (the 4:3
+// monitor, three pixels a screen pixel's width), a recording's frames at 640 x 480.
+inline constexpr int SCREENSHOT_WIDTH = 960, SCREENSHOT_HEIGHT = 720;
+inline constexpr int RECORDING_WIDTH = 640, RECORDING_HEIGHT = 480;
+
 // One complete screen: video memory and the colour table it was shown with.
 struct Frame {
     std::array<BYTE, pc::SCREEN_BYTES> pixels{};
@@ -38,6 +43,10 @@ struct Image {
 // Screenshots and a recording's frames follow this one rule on every host, so that a PNG and a
 // GIF frame of the same size and screen have the same pixels.
 Image screen_image(const Frame& frame, int width, int height);
+// Row y of that picture into out: width pixels of red, green and blue, and with alpha an opaque
+// alpha each too (for a host with no room for the whole picture at once).
+void screen_image_row(const Frame& frame, int width, int height, int y, BYTE* out,
+                      bool alpha = false);
 
 // Writes image as a PNG into file, just made at path, and closes it; removes it when it could not
 // be finished. "" when written, else why not, in the system's words ("No space left on device").
@@ -47,15 +56,15 @@ bool write_png(const std::string& path, const Image& image, std::string* why = n
 
 // An animated GIF at a fixed size; each frame is the screen as screen_image makes it.
 // The first frame's colours are the file's table; a frame in other colours carries its own.
-class GifRecorder {
+class GifWriter {
   public:
     // Into a file made (or emptied) at path.
-    GifRecorder(const std::string& path, int width, int height);
-    // Into file, just made at path; the recorder closes it.
-    GifRecorder(std::FILE* file, const std::string& path, int width, int height);
-    ~GifRecorder();
-    GifRecorder(const GifRecorder&) = delete;
-    GifRecorder& operator=(const GifRecorder&) = delete;
+    GifWriter(const std::string& path, int width, int height);
+    // Into file, just made at path; the writer closes it.
+    GifWriter(std::FILE* file, const std::string& path, int width, int height);
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
     // False once a write failed; why() says why.
     bool ok() const;
     const std::string& why() const;
@@ -82,7 +91,7 @@ class GifRecorder {
 // gives its place to the next.
 class GifPacer {
   public:
-    explicit GifPacer(GifRecorder& recorder) : recorder_(recorder) {}
+    explicit GifPacer(GifWriter& writer) : writer_(writer) {}
     // frame is shown from at_us on (microseconds of a clock that never goes back: the hosts give
     // the PC's, on which a pause takes no time); false when the recording could not be written.
     bool show(const Frame& frame, std::int64_t at_us);
@@ -93,7 +102,7 @@ class GifPacer {
   private:
     std::int64_t due_cs(std::int64_t at_us) const;
 
-    GifRecorder& recorder_;
+    GifWriter& writer_;
     std::unique_ptr<Frame> pending_; // the screen shown last, its time still running
     std::unique_ptr<Frame> held_;    // the one before, for held_cs_, kept back one screen so
     std::int64_t held_cs_ = 0;       // that it can lend the last screen its shortest delay

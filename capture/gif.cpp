@@ -60,7 +60,7 @@ ColorMapObject* colour_map(const pc::ColourTable& table) {
 
 } // namespace
 
-struct GifRecorder::File {
+struct GifWriter::File {
     Sink sink;
     std::string path; // removed when the recording cannot be finished
     GifFileType* gif = nullptr;
@@ -91,19 +91,19 @@ struct GifRecorder::File {
     }
 };
 
-GifRecorder::GifRecorder(const std::string& path, int width, int height)
+GifWriter::GifWriter(const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
     platform::forget_fault();
     std::FILE* file = platform::open_file(platform::path_of(path), "wb");
     begin(file, path, platform::last_fault());
 }
 
-GifRecorder::GifRecorder(std::FILE* file, const std::string& path, int width, int height)
+GifWriter::GifWriter(std::FILE* file, const std::string& path, int width, int height)
     : file_(std::make_unique<File>()), width_(width), height_(height) {
     begin(file, path, 0);
 }
 
-void GifRecorder::begin(std::FILE* file, const std::string& path, int open_error) {
+void GifWriter::begin(std::FILE* file, const std::string& path, int open_error) {
     file_->sink.out = file;
     file_->path = path;
     if (!file) {
@@ -120,19 +120,19 @@ void GifRecorder::begin(std::FILE* file, const std::string& path, int open_error
     EGifSetGifVersion(file_->gif, true);
 }
 
-GifRecorder::~GifRecorder() {
+GifWriter::~GifWriter() {
     close();
 }
 
-bool GifRecorder::ok() const {
+bool GifWriter::ok() const {
     return file_->gif && file_->why.empty();
 }
 
-const std::string& GifRecorder::why() const {
+const std::string& GifWriter::why() const {
     return file_->why;
 }
 
-bool GifRecorder::start(const pc::ColourTable& colours) {
+bool GifWriter::start(const pc::ColourTable& colours) {
     if (!ok() || file_->started) return ok();
     file_->started = true;
     file_->table = colours;
@@ -150,7 +150,7 @@ bool GifRecorder::start(const pc::ColourTable& colours) {
            file_->check(EGifPutExtensionTrailer(gif)) && file_->flush();
 }
 
-bool GifRecorder::add(const Frame& frame, int delay_cs) {
+bool GifWriter::add(const Frame& frame, int delay_cs) {
     if (!start(frame.colours)) return false;
     // Held longer than one frame's delay holds: the same picture again, in even parts.
     const int parts = std::max(1, (delay_cs + LONGEST_DELAY - 1) / LONGEST_DELAY);
@@ -159,7 +159,7 @@ bool GifRecorder::add(const Frame& frame, int delay_cs) {
     return file_->flush();
 }
 
-bool GifRecorder::put(const Frame& frame, int delay_cs) {
+bool GifWriter::put(const Frame& frame, int delay_cs) {
     GifFileType* gif = file_->gif;
     const std::vector<GifByteType> picture = screen_indices(frame, width_, height_);
     // Only what changed is stored, over the frame before, unless the colours changed too.
@@ -208,7 +208,7 @@ bool GifRecorder::put(const Frame& frame, int delay_cs) {
     return described;
 }
 
-bool GifRecorder::close() {
+bool GifWriter::close() {
     if (!file_->sink.out) return false;
     if (file_->gif) {
         if (file_->why.empty() && !file_->started) start({}); // an empty picture

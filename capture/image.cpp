@@ -22,15 +22,21 @@ void screen_indices(const Frame& frame, int width, int height, std::vector<BYTE>
     }
 }
 
-Image screen_image(const Frame& frame, int width, int height) {
-    const std::vector<BYTE> indices = screen_indices(frame, width, height);
-    Image image{width, height, std::vector<BYTE>(indices.size() * 3)};
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const pc::Colour& c = frame.colours[indices[i]];
-        image.rgb[i * 3] = eight_bits(c.red);
-        image.rgb[i * 3 + 1] = eight_bits(c.green);
-        image.rgb[i * 3 + 2] = eight_bits(c.blue);
+void screen_image_row(const Frame& frame, int width, int height, int y, BYTE* out, bool alpha) {
+    const BYTE* row =
+        &frame.pixels[std::size_t(screen_pixel(y, height, pc::SCREEN_HEIGHT) * pc::SCREEN_WIDTH)];
+    for (int x = 0; x < width; ++x) {
+        const pc::Colour& c = frame.colours[row[screen_pixel(x, width, pc::SCREEN_WIDTH)]];
+        *out++ = eight_bits(c.red), *out++ = eight_bits(c.green), *out++ = eight_bits(c.blue);
+        if (alpha) *out++ = 0xFF;
     }
+}
+
+Image screen_image(const Frame& frame, int width, int height) {
+    Image image{width, height, std::vector<BYTE>(std::size_t(width) * std::size_t(height) * 3)};
+    for (int y = 0; y < height; ++y)
+        screen_image_row(frame, width, height, y,
+                         &image.rgb[std::size_t(y) * std::size_t(width) * 3]);
     return image;
 }
 

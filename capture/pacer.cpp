@@ -20,22 +20,22 @@ bool GifPacer::show(const Frame& frame, std::int64_t at_us) {
     if (!pending_) {
         start_us_ = at_us;
         pending_ = std::make_unique<Frame>(frame);
-        return recorder_.ok();
+        return writer_.ok();
     }
     const std::int64_t due = due_cs(at_us);
     if (due >= SHORTEST_DELAY_CS) {
-        if (held_ && !recorder_.add(*held_, int(held_cs_))) return false;
+        if (held_ && !writer_.add(*held_, int(held_cs_))) return false;
         if (!held_) held_ = std::make_unique<Frame>();
         std::swap(held_, pending_);
         held_cs_ = due;
         given_cs_ += due;
     }
     *pending_ = frame;
-    return recorder_.ok();
+    return writer_.ok();
 }
 
 bool GifPacer::finish(std::int64_t at_us) {
-    if (!pending_) return recorder_.ok();
+    if (!pending_) return writer_.ok();
     // The screen shown last is the one the recording ends on, however soon after it the
     // recording stops: it goes in for at least a viewer's shortest delay, taking what it lacks
     // from the screen before while that one keeps its own, else taking that one's place.
@@ -48,9 +48,9 @@ bool GifPacer::finish(std::int64_t at_us) {
             before_cs = before_keeps ? before_cs - lacking : 0;
             last_cs = before_keeps ? SHORTEST_DELAY_CS : last_cs + held_cs_;
         }
-        if (before_cs > 0) added = recorder_.add(*held_, int(before_cs));
+        if (before_cs > 0) added = writer_.add(*held_, int(before_cs));
     }
-    added = added && recorder_.add(*pending_, int(std::max(last_cs, SHORTEST_DELAY_CS)));
+    added = added && writer_.add(*pending_, int(std::max(last_cs, SHORTEST_DELAY_CS)));
     held_.reset();
     pending_.reset();
     return added;

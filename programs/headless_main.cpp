@@ -3,6 +3,7 @@
 // --replay a recorded game is played and checked; with --gif too, written as an animated GIF;
 // with --video, rendered as a video with its sound.
 #include "capture/capture.hpp"
+#include "capture/recording.hpp"
 #include "flow/keys.hpp"
 #include "flow/orchard.hpp"
 #include "flow/start.hpp"
@@ -21,7 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -72,33 +73,6 @@ int play_standard_input(const char* name, const Options& options) {
     return EXIT_INPUT_ENDED;
 }
 
-// A kept game ends as its end screen appears; its GIF and its video hold that screen this long,
-// for the count to be read before a viewer plays it again.
-constexpr std::uint64_t END_SCREEN_STAYS_US = 3'000'000;
-
-// Each screen of the game into the GIF at the moment the virtual clock showed it.
-struct GifOfTheGame {
-    std::unique_ptr<capture::GifRecorder> recorder;
-    std::unique_ptr<capture::GifPacer> pacer;
-    bool started = false;
-
-    bool open(const std::string& path) {
-        recorder = std::make_unique<capture::GifRecorder>(path, core::RECORDING_WIDTH,
-                                                          core::RECORDING_HEIGHT);
-        pacer = std::make_unique<capture::GifPacer>(*recorder);
-        return recorder->ok();
-    }
-    void shown(const pc::Hardware& pc, std::uint64_t at_us) {
-        const capture::Frame frame = capture::frame_of(pc);
-        if (!started) started = recorder->start(frame.colours);
-        pacer->show(frame, std::int64_t(at_us));
-    }
-    bool close(std::uint64_t at_us) {
-        const bool finished = pacer->finish(std::int64_t(at_us));
-        return recorder->close() && finished;
-    }
-};
-
 // Plays the game the file holds on the virtual clock and says how it went.
 int check_replay(const char* name, const Options& options) {
     const replay::Decoded decoded = core::load_replay(platform::path_of(options.replay));
@@ -110,23 +84,24 @@ int check_replay(const char* name, const Options& options) {
     scripted::Script script;
     script.replay = decoded.game;
     script.record_tones = false;
-    GifOfTheGame gif;
+    // Each screen of the game into the GIF at the moment the virtual clock showed it.
+    std::optional<capture::Recording> gif;
     if (!options.gif.empty()) {
-        if (!gif.open(options.gif)) {
+        if (!gif.emplace(options.gif).ok()) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
-                         gif.recorder->why().c_str());
+                         gif->why().c_str());
             return EXIT_BAD_FILE;
         }
         script.on_present = [&gif](const pc::Hardware& pc, std::uint64_t at_us) {
-            gif.shown(pc, at_us);
+            gif->show(capture::frame_of(pc), std::int64_t(at_us));
         };
     }
     const KEYTABLE& keys =
         decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
     const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
-    if (!options.gif.empty() && !gif.close(outcome.elapsed_us + END_SCREEN_STAYS_US)) {
+    if (gif && !gif->finish(std::int64_t(outcome.elapsed_us + core::END_SCREEN_STAYS_US))) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
-                     gif.recorder->why().c_str());
+                     gif->why().c_str());
         return EXIT_BAD_FILE;
     }
     const core::ReplayPlayer& played = *outcome.replayed;
@@ -152,7 +127,7 @@ int render_video(const char* name, const Options& options) {
     std::int64_t from_us = 0;
     if (options.video_last_s > 0) { // the game's length first, to know where its end begins
         const std::int64_t end_us = std::int64_t(
-            scripted::run(script, [&keys] { START(keys); }).elapsed_us + END_SCREEN_STAYS_US);
+            scripted::run(script, [&keys] { START(keys); }).elapsed_us + core::END_SCREEN_STAYS_US);
         from_us = std::max<std::int64_t>(0, end_us - std::int64_t(options.video_last_s * 1e6));
     }
     video::Mp4File file(options.video);
@@ -174,7 +149,7 @@ int render_video(const char* name, const Options& options) {
         std::printf("%s\n", core::replay_verdict(program.name, played).c_str());
         return EXIT_NOT_THE_GAME;
     }
-    if (!video.finish(std::int64_t(outcome.elapsed_us + END_SCREEN_STAYS_US))) {
+    if (!video.finish(std::int64_t(outcome.elapsed_us + core::END_SCREEN_STAYS_US))) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.video.c_str(),
                      file.ok() ? "the game showed no screen" : file.why().c_str());
         return EXIT_NOT_WRITTEN;

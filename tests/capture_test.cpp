@@ -69,6 +69,29 @@ TEST(ScreenImage, EachScreenPixelIsABlockOfWholePixelsInItsOwnColours) {
     }
 }
 
+// A host with no room for the whole picture (the page's) takes it a row at a time: the same
+// pixels, with an opaque alpha when it asks for one.
+TEST(ScreenImage, ARowAtATimeIsThePictureRowByRow) {
+    const capture::Frame frame = random_frame();
+    for (auto [width, height] : {std::pair{960, 720}, {333, 250}})
+        for (const bool alpha : {false, true}) {
+            const capture::Image image = capture::screen_image(frame, width, height);
+            const std::size_t channels = alpha ? 4 : 3;
+            std::vector<BYTE> row(std::size_t(width) * channels);
+            for (int y = 0; y < height; ++y) {
+                capture::screen_image_row(frame, width, height, y, row.data(), alpha);
+                for (int x = 0; x < width; ++x) {
+                    const BYTE* want = &image.rgb[(std::size_t(y) * width + x) * 3];
+                    const BYTE* got = &row[std::size_t(x) * channels];
+                    ASSERT_TRUE(std::equal(want, want + 3, got)) << width << " " << x << "," << y;
+                    if (alpha) {
+                        ASSERT_EQ(got[3], 0xFF);
+                    }
+                }
+            }
+        }
+}
+
 TEST(ScreenImage, ColoursAreTheRegistersMadeEightBits) {
     capture::Frame frame{};
     frame.colours[0] = {63, 21, 1};
@@ -115,10 +138,10 @@ TEST(Gif, EachFrameDecodesToItsScreenInItsOwnColours) {
     third.colours[1] = {10, 20, 30};
     const capture::Frame frames[] = {first, second, third};
     {
-        capture::GifRecorder recorder("game.gif", 640, 400);
-        ASSERT_TRUE(recorder.ok());
-        for (const capture::Frame& frame : frames) recorder.add(frame, 10);
-        ASSERT_TRUE(recorder.close());
+        capture::GifWriter writer("game.gif", 640, 400);
+        ASSERT_TRUE(writer.ok());
+        for (const capture::Frame& frame : frames) writer.add(frame, 10);
+        ASSERT_TRUE(writer.close());
     }
     int width = 0, height = 0;
     const auto shown = composited_frames("game.gif", width, height);
@@ -148,10 +171,10 @@ TEST(Gif, AFrameHasThePixelsOfTheScreenImageOfItsSize) {
     for (auto [width, height] : {std::pair{640, 480}, {333, 250}}) {
         fixture::ScratchDirectory directory;
         {
-            capture::GifRecorder recorder("game.gif", width, height);
-            ASSERT_TRUE(recorder.add(first, 10));
-            ASSERT_TRUE(recorder.add(second, 10));
-            ASSERT_TRUE(recorder.close());
+            capture::GifWriter writer("game.gif", width, height);
+            ASSERT_TRUE(writer.add(first, 10));
+            ASSERT_TRUE(writer.add(second, 10));
+            ASSERT_TRUE(writer.close());
         }
         int read_width = 0, read_height = 0;
         const auto shown = composited_frames("game.gif", read_width, read_height);
@@ -178,7 +201,7 @@ TEST(Captures, PngAndGifFilesGetTheSameMode) {
     const auto old_mask = ::umask(022);
     const capture::Frame frame{};
     ASSERT_TRUE(capture::write_png("shot.png", capture::screen_image(frame, 320, 240)));
-    capture::GifRecorder gif("recording.gif", 320, 240);
+    capture::GifWriter gif("recording.gif", 320, 240);
     gif.add(frame, 10);
     ASSERT_TRUE(gif.close());
     ::umask(old_mask);
@@ -230,9 +253,9 @@ TEST(Gif, FramesInTheFilesColoursCarryNoTableOfTheirOwn) {
     const capture::Frame frames[] = {marked_frame(0), marked_frame(1), marked_frame(2), recoloured,
                                      marked_frame(4)};
     {
-        capture::GifRecorder recorder("game.gif", 320, 200);
-        for (const capture::Frame& frame : frames) ASSERT_TRUE(recorder.add(frame, 10));
-        ASSERT_TRUE(recorder.close());
+        capture::GifWriter writer("game.gif", 320, 200);
+        for (const capture::Frame& frame : frames) ASSERT_TRUE(writer.add(frame, 10));
+        ASSERT_TRUE(writer.close());
     }
     const fixture::GifFile read = fixture::read_gif("game.gif");
     ASSERT_TRUE(read.read);
@@ -253,10 +276,10 @@ TEST(Gif, AScreenHeldLongerThanADelayHoldsGoesInAsSeveralFrames) {
     for (int held_cs : {65'535, 65'536, 68'000, 200'000}) {
         fixture::ScratchDirectory directory;
         {
-            capture::GifRecorder recorder("long.gif", 320, 200);
-            ASSERT_TRUE(recorder.add(marked_frame(0), held_cs));
-            ASSERT_TRUE(recorder.add(marked_frame(1), 10));
-            ASSERT_TRUE(recorder.close());
+            capture::GifWriter writer("long.gif", 320, 200);
+            ASSERT_TRUE(writer.add(marked_frame(0), held_cs));
+            ASSERT_TRUE(writer.add(marked_frame(1), 10));
+            ASSERT_TRUE(writer.close());
         }
         fixture::GifFile read = fixture::read_gif("long.gif");
         ASSERT_TRUE(read.read);
@@ -293,14 +316,14 @@ TEST_P(GifPacing, DelaysAddUpToTheRecordingsTime) {
     std::int64_t at = START_US;
     int screens = 0;
     {
-        capture::GifRecorder recorder("paced.gif", 160, 100);
-        capture::GifPacer pacer(recorder);
+        capture::GifWriter writer("paced.gif", 160, 100);
+        capture::GifPacer pacer(writer);
         for (; at < START_US + LENGTH_US; ++screens) {
             ASSERT_TRUE(pacer.show(marked_frame(screens), at));
             at += intervals[std::size_t(screens) % intervals.size()];
         }
         ASSERT_TRUE(pacer.finish(at));
-        ASSERT_TRUE(recorder.close());
+        ASSERT_TRUE(writer.close());
     }
     const fixture::GifFile read = fixture::read_gif("paced.gif");
     ASSERT_TRUE(read.read);
@@ -345,15 +368,15 @@ TEST_P(GifEnd, EndsOnTheScreenShownLast) {
     std::int64_t at = 1'000'000;
     const std::int64_t start = at;
     {
-        capture::GifRecorder recorder("ended.gif", WIDTH, HEIGHT);
-        capture::GifPacer pacer(recorder);
+        capture::GifWriter writer("ended.gif", WIDTH, HEIGHT);
+        capture::GifPacer pacer(writer);
         for (int i = 0; i < SCREENS - 1; ++i, at += 109'863)
             ASSERT_TRUE(pacer.show(marked_frame(i), at));
         at += GetParam().after_the_one_before_us - 109'863;
         ASSERT_TRUE(pacer.show(marked_frame(SCREENS - 1), at));
         at += GetParam().stopped_after_us;
         ASSERT_TRUE(pacer.finish(at));
-        ASSERT_TRUE(recorder.close());
+        ASSERT_TRUE(writer.close());
     }
     int width = 0, height = 0;
     const auto shown = composited_frames("ended.gif", width, height);
@@ -392,12 +415,12 @@ TEST(Gif, EachScreenOfALongRecordingBeginsAtItsTimeToTheNearestHundredth) {
     }
     {
         // Tall enough for every screen's mark, narrow so that the frames read back stay small.
-        capture::GifRecorder recorder("long.gif", 16, pc::SCREEN_HEIGHT);
-        capture::GifPacer pacer(recorder);
+        capture::GifWriter writer("long.gif", 16, pc::SCREEN_HEIGHT);
+        capture::GifPacer pacer(writer);
         for (int i = 0; i < SCREENS; ++i)
             ASSERT_TRUE(pacer.show(marked_frame(i), shown_us[std::size_t(i)]));
         ASSERT_TRUE(pacer.finish(shown_us.back()));
-        ASSERT_TRUE(recorder.close());
+        ASSERT_TRUE(writer.close());
     }
     const fixture::GifFile read = fixture::read_gif("long.gif");
     ASSERT_TRUE(read.read);
@@ -446,25 +469,25 @@ TEST(Gif, AFullDiskSaysWhyAtOnceAndLeavesNoFile) {
         GTEST_SKIP() << "this system sets no limit on the size of a file a process writes";
     fixture::ScratchDirectory directory;
     {
-        capture::GifRecorder recorder("/dev/full", 320, 200);
-        EXPECT_FALSE(recorder.start(fixture::striped_frame().colours)); // before any frame
-        EXPECT_EQ(recorder.why(), "the disk is full");
-        EXPECT_FALSE(recorder.ok());
-        EXPECT_FALSE(recorder.add(fixture::striped_frame(), 10));
-        EXPECT_FALSE(recorder.close());
+        capture::GifWriter writer("/dev/full", 320, 200);
+        EXPECT_FALSE(writer.start(fixture::striped_frame().colours)); // before any frame
+        EXPECT_EQ(writer.why(), "the disk is full");
+        EXPECT_FALSE(writer.ok());
+        EXPECT_FALSE(writer.add(fixture::striped_frame(), 10));
+        EXPECT_FALSE(writer.close());
     }
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
     {
         const fixture::FileSizeLimit limit(10'000);
-        capture::GifRecorder recorder("recording.gif", 320, 200);
-        EXPECT_TRUE(recorder.start(fixture::striped_frame().colours));
-        EXPECT_TRUE(recorder.ok());
-        EXPECT_FALSE(recorder.add(noisy_frame(), 10)); // that frame does not fit
-        EXPECT_EQ(recorder.why(), "file too large");
-        EXPECT_FALSE(recorder.close());
+        capture::GifWriter writer("recording.gif", 320, 200);
+        EXPECT_TRUE(writer.start(fixture::striped_frame().colours));
+        EXPECT_TRUE(writer.ok());
+        EXPECT_FALSE(writer.add(noisy_frame(), 10)); // that frame does not fit
+        EXPECT_EQ(writer.why(), "file too large");
+        EXPECT_FALSE(writer.close());
     }
     EXPECT_FALSE(std::filesystem::exists("recording.gif"));
-    const capture::GifRecorder nowhere("no/folder/recording.gif", 320, 200);
+    const capture::GifWriter nowhere("no/folder/recording.gif", 320, 200);
     EXPECT_FALSE(nowhere.ok());
     EXPECT_EQ(nowhere.why(), "no such file or folder");
 }

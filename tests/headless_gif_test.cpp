@@ -45,10 +45,11 @@ TEST(HeadlessGif, EndsOnTheEndScreenForSecondsToReadItsCount) {
 
     const fixture::GifFile gif = fixture::read_gif("game.gif");
     ASSERT_TRUE(gif.read);
-    ASSERT_EQ(gif.width, core::RECORDING_WIDTH);
+    ASSERT_EQ(gif.width, capture::RECORDING_WIDTH);
     const std::vector<BYTE> last = rgb_of(gif.last_shown);
     const auto image = [](const capture::Frame& frame) {
-        return capture::screen_image(frame, core::RECORDING_WIDTH, core::RECORDING_HEIGHT).rgb;
+        return capture::screen_image(frame, capture::RECORDING_WIDTH, capture::RECORDING_HEIGHT)
+            .rgb;
     };
     EXPECT_TRUE(last == image(screens.back())) << "the GIF ends on the end screen";
     EXPECT_FALSE(last == image(screens[screens.size() - 2])) << "not on the game's last frame";

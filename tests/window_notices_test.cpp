@@ -137,6 +137,23 @@ TEST_F(WindowNotices, TheNoticeStaysOverAPictureThatChangesUnderIt) {
     EXPECT_TRUE(under(notice) == shown) << "drawn otherwise than a whole window's drawing";
 }
 
+// Paused, the window shows each 6-bit part of each colour at two fifths of its level, rounded
+// down, the levels the page is handed too; the screen and its captures stay as they are.
+TEST_F(WindowNotices, APausedPictureIsDimmedByTheOneRule) {
+    fixture::ScratchDirectory folder;
+    capture::Frame screen = flat_screen(GREY);
+    screen.colours[GREY] = {32, 40, 63};
+    view_->show(screen, core::whole_screen());
+    const std::string before = screenshot(view_->shown(), folder.path());
+    const int x = picture().x + 1, y = picture().y + 1;
+    EXPECT_EQ(at(x, y), (Rgb{130, 162, 255}));
+    view_->set_dimmed(true);
+    EXPECT_EQ(at(x, y), (Rgb{48, 65, 101}));
+    EXPECT_EQ(screenshot(view_->shown(), folder.path()), before);
+    view_->set_dimmed(false);
+    EXPECT_EQ(at(x, y), (Rgb{130, 162, 255}));
+}
+
 TEST_F(WindowNotices, TheRecordingSignShowsWhileItIsOn) {
     const core::Overlay sign = core::recording_overlay(picture());
     const int scale = core::overlay_scale(picture().height); // the dot's middle: padding + 4

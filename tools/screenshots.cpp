@@ -2,6 +2,7 @@
 // catches, the end screen) and writes each screen as a PNG and the game as an animated GIF.
 //   screenshots PICTURE_FOLDER OUTPUT_FOLDER
 #include "capture/capture.hpp"
+#include "capture/recording.hpp"
 #include "flow/start.hpp"
 #include "hosts/core/captures.hpp"
 #include "hosts/scripted/scripted_host.hpp"
@@ -70,15 +71,13 @@ int main(int argc, char** argv) {
     for (auto [name, index] : pngs)
         written &=
             capture::write_png((output / name).string(),
-                               capture::screen_image(shots[index].frame, core::SCREENSHOT_WIDTH,
-                                                     core::SCREENSHOT_HEIGHT));
+                               capture::screen_image(shots[index].frame, capture::SCREENSHOT_WIDTH,
+                                                     capture::SCREENSHOT_HEIGHT));
 
-    capture::GifRecorder gif((output / "game.gif").string(), core::RECORDING_WIDTH,
-                             core::RECORDING_HEIGHT);
-    for (std::size_t i = first_frame; i < end_screen; ++i)
-        gif.add(shots[i].frame, int((shots[i + 1].at_us - shots[i].at_us) / 10'000));
-    gif.add(shots[end_screen].frame, 300);
-    written &= gif.close();
+    capture::Recording gif((output / "game.gif").string());
+    for (std::size_t i = first_frame; i <= end_screen; ++i)
+        gif.show(shots[i].frame, std::int64_t(shots[i].at_us));
+    written &= gif.finish(std::int64_t(shots[end_screen].at_us + core::END_SCREEN_STAYS_US));
     if (!written)
         std::fprintf(stderr, "screenshots: cannot write into %s\n", output.string().c_str());
     return written ? 0 : 1;

@@ -1,13 +1,15 @@
 #pragma once
-// Screen captures, the same on every host: a PNG of the screen at 960 x 720 (the 4:3 monitor,
-// three screen pixels a column), a GIF at 640 x 480, named after the program and the moment.
+// Screen captures are named the same on every host: after the program and the moment.
+#include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace core {
 
-inline constexpr int SCREENSHOT_WIDTH = 960, SCREENSHOT_HEIGHT = 720;
-inline constexpr int RECORDING_WIDTH = 640, RECORDING_HEIGHT = 480;
+// A recording of a whole game (a kept game headless, the screenshot tool's) ends as the end
+// screen appears; it holds that screen this long, for the count to be read before a viewer plays
+// it again.
+inline constexpr std::uint64_t END_SCREEN_STAYS_US = 3'000'000;
 
 // "<program>-YYYYMMDD-HHMMSS<extension>" for the local time given; the n-th capture of that
 // second (n from 2) is "<program>-YYYYMMDD-HHMMSS-n<extension>".

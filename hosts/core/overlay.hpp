@@ -26,12 +26,6 @@ inline constexpr std::uint32_t OVERLAY_TEXT = 0xFFFFFFFF;       // white
 inline constexpr std::uint32_t OVERLAY_BACKGROUND = 0xC0000000; // black, three quarters opaque
 inline constexpr std::uint32_t RECORDING_RED = 0xFFE02020;
 inline constexpr int NOTICE_LINES = 5; // at most; a longer notice ends in "..."
-// A paused game's picture is shown dimmed, at this part of its brightness: still seen, plainly
-// not playing.
-struct Brightness {
-    int over, under;
-};
-inline constexpr Brightness PAUSED_BRIGHTNESS{2, 5};
 
 // How many window pixels each letter pixel takes over a picture this tall: a letter about as
 // large as half the PC's own, at least one pixel.

@@ -70,8 +70,8 @@ void Captures::screenshot(const capture::Frame& shown) {
     const CaptureFile made = new_file(".png");
     const std::string why =
         made.file ? capture::write_png(made.file, made.path.string(),
-                                       capture::screen_image(shown, core::SCREENSHOT_WIDTH,
-                                                             core::SCREENSHOT_HEIGHT))
+                                       capture::screen_image(shown, capture::SCREENSHOT_WIDTH,
+                                                             capture::SCREENSHOT_HEIGHT))
                   : made.why;
     say_(why.empty() ? "screen saved to " + made.path.string()
                      : cannot_write({nullptr, made.path, why}, "screen"));
@@ -87,43 +87,26 @@ void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us)
         say_(cannot_write(made, "recording"));
         return;
     }
-    recording_path_ = made.path;
-    recording_ = std::make_unique<capture::GifRecorder>(
-        made.file, made.path.string(), core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
-    pacer_ = std::make_unique<capture::GifPacer>(*recording_);
-    // The file's head goes out now: a disk that cannot take it is said at once.
-    if (!recording_->start(shown.colours) || !pacer_->show(shown, at_us)) {
-        recording_->close();
-        say_("cannot write " + recording_path_.string() + ": " + recording_->why());
-        pacer_.reset();
+    recording_ = std::make_unique<capture::Recording>(made.file, made.path.string());
+    if (!recording_->show(shown, at_us)) {
+        say_("cannot write " + recording_->path() + ": " + recording_->why());
         recording_.reset();
         return;
     }
-    say_("recording to " + recording_path_.string() + " (Shift+F12 stops)");
+    say_("recording to " + recording_->path() + " (Shift+F12 stops)");
 }
 
 void Captures::showing(const capture::Frame& frame, std::int64_t at_us) {
-    if (recording_ && !pacer_->show(frame, at_us)) give_up();
-}
-
-void Captures::give_up() {
-    recording_->close();
-    say_("cannot write " + recording_path_.string() + ": " + recording_->why() +
-         "; recording stopped");
-    pacer_.reset();
+    if (!recording_ || recording_->show(frame, at_us)) return;
+    say_("cannot write " + recording_->path() + ": " + recording_->why() + "; recording stopped");
     recording_.reset();
 }
 
 void Captures::finish(std::int64_t at_us) {
     if (!recording_) return;
-    if (!pacer_->finish(at_us)) {
-        give_up();
-        return;
-    }
-    say_(recording_->close()
-             ? "recording saved to " + recording_path_.string()
-             : "cannot write " + recording_path_.string() + ": " + recording_->why());
-    pacer_.reset();
+    say_(recording_->finish(at_us)
+             ? "recording saved to " + recording_->path()
+             : "cannot write " + recording_->path() + ": " + recording_->why());
     recording_.reset();
 }
 

@@ -2,6 +2,7 @@
 // F12 and Shift+F12: the screen as a PNG, and the window's screens recorded as an animated GIF
 // at the pace they were shown, into the player's own images folder.
 #include "capture/capture.hpp"
+#include "capture/recording.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -48,15 +49,11 @@ class Captures {
 
   private:
     CaptureFile new_file(const std::string& extension) const;
-    // A recording that could not be written: said, stopped, its file removed.
-    void give_up();
 
     std::string program_;
     Say say_;
     std::filesystem::path folder_;
-    std::unique_ptr<capture::GifRecorder> recording_;
-    std::unique_ptr<capture::GifPacer> pacer_;
-    std::filesystem::path recording_path_;
+    std::unique_ptr<capture::Recording> recording_;
 };
 
 } // namespace desktop

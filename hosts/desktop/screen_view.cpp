@@ -1,5 +1,6 @@
 #include "hosts/desktop/screen_view.hpp"
 
+#include "hosts/core/paused_look.hpp"
 #include "hosts/core/window_fit.hpp"
 #include "icon/icon.hpp"
 
@@ -323,11 +324,8 @@ void ScreenView::set_dimmed(bool dimmed) {
     if (dimmed == dimmed_) return;
     dimmed_ = dimmed;
     if (dimmed) {
-        dimmed_frame_ = frame_;
-        const auto dim = [](BYTE part) {
-            return BYTE(part * core::PAUSED_BRIGHTNESS.over / core::PAUSED_BRIGHTNESS.under);
-        };
-        for (pc::Colour& c : dimmed_frame_.colours) c = {dim(c.red), dim(c.green), dim(c.blue)};
+        dimmed_frame_.pixels = frame_.pixels;
+        dimmed_frame_.colours = core::paused_colours(frame_.colours);
     }
     redraw();
 }

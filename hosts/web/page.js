@@ -99,10 +99,24 @@
   const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
   const context = surface.getContext("2d");
   let image = null;
+  // While paused the picture is drawn dimmed, each level as the module says the window shows it.
+  let dimmed = null, dimming = false;
   function redraw(boxes) {
     if (!image) return;
+    let drawn = image;
+    if (dimming) {
+      if (!dimmed || dimmed.data.length !== image.data.length)
+        dimmed = new ImageData(image.width, image.height);
+      const levels = facts.pausedLevels, from = image.data, to = dimmed.data;
+      for (let i = 0; i < from.length; i += 4) {
+        to[i] = levels[from[i]], to[i + 1] = levels[from[i + 1]], to[i + 2] = levels[from[i + 2]];
+        to[i + 3] = 255;
+      }
+      drawn = dimmed;
+      boxes = null;
+    }
     for (const [x, y, w, h] of boxes || [[0, 0, surface.width, surface.height]])
-      context.putImageData(image, 0, 0, x, y, w, h);
+      context.putImageData(drawn, 0, 0, x, y, w, h);
   }
   function layout() {
     if (!current) return;
@@ -320,6 +334,10 @@
       if (replayingNow && !replaying) replayOver();
       replayingNow = replaying;
       canvas.classList.toggle("paused", paused);
+      if (dimming !== paused) {
+        dimming = paused;
+        redraw();
+      }
       pausedSign.hidden = !paused;
       // Each button says what a tap on it does, after a sign of its own.
       pauseButton.setAttribute("aria-pressed", String(paused));
@@ -666,7 +684,6 @@
           surface.height = facts.height;
           image = null;
         }
-        document.documentElement.style.setProperty("--paused-brightness", facts.pausedBrightness);
         pauseButton.title = "Pause (" + facts.keys.pause + ")";
         document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";
         showSoundTitle();

@@ -6,13 +6,12 @@
 #include "hosts/web/web_host.hpp"
 
 #include "capture/capture.hpp"
-#include "capture/nearest.hpp"
-#include "hosts/core/captures.hpp"
 #include "hosts/core/command_keys.hpp"
 #include "hosts/core/gamepad.hpp"
 #include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/core/paused_look.hpp"
 #include "hosts/core/programs.hpp"
 #include "hosts/core/replay_files.hpp"
 #include "hosts/core/session.hpp"
@@ -20,6 +19,7 @@
 #include "hosts/core/sound.hpp"
 #include "hosts/core/window.hpp"
 #include "hosts/core/window_loop.hpp"
+#include "hosts/web/captures.hpp"
 #include "hosts/web/key_names.hpp"
 #include "pc/keyboard_table.hpp"
 #include "pc/pc.hpp"
@@ -53,13 +53,8 @@ EM_JS(void, web_replaying, (int count), { Module.orchard.replaying(count); });
 EM_JS(void, web_replay_refused, (const char* why),
       { Module.orchard.replayRefused(UTF8ToString(why)); });
 EM_JS(void, web_fullscreen, (), { Module.orchard.fullscreen(); });
-EM_JS(void, web_shot_begin, (int width, int height), { Module.orchard.shotBegin(width, height); });
-EM_JS(void, web_shot_row, (int y, const std::uint8_t* rgba), { Module.orchard.shotRow(y, rgba); });
-EM_JS(void, web_shot_end, (const char* name), { Module.orchard.shotEnd(UTF8ToString(name)); });
 EM_JS(void, web_setting_changed, (const char* name, const char* text),
       { Module.orchard.settingChanged(UTF8ToString(name), UTF8ToString(text)); });
-EM_JS(void, web_download, (const char* path, const char* name, const char* type),
-      { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(void, web_wake, (), { Module.orchard.wake(); });
 EM_JS(void, web_pointer_wanted, (), { Module.orchard.pointerWanted(); });
 EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
@@ -80,11 +75,6 @@ struct Page {
     std::string letters;
     core::Settings settings; // those the page has: volume, mute, pause when inactive
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
-#if ORCHARD_GIF_RECORDER
-    // Shift+F12: each screen shown goes in with how long it stayed, on the PC's clock.
-    std::unique_ptr<capture::GifRecorder> recording;
-    std::unique_ptr<capture::GifPacer> pacer;
-#endif
 };
 Page page;
 
@@ -143,69 +133,30 @@ std::string rows_json() {
     return json + "]";
 }
 
+// For each level (0 to 255) of a colour part the page is shown, the level a paused picture shows
+// it at, as the window does ([...], 256 of them; a level no 6-bit one gives has 0).
+std::string paused_levels_json() {
+    std::array<BYTE, 256> levels{};
+    for (BYTE six = 0; six < 64; ++six)
+        levels[capture::eight_bits(six)] = capture::eight_bits(core::paused_level(six));
+    std::string json = "[";
+    for (const BYTE level : levels) json += (json.size() > 1 ? "," : "") + std::to_string(level);
+    return json + "]";
+}
+
 // The screen's width and height in pixels, how long a notice stays (ms), the paused picture's
-// brightness, and the keys of the buttons' actions as a player is told them.
+// levels, and the keys of the buttons' actions as a player is told them.
 std::string page_facts_json() {
     const auto keys_of = [](core::HostKey key) {
         return "\"" + json_text(core::host_keys_of(key)) + "\"";
     };
-    const core::Brightness dim = core::PAUSED_BRIGHTNESS;
     return "{\"width\":" + std::to_string(pc::SCREEN_WIDTH) +
            ",\"height\":" + std::to_string(pc::SCREEN_HEIGHT) +
            ",\"noticeMs\":" + std::to_string(core::NOTICE_US / 1000) +
-           ",\"pausedBrightness\":" + std::to_string(double(dim.over) / dim.under) +
+           ",\"pausedLevels\":" + paused_levels_json() +
            ",\"keys\":{\"pause\":" + keys_of(core::HostKey::PAUSE) +
            ",\"mute\":" + keys_of(core::HostKey::MUTE) +
            ",\"fullscreen\":" + keys_of(core::HostKey::FULLSCREEN) + "}}";
-}
-
-#if ORCHARD_GIF_RECORDER
-constexpr const char* RECORDING_FILE = "/recording.gif";
-
-// The recording's clock is the PC's: a pause takes no time in it.
-std::int64_t recording_now_us() {
-    return std::int64_t(core::pc_now_us());
-}
-
-void stop_recording() {
-    page.pacer.reset();
-    page.recording.reset();
-    core::session().set_recording(false);
-    show_state();
-}
-
-void record(const pc::Hardware& pc, std::uint64_t pc_now_us) {
-    if (page.recording && !page.pacer->show(capture::frame_of(pc), std::int64_t(pc_now_us)))
-        stop_recording(); // nothing more can be written
-}
-#endif
-
-std::tm local_now() {
-    return platform::local_time(std::time(nullptr));
-}
-
-void toggle_recording() {
-#if ORCHARD_GIF_RECORDER
-    if (!page.recording) {
-        const capture::Frame shown = capture::frame_of(pc::the_pc());
-        page.recording = std::make_unique<capture::GifRecorder>(
-            RECORDING_FILE, core::RECORDING_WIDTH, core::RECORDING_HEIGHT);
-        page.pacer = std::make_unique<capture::GifPacer>(*page.recording);
-        if (!page.recording->start(shown.colours) || !page.pacer->show(shown, recording_now_us())) {
-            page.recording->close();
-            stop_recording();
-            return;
-        }
-        core::session().set_recording(true);
-        show_state();
-        return;
-    }
-    const bool written = page.pacer->finish(recording_now_us()) && page.recording->close();
-    stop_recording();
-    if (written)
-        web_download(RECORDING_FILE, core::capture_name(page.name, local_now(), ".gif").c_str(),
-                     "image/gif");
-#endif
 }
 
 // The pictures in the program's folder, each pixel's colour number top row first, as the
@@ -287,17 +238,14 @@ void follow_screen(const pc::Hardware& pc, const core::Boxes& changed) {
 }
 
 void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
-#if ORCHARD_GIF_RECORDER
-    record(pc, pc_now_us);
-#else
-    (void)pc_now_us;
-#endif
+    if (!record(pc, pc_now_us)) show_state();
     if (changed.count == 0) return;
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const pc::Colour& c = pc.colours[i];
-        const auto eight = [](BYTE six) { return std::uint32_t((six << 2) | (six >> 4)); };
-        colours[i] = eight(c.red) | eight(c.green) << 8 | eight(c.blue) << 16 | 0xFF000000u;
+        colours[i] = std::uint32_t(capture::eight_bits(c.red)) |
+                     std::uint32_t(capture::eight_bits(c.green)) << 8 |
+                     std::uint32_t(capture::eight_bits(c.blue)) << 16 | 0xFF000000u;
     }
     std::array<int, core::MOST_BOXES * 4> parts{};
     int n = 0;
@@ -314,28 +262,6 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     follow_screen(pc, changed);
 }
 
-// F12: the screen by the one capture rule, which the page writes as a PNG row by row (the
-// module's memory has no room for the whole picture at once).
-void screenshot() {
-    const pc::Hardware& pc = pc::the_pc();
-    constexpr int WIDTH = core::SCREENSHOT_WIDTH, HEIGHT = core::SCREENSHOT_HEIGHT;
-    static std::array<std::uint8_t, WIDTH * 4> row;
-    web_shot_begin(WIDTH, HEIGHT);
-    for (int y = 0; y < HEIGHT; ++y) {
-        const int screen_row = capture::screen_pixel(y, HEIGHT, pc::SCREEN_HEIGHT);
-        for (int x = 0; x < WIDTH; ++x) {
-            const int screen_column = capture::screen_pixel(x, WIDTH, pc::SCREEN_WIDTH);
-            const BYTE index = pc.video[std::size_t(screen_row * pc::SCREEN_WIDTH + screen_column)];
-            const pc::Colour& c = pc.colours[index];
-            std::uint8_t* pixel = &row[std::size_t(x) * 4];
-            pixel[0] = capture::eight_bits(c.red), pixel[1] = capture::eight_bits(c.green);
-            pixel[2] = capture::eight_bits(c.blue), pixel[3] = 0xFF;
-        }
-        web_shot_row(y, row.data());
-    }
-    web_shot_end(core::capture_name(page.name, local_now(), ".png").c_str());
-}
-
 // What a key or a pad's button did that is the page's to do (the loop did its part).
 void act(core::KeyAction action) {
     switch (action) {
@@ -348,10 +274,11 @@ void act(core::KeyAction action) {
         mute_changed();
         break;
     case core::KeyAction::SCREENSHOT:
-        screenshot();
+        screenshot(page.name);
         break;
     case core::KeyAction::RECORDING:
-        toggle_recording();
+        toggle_recording(page.name);
+        show_state();
         break;
     case core::KeyAction::TYPED:
         web_wake();

@@ -329,11 +329,13 @@ class Looks(BrowserTest):
             "x": left, "y": top, "width": width, "height": height, "scale": 1})
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
-    def check_seen(self, page, why):
+    def check_seen(self, page, why, levels=lambda level: level):
         """A picture of the page shows the screen's picture in the centred 4:3 box, black
-        around it, each screen pixel a block of its own colour to its edges."""
+        around it, each screen pixel a block of its own colour (each part at levels of it) to
+        its edges."""
         shot = self.screenshot(page)
-        screen = page.screen()
+        screen = [[tuple(levels(part) for part in pixel) for pixel in row]
+                  for row in page.screen()]
         width, height = shot.size
         w = min(width, height * 4 / 3)
         h = w * 3 / 4
@@ -427,6 +429,29 @@ class Looks(BrowserTest):
         page.wait_for(lambda: page.script("return document.getElementById('notice').textContent")
                       == "", 15, "the end notice to go")
         self.check_seen(page, "the end screen")
+
+    def test_a_paused_picture_is_seen_dimmed_as_the_window_dims_it(self):
+        """Each 6-bit part of each colour at two fifths of its level, rounded down: 32, which
+        the page is shown as 130, at 12 (48), as the window shows it, where the browser's
+        brightness(0.4) gave 52."""
+        def paused(level):
+            dimmed = (level >> 2) * 2 // 5
+            return dimmed << 2 | dimmed >> 4  # 8 bits from 6, as the colour registers give
+        page = self.open()
+        emulate(page.driver, 800, 560, SHOT_RATIO)
+        self.settle(page, "800x560")
+        page.press("i")  # the instructions: many colours, and no game going on under the pause
+        self.assertTrue(page.shows("Instru.bmp", 0.9))
+        self.check_seen(page, "playing")
+        page.driver.find_element(By.ID, "pause").click()
+        page.wait_for(lambda: "[PAUSED]" in title(page), 5, "the pause")
+        # The pause's sign lies over the picture, on the page: the picture under it.
+        page.script("document.getElementById('paused').style.visibility = 'hidden'")
+        self.check_seen(page, "paused", paused)
+        page.driver.find_element(By.ID, "pause").click()
+        page.wait_for(lambda: "[PAUSED]" not in title(page), 5, "the game to go on")
+        self.check_seen(page, "going on")
+        self.done(page)
 
     # The sound.
 

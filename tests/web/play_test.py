@@ -447,12 +447,10 @@ class PlayTest(unittest.TestCase):
         self.assertEqual(words, ("❚❚ pause", "♪ sound off"), "what a tap on each does")
         self.assertEqual((pause.get_attribute("title"), sound.get_attribute("title")),
                          ("Pause (Pause, Ctrl+F11)", "Sound off (Ctrl+F12)"), "they name their keys")
-        dimmed = "return getComputedStyle(document.getElementById('picture')).filter"
         for button, title in [(pause, "[PAUSED] Orchard"), (sound, "[PAUSED] [MUTED] Orchard")]:
             button.click()
             page.wait_for(lambda: page.script("return document.title") == title, 3)
             self.assertEqual(button.get_attribute("aria-pressed"), "true")
-            self.assertEqual(page.script(dimmed), "brightness(0.4)", "the paused picture dimmed")
         self.assertEqual((pause.text, sound.text), ("▶ go on", "♪ sound on"), "and now")
         self.assertEqual(sound.get_attribute("title"), "Sound on (Ctrl+F12)")
         for button in (pause, sound):
