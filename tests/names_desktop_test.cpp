@@ -3,6 +3,7 @@
 // or made under the very name given in UTF-8 (as the command line reaches the program), whatever
 // code page the system keeps for older programs.
 #include "capture/capture.hpp"
+#include "capture/recording.hpp"
 #include "hosts/desktop/options.hpp"
 #include "hosts/desktop/pictures_folder.hpp"
 #include "hosts/desktop/settings.hpp"
@@ -72,9 +73,9 @@ TEST_P(PlayersFolder, ThePicturesFolderIsTheOneNamed) {
 TEST_P(PlayersFolder, AScreenshotAndARecordingAreWrittenThere) {
     const capture::Frame frame{};
     ASSERT_TRUE(capture::write_png(given + "/shot.png", capture::screen_image(frame, 320, 240)));
-    capture::GifRecorder gif(given + "/game.gif", 320, 240);
-    gif.add(frame, 10);
-    ASSERT_TRUE(gif.close()) << gif.why();
+    capture::Recording gif(given + "/game.gif");
+    ASSERT_TRUE(gif.show(frame, 0)) << gif.why();
+    ASSERT_TRUE(gif.finish(100'000)) << gif.why();
     EXPECT_EQ(fixture::contents(folder / "shot.png").substr(1, 3), "PNG");
     EXPECT_EQ(fixture::contents(folder / "game.gif").substr(0, 6), "GIF89a");
 }
