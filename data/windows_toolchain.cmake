@@ -21,6 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# pkg-config reads the .pc files of the libraries built for Windows, never the build system's.
+set(ENV{PKG_CONFIG_LIBDIR} "${ORCHARD_WINDOWS_DEPS}/lib/pkgconfig")
 # Debian's CLI11, its headers copied beside the libraries: /usr/include is the build system's.
 set(CLI11_DIR "${ORCHARD_WINDOWS_DEPS}/share/cmake/CLI11" CACHE PATH "")
 

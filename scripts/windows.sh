@@ -3,10 +3,10 @@
 #   bash scripts/windows.sh          the programs, the tests, the ZIP and the MSI
 #   bash scripts/windows.sh --deps   only the libraries built for Windows
 #   bash scripts/windows.sh --test   all of it, then the suites and the ZIP and MSI under Wine
-# SDL2, libpng and giflib are built from Debian's own source packages, once: build-windows/deps/
-# keeps them, and a later run builds them again only when Debian's version changes. zlib and the
-# compiler's runtime come from Debian's mingw-w64 packages, CLI11 and googletest as Debian ships
-# them. The tests then run under Wine: ctest --test-dir build-windows.
+# SDL2, libpng, giflib, OpenH264 and FFmpeg are built from Debian's own source packages, once:
+# build-windows/deps/ keeps them, and a later run builds them again only when Debian's version
+# changes. zlib and the compiler's runtime come from Debian's mingw-w64 packages, CLI11 and
+# googletest as Debian ships them. The tests then run under Wine: ctest --test-dir build-windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix \
@@ -79,6 +79,30 @@ if fetch giflib; then
   cp "$source/gif_lib.h" "$prefix/include/"
   built giflib
 fi
+# The videos' H.264 encoder: OpenH264 (BSD), with its Makefile's own Windows target; without its
+# assembly (that would need nasm), which a video made faster than real time does without.
+if fetch openh264; then
+  make -C "$deps/sources/openh264" -j "$jobs" OS=mingw_nt ARCH=x86_64 USE_ASM=No \
+    CC=$triplet-gcc-posix CXX=$triplet-g++-posix AR=$triplet-ar PREFIX="$prefix" \
+    install-shared >/dev/null
+  built openh264
+fi
+# FFmpeg's libraries for the videos, no more of them than a video needs: the MP4 muxer into a
+# file, OpenH264 and FFmpeg's own AAC encoder, the colour conversion. LGPL alone (no part that
+# would make it GPL), and nothing found on the build system by chance (--disable-autodetect).
+if fetch ffmpeg; then
+  mkdir -p "$deps/sources/ffmpeg/build"
+  (cd "$deps/sources/ffmpeg/build" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ../configure \
+    --prefix="$prefix" --enable-cross-compile --target-os=mingw32 --arch=x86_64 \
+    --cross-prefix=$triplet- --cc=$triplet-gcc-posix --cxx=$triplet-g++-posix \
+    --pkg-config=pkg-config --enable-shared --disable-static --disable-debug --disable-doc \
+    --disable-everything --disable-autodetect --disable-x86asm --disable-programs \
+    --disable-network --disable-avdevice --disable-avfilter --disable-postproc \
+    --disable-swresample --enable-libopenh264 --enable-encoder=libopenh264,aac \
+    --enable-muxer=mp4 --enable-protocol=file >/dev/null &&
+    make -j "$jobs" >/dev/null && make install >/dev/null)
+  built ffmpeg
+fi
 # CLI11 is headers only: Debian's, copied where no other header of the build system's lies.
 rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
 mkdir -p "$prefix/share/cmake"
@@ -87,10 +111,12 @@ cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 flock -u 8
 [ "${1:-}" = --deps ] && exit 0
 
-# The screen probe of a Linux build, which the end-to-end test looks with, is built beside it.
+# The screen probe of a Linux build, which the end-to-end test looks with, is built beside it,
+# and its video test, which holds the Windows program's video to the game as Linux plays it.
 if [ "${1:-}" = --test ]; then
   (cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null &&
-    cmake --build build-windows/linux -j "$jobs" --target screen_probe >/dev/null) &
+    cmake --build build-windows/linux -j "$jobs" --target screen_probe orchard_video_tests \
+      >/dev/null) &
   probe_built=$!
 fi
 # Optimised as the Linux build is, without its debugging information: the ZIP's programs are
@@ -116,7 +142,9 @@ rm -rf build-windows/package "build-windows/$name.zip" "build-windows/$name.msi"
 mkdir -p "$stage"
 runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 cp build-windows/orchard.exe build-windows/orchard-lower.exe build-windows/orchard-headless.exe \
-  "$prefix"/bin/{SDL2,libpng16,libgif-7,zlib1}.dll "$runtime"/{libstdc++-6,libgcc_s_seh-1}.dll \
+  "$prefix"/bin/{SDL2,libpng16,libgif-7,zlib1}.dll \
+  "$prefix"/bin/{avcodec-59,avformat-59,avutil-57,swscale-6,libopenh264}.dll \
+  "$runtime"/{libstdc++-6,libgcc_s_seh-1}.dll \
   /usr/$triplet/lib/libwinpthread-1.dll "$stage/"
 $triplet-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
 cp build-windows/pictures/*.bmp "$stage/"
@@ -166,6 +194,11 @@ failed=0
 (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 120 \
   -E '^headless_replays$') ||
   failed=1
+# The video of the test's steered game as the Windows program renders it under Wine, decoded by
+# FFmpeg's programs on Linux: its tones, its last screen and its length.
+echo "the video test, the Windows program under Wine:"
+ORCHARD_HEADLESS="bash $PWD/scripts/wine_run.sh $PWD/build-windows/orchard-headless.exe" \
+  build-windows/linux/tests/orchard_video_tests || failed=1
 wait "$e2e" || failed=1
 echo "windows_e2e.sh:"
 cat build-windows/windows_e2e.log

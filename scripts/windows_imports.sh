@@ -6,7 +6,7 @@ set -euo pipefail
 folder=$1
 # The system's DLLs the programs and their libraries may ask for: Windows' own, and the C
 # library and its API sets that every Windows since 7 carries.
-system='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|winmm|imm32|version|setupapi|cfgmgr32|msvcrt|ws2_32|comdlg32|shlwapi|uxtheme|dwmapi|hid|dinput8|dxgi|d3d9|d3d11|opengl32|ntdll|api-ms-win-.*)\.dll$'
+system='^(kernel32|bcrypt|user32|gdi32|shell32|ole32|oleaut32|advapi32|winmm|imm32|version|setupapi|cfgmgr32|msvcrt|ws2_32|comdlg32|shlwapi|uxtheme|dwmapi|hid|dinput8|dxgi|d3d9|d3d11|opengl32|ntdll|api-ms-win-.*)\.dll$'
 missing=0
 shopt -s nullglob nocaseglob
 for binary in "$folder"/*.exe "$folder"/*.dll; do

@@ -24,6 +24,10 @@ constexpr double FRAME_S = 1.0 / 30;
 constexpr double END_SCREEN_HELD_S = 3;
 constexpr int SAMPLE_RATE = 48000;
 constexpr int WIDTH = 960, HEIGHT = 720;
+// How far a decoded picture's colour values lie from the screen's on average, by the codec's
+// loss: x264's is about 2.5, OpenH264's (the Windows build's) about 3.2. The screen before the
+// end screen lies some 80 away.
+constexpr double CODEC_LOSS = 6;
 
 // Whatever command prints on its standard output, as bytes.
 std::string output_of(const std::string& command) {
@@ -126,12 +130,19 @@ struct Video {
     double sound_s = 0;
 };
 
+// The program that renders: this build's orchard-headless, or the command ORCHARD_HEADLESS
+// names (the Windows build's under Wine: "scripts/wine_run.sh .../orchard-headless.exe").
+std::string headless() {
+    const char* given = std::getenv("ORCHARD_HEADLESS");
+    return given && *given ? given : quoted(HEADLESS);
+}
+
 // orchard-headless run as a player runs it, in the pictures' folder, and its video decoded.
 Video render(const std::filesystem::path& file, const std::string& options = "") {
     Video video;
-    const std::string command = "cd " + quoted(PICTURES_DIR) + " && " + quoted(HEADLESS) +
-                                " --replay " + quoted(STEERED_GAME) + " --video " + quoted(file) +
-                                " " + options + "; echo \" $?\"";
+    const std::string command = "cd " + quoted(PICTURES_DIR) + " && " + headless() + " --replay " +
+                                quoted(STEERED_GAME) + " --video " + quoted(file) + " " + options +
+                                "; echo \" $?\"";
     std::string printed = output_of(command);
     const std::size_t code_at = printed.rfind(' ');
     video.exit_code = std::atoi(printed.c_str() + code_at + 1);
@@ -208,7 +219,7 @@ TEST_F(KeptGameVideo, EndsOnTheEndScreenAsItsPngShowsIt) {
     const double to_end = mean_difference(shown, png_of(game->end_screen, *folder / "end.png"));
     const double to_before =
         mean_difference(shown, png_of(game->screen_before_end, *folder / "before.png"));
-    EXPECT_LT(to_end, 3.0) << "the end screen, within the codec's loss";
+    EXPECT_LT(to_end, CODEC_LOSS) << "the end screen, within the codec's loss";
     EXPECT_GT(to_before, 2 * to_end) << "the tolerance tells the end screen from the one before";
 }
 
@@ -225,7 +236,7 @@ TEST_F(KeptGameVideo, ClipOfTheLastSecondsHasThemAndTheirTones) {
         EXPECT_NEAR(heard[i].start_s, tone_start_s(in_clip[i], clip_start_s), 0.003);
     EXPECT_LT(mean_difference(last_picture(*folder / "clip.mp4"),
                               png_of(game->end_screen, *folder / "end.png")),
-              3.0);
+              CODEC_LOSS);
 }
 
 } // namespace
