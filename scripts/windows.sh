@@ -115,7 +115,7 @@ flock -u 8
 # and its video test, which holds the Windows program's video to the game as Linux plays it.
 if [ "${1:-}" = --test ]; then
   (cmake -S . -B build-windows/linux -DORCHARD_TESTS=ON >/dev/null &&
-    cmake --build build-windows/linux -j "$jobs" --target screen_probe orchard_video_tests \
+    cmake --build build-windows/linux -j "$jobs" --target screen_probe pictures orchard_video_tests \
       >/dev/null) &
   probe_built=$!
 fi
