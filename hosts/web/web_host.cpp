@@ -10,7 +10,6 @@
 #include "hosts/core/gamepad.hpp"
 #include "hosts/core/host_keys.hpp"
 #include "hosts/core/monitor.hpp"
-#include "hosts/core/overlay.hpp"
 #include "hosts/core/paused_look.hpp"
 #include "hosts/core/programs.hpp"
 #include "hosts/core/replay_files.hpp"
