@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build-essential cmake ninja-build emscripten node-acorn python3 dpkg-dev netpbm
-# The GIF recorder needs giflib built for the browser, from Debian's own source package: when no
-# apt source serves it, a deb-src entry for the same mirror is added (as
+# The page's GIF writer needs giflib built for the browser, from Debian's own source package:
+# when no apt source serves it, a deb-src entry for the same mirror is added (as
 # /etc/apt/sources.list.d/orchard-deb-src.sources) and apt-get update run, saying so first.
 giflib=build-web/giflib
 if [ ! -f "$giflib/source/egif_lib.c" ]; then
