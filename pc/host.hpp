@@ -35,6 +35,10 @@ void idle(std::uint64_t us);
 // The screen is complete at this moment.
 void wait_for_key();
 
+// The program takes the first key of the buffer now, whether it waited for it or it was typed
+// ahead. The screen is complete at this moment.
+void key_read();
+
 // The screen column (0 to 319) and row (0 to 199) under the pointer.
 WORD pointer_column();
 WORD pointer_row();

@@ -17,6 +17,7 @@ namespace {
 Key take_key() {
     KeyBuffer& buffer = the_pc().keyboard;
     while (buffer.count == 0) host::wait_for_key();
+    host::key_read();
     const Key key = buffer.keys[buffer.first];
     buffer.first = (buffer.first + 1) % KEY_BUFFER_SIZE;
     --buffer.count;

@@ -53,6 +53,7 @@ struct Platform {
     bool hand = true;                          // the mouse follows the screen
     std::vector<Shown> shown;
     std::vector<replay::Game> games;
+    std::vector<std::string> told; // the loop's messages, as the host says them
     int waits = 0;
     // The PC's and the real moments at which the pointer was looked at, and each tone began
     // to be heard.
@@ -110,6 +111,11 @@ void sound(const core::Level& level) {
 
 void state_changed() {}
 void notice_changed(const std::optional<std::string>&) {}
+
+void tell(const std::string& message) {
+    platform.told.push_back(message);
+    core::tell(message);
+}
 
 // The player's hand follows the screen, as a player does.
 void pointer_wanted() {

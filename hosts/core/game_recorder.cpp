@@ -2,6 +2,8 @@
 
 #include "hosts/core/screen_count.hpp"
 
+#include <algorithm>
+
 namespace core {
 
 void CountSeen::shown(const pc::Hardware& pc) {
@@ -13,8 +15,10 @@ WORD CountSeen::at_end(const pc::Hardware& pc) const {
     return count_shown(pc, END_COUNT_ROW, END_COUNT_COLUMN).value_or(last_);
 }
 
-void GameRecorder::key_wait_ended(const pc::Hardware& pc, std::uint64_t pc_now_us,
-                                  std::uint64_t time_of_day_us, std::int64_t played_at_s) {
+std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc, std::uint64_t pc_now_us,
+                                                   std::uint64_t time_of_day_us,
+                                                   std::int64_t played_at_s) {
+    std::optional<replay::Game> game = ended(pc);
     open_ = true;
     started_pc_us_ = pc_now_us;
     game_ = replay::Game{};
@@ -23,13 +27,18 @@ void GameRecorder::key_wait_ended(const pc::Hardware& pc, std::uint64_t pc_now_u
     game_.start_time_of_day_us = time_of_day_us;
     game_.last_tick_read = pc.last_tick_read;
     game_.last_hundredth_read = pc.last_hundredth_read;
-    const pc::KeyBuffer& buffer = pc.keyboard; // the key that ends the wait, and any after it
+    const pc::KeyBuffer& buffer = pc.keyboard; // the key read now, and any typed after it
     for (int i = 0; i < buffer.count; ++i) {
         const pc::Key key = buffer.keys[std::size_t((buffer.first + i) % pc::KEY_BUFFER_SIZE)];
         game_.keys_typed.push_back({0, key.character, key.scan});
     }
     check_ = replay::ScreenCheck{};
     count_ = CountSeen{};
+    return game;
+}
+
+std::optional<replay::Game> GameRecorder::key_wait_began(const pc::Hardware& pc) {
+    return ended(pc);
 }
 
 void GameRecorder::typed(pc::Key key, std::uint64_t pc_now_us) {
@@ -46,10 +55,14 @@ void GameRecorder::shown(const pc::Hardware& pc) {
     count_.shown(pc);
 }
 
-std::optional<replay::Game> GameRecorder::key_wait_began(const pc::Hardware& pc) {
+std::optional<replay::Game> GameRecorder::ended(const pc::Hardware& pc) {
     if (!open_) return std::nullopt;
     open_ = false;
     if (game_.columns.empty()) return std::nullopt; // a menu's key, no game
+    // The keys still in the buffer were typed during play, unread: the next screens' keys.
+    const std::size_t typed_after_start = std::max<std::size_t>(game_.keys_typed.size(), 1) - 1;
+    const std::size_t unread = std::min(std::size_t(pc.keyboard.count), typed_after_start);
+    game_.keys_typed.resize(game_.keys_typed.size() - unread);
     game_.frames = check_.frames();
     game_.screens_hash = check_.hash();
     game_.checkpoints = check_.checkpoints();

@@ -1,10 +1,14 @@
 #pragma once
 // Every game played, from the key that started it to the end screen, kept as a replay: what
-// the PC was given (its time of day at the start, each key with its moment, the pointer's
+// the PC was given (its time of day at the start, the keys in its buffer then, the pointer's
 // column at each reading) and the check of what it showed (the screens, the final count).
 //
-// A host tells the recorder what happens at its calls; a game is whatever happened between a
-// key wait's end and the next key wait in which the pointer was read.
+// A host tells the recorder what happens at its calls. A game begins at the last key read
+// before the pointer is read, and ends at the next key the program waits for or reads: the end
+// screen's, however the keys came. The program reads no key during play; keys typed then wait
+// in the buffer for the end screen and what follows it, so they belong to what follows, not to
+// the game: a game ended with keys still in the buffer leaves them out of its file. So a game
+// plays back the same whether the player waited for the end screen or typed ahead.
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"
 #include "replay/screen_check.hpp"
@@ -14,12 +18,12 @@
 
 namespace core {
 
-// The count a recorded or played game ended with: the end screen's, or (when keys typed
-// during play took the program home at once) the last one shown during play.
+// The count a recorded or played game ended with: the end screen's, or (when the game was cut
+// off before its end screen) the last one shown during play.
 class CountSeen {
   public:
     void shown(const pc::Hardware& pc);
-    // The count as the program waits for a key after the game.
+    // The count as the game ends.
     WORD at_end(const pc::Hardware& pc) const;
 
   private:
@@ -29,20 +33,23 @@ class CountSeen {
 class GameRecorder {
   public:
     explicit GameRecorder(replay::KeyTable keys) : keys_(keys) {}
-    // A key wait ended (the program reads what was typed) at the PC's clock pc_now_us, its
-    // time of day as given; played_at_s is the wall clock, for lists of games.
-    void key_wait_ended(const pc::Hardware& pc, std::uint64_t pc_now_us,
-                        std::uint64_t time_of_day_us, std::int64_t played_at_s);
+    // The program takes the first key of the buffer at the PC's clock pc_now_us, its time of
+    // day as given; played_at_s is the wall clock, for lists of games. A game in play ends here
+    // (its end screen read a key typed ahead); the key may be the next game's start key.
+    std::optional<replay::Game> key_read(const pc::Hardware& pc, std::uint64_t pc_now_us,
+                                         std::uint64_t time_of_day_us, std::int64_t played_at_s);
+    // The program waits for a key: the game in play, if one is, ended with that screen.
+    std::optional<replay::Game> key_wait_began(const pc::Hardware& pc);
     // The PC's buffer took the key at pc_now_us.
     void typed(pc::Key key, std::uint64_t pc_now_us);
     // The program read the pointer's column.
     void pointer_read(WORD column);
     // A complete new screen was shown.
     void shown(const pc::Hardware& pc);
-    // The program waits for a key: the game since the last key wait, if one was played.
-    std::optional<replay::Game> key_wait_began(const pc::Hardware& pc);
 
   private:
+    std::optional<replay::Game> ended(const pc::Hardware& pc);
+
     replay::KeyTable keys_;
     bool open_ = false;
     std::uint64_t started_pc_us_ = 0;

@@ -15,12 +15,18 @@ bool ReplayPlayer::key_wait(pc::Hardware& pc, PcClock& clock) {
         type_due(clock.now_us());
         return true;
     case Phase::PLAYING:
-        end(pc);
+        end(pc, true);
         return false;
     case Phase::ENDED:
         break;
     }
     return false;
+}
+
+void ReplayPlayer::key_read(const pc::Hardware& pc) {
+    if (!playing()) return;
+    if (start_key_read_) end(pc, false); // the recorded game read no key after its start key
+    start_key_read_ = true;
 }
 
 void ReplayPlayer::type_due(std::uint64_t pc_now_us) {
@@ -37,11 +43,11 @@ std::optional<std::uint64_t> ReplayPlayer::next_key_us() const {
     return started_pc_us_ + game_.keys_typed[next_key_].at_us;
 }
 
-WORD ReplayPlayer::pointer_read() {
-    if (!playing() || game_.columns.empty()) return pc::SCREEN_WIDTH / 2;
+WORD ReplayPlayer::pointer_read(const pc::Hardware& pc) {
+    if (!playing()) return pc::SCREEN_WIDTH / 2;
     if (next_column_ >= game_.columns.size()) { // this game goes on where the recorded one ended
-        end(pc::the_pc());
-        return game_.columns.back();
+        end(pc, false);
+        return game_.columns.empty() ? pc::SCREEN_WIDTH / 2 : game_.columns.back();
     }
     return game_.columns[next_column_++];
 }
@@ -52,7 +58,11 @@ void ReplayPlayer::shown(const pc::Hardware& pc) {
     count_.shown(pc);
 }
 
-void ReplayPlayer::end(const pc::Hardware& pc) {
+void ReplayPlayer::cut_off(const pc::Hardware& pc) {
+    if (phase_ != Phase::ENDED) end(pc, false);
+}
+
+void ReplayPlayer::end(const pc::Hardware& pc, bool at_its_end) {
     phase_ = Phase::ENDED;
     played_ = game_;
     played_.frames = check_.frames();
@@ -60,6 +70,11 @@ void ReplayPlayer::end(const pc::Hardware& pc) {
     played_.checkpoints = check_.checkpoints();
     played_.final_count = count_.at_end(pc);
     went_wrong_at_ = replay::first_difference(game_, played_);
+    // The screens may agree with what the file says and the game still not be the one
+    // recorded: one that ended elsewhere, or left columns unread or keys untyped.
+    const bool all_given = !game_.columns.empty() && next_column_ == game_.columns.size() &&
+                           next_key_ == game_.keys_typed.size();
+    if (!went_wrong_at_ && !(at_its_end && all_given)) went_wrong_at_ = played_.frames + 1;
 }
 
 std::string replay_verdict(const std::string& program, const ReplayPlayer& player) {

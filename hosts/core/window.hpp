@@ -1,8 +1,8 @@
 #pragma once
 // What the window loop asks of a window host's platform, and nothing more: the real clock, a
 // wait until a moment or until woken, a screen to show, the speaker's level, the title and
-// the notice to show, a game to keep, the end. The desktop defines these with SDL, the page
-// with the DOM; a program links exactly one.
+// the notice to show, a message to say, a game to keep, the end. The desktop defines these with
+// SDL, the page with the DOM; a program links exactly one.
 #include "hosts/core/sound.hpp"
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"
@@ -32,6 +32,9 @@ void sound(const core::Level& level);
 void state_changed();
 // The notice over the picture is now this, or none.
 void notice_changed(const std::optional<std::string>& text);
+// A message of the loop's for the player (how a replay ended): the host says it as it says its
+// own, over the picture (core::tell) and wherever else it says them.
+void tell(const std::string& message);
 // The program looks at the pointer: where the platform must ask for it (beyond the window),
 // it asks now and tells the session.
 void pointer_wanted();

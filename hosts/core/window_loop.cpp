@@ -1,8 +1,7 @@
 #include "hosts/core/window_loop.hpp"
 
-#include "hosts/core/game_recorder.hpp"
 #include "hosts/core/pc_clock.hpp"
-#include "hosts/core/replay_player.hpp"
+#include "hosts/core/replay_deck.hpp"
 #include "hosts/core/sound.hpp"
 #include "hosts/core/window.hpp"
 #include "pc/host.hpp"
@@ -24,8 +23,7 @@ struct Loop {
     host::Tone tone;
     int volume = 100;
     Level level;
-    std::optional<GameRecorder> recorder;
-    std::optional<ReplayPlayer> player;
+    ReplayDeck deck{std::nullopt, std::nullopt};
     std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
     // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
     // PC's clock reaches as the wait ends, and the PC's moment the wait began at.
@@ -40,10 +38,6 @@ struct Loop {
     std::uint64_t started_real_us = 0;        // and the real clock then
 };
 Loop loop;
-
-bool replay_playing() {
-    return loop.player && loop.player->phase() != ReplayPlayer::Phase::ENDED;
-}
 
 void follow_level() {
     const Level level{loop.tone.sounding && !loop.session.muted() && !loop.session.paused(),
@@ -88,8 +82,7 @@ void wait_events(std::optional<std::uint64_t> until_us) {
 
 // The keys the PC took since the last look, at the PC's moment pc_us.
 void keys_typed_at(std::uint64_t pc_us) {
-    for (const pc::Key key : loop.session.take_typed())
-        if (loop.recorder && !replay_playing()) loop.recorder->typed(key, pc_us);
+    for (const pc::Key key : loop.session.take_typed()) loop.deck.typed(key, pc_us);
 }
 
 // The real clock catches up with the PC's: the loop waits until it reaches the moment the
@@ -121,33 +114,35 @@ void present_if_changed() {
     catch_up(); // a screen shows at its own moment
     const std::optional<Boxes> boxes = loop.shown.take(pc);
     if (!boxes) return;
-    if (replay_playing())
-        loop.player->shown(pc);
-    else if (loop.recorder)
-        loop.recorder->shown(pc);
+    loop.deck.shown(pc);
     window::show(pc, *boxes, loop.clock.now_us());
 }
 
-// A replay played to its end: from here on the player plays, at the game's own pace.
-void replay_ended() {
-    const ReplayPlayer& player = *loop.player;
+// A replay ended: from here on the player plays, at the game's own pace, unless the program
+// ended with it.
+void replay_ended(bool program_ends) {
+    const ReplayPlayer& player = *loop.deck.player();
     loop.session.set_replaying(false);
     loop.pacer.set_speed(1, loop.clock.now_us(), window::now_us());
     window::state_changed();
     char count[8];
     std::snprintf(count, sizeof count, "%04u", unsigned(player.final_count()));
-    tell(player.went_wrong_at()
-             ? "the replay went its own way at frame " + std::to_string(*player.went_wrong_at()) +
-                   " (it ended at " + count + "); your turn"
-             : std::string("end of the replay: count ") + count + "; your turn");
+    const std::string then = program_ends ? ": the program ended" : "; your turn";
+    window::tell(player.went_wrong_at() ? "the replay went its own way at frame " +
+                                              std::to_string(*player.went_wrong_at()) +
+                                              " (it ended at " + count + ")" + then
+                                        : std::string("end of the replay: count ") + count + then);
 }
 
-void key_wait_ended() {
-    if (loop.recorder && !replay_playing())
-        loop.recorder->key_wait_ended(
-            pc::the_pc(), loop.clock.now_us(), loop.clock.time_of_day_us(),
-            loop.started_wall_s +
-                std::int64_t((window::now_us() - loop.started_real_us) / 1'000'000));
+void act_on(const DeckNews& news, bool program_ends = false) {
+    if (news.game_over) window::game_over(*news.game_over);
+    if (news.replay_ended) replay_ended(program_ends);
+}
+
+// The wall clock now, in seconds since 1970, for lists of games.
+std::int64_t wall_clock_s() {
+    return loop.started_wall_s +
+           std::int64_t((window::now_us() - loop.started_real_us) / 1'000'000);
 }
 
 } // namespace
@@ -163,11 +158,8 @@ void start_window_loop(const WindowStart& start) {
     loop.session.set_muted(start.muted);
     loop.session.take_typed();
     loop.volume = start.volume;
-    loop.recorder.emplace(start.keys);
-    if (start.replay) {
-        loop.player.emplace(*start.replay);
-        loop.session.set_replaying(true);
-    }
+    loop.deck = ReplayDeck(start.keys, start.replay);
+    loop.session.set_replaying(start.replay.has_value());
     pc::power_on();
     loop.clock.set_time_of_day(start.time_of_day_us);
     loop.started_wall_s = start.wall_clock_s;
@@ -272,7 +264,7 @@ void idle(std::uint64_t us) {
     if (loop.owed && until - loop.owed->first > MOST_OWED_US) core::catch_up();
     loop.owed = {loop.owed ? loop.owed->first : loop.clock.now_us(), until};
     loop.clock.step_to(until);
-    if (core::replay_playing()) loop.player->type_due(until);
+    loop.deck.clock_stepped(until);
 }
 
 // A key arrives at the real moment it was typed: the PC's clock steps there.
@@ -280,16 +272,12 @@ void wait_for_key() {
     core::present_if_changed();
     core::catch_up();
     pc::Hardware& pc = pc::the_pc();
-    if (loop.recorder && !core::replay_playing())
-        if (const std::optional<replay::Game> game = loop.recorder->key_wait_began(pc))
-            window::game_over(*game);
-    if (loop.player && loop.player->phase() != core::ReplayPlayer::Phase::ENDED) {
-        if (loop.player->key_wait(pc, loop.clock)) { // the game starts: its moments from now
-            loop.pacer.anchor(loop.clock.now_us(), window::now_us());
-            return;
-        }
-        core::replay_ended();
+    const core::DeckNews news = loop.deck.key_wait(pc, loop.clock);
+    if (news.replay_started) { // the game starts: its moments from now
+        loop.pacer.anchor(loop.clock.now_us(), window::now_us());
+        return;
     }
+    core::act_on(news);
     loop.waiting_until = UINT64_MAX;
     loop.waiting_from = loop.clock.now_us();
     // A key typed while the real clock caught up, or handed over in one batch with the events
@@ -301,20 +289,26 @@ void wait_for_key() {
     const std::uint64_t at = loop.pacer.pc_at(real, loop.clock.now_us());
     loop.clock.step_to(at);
     core::keys_typed_at(at);
-    core::key_wait_ended();
+}
+
+// The screen that reads the key is complete: an end screen whose key was typed ahead shows too,
+// however briefly, as the game's last.
+void key_read() {
+    core::present_if_changed();
+    core::act_on(loop.deck.key_read(pc::the_pc(), loop.clock, core::wall_clock_s()));
 }
 
 WORD pointer_column() {
     core::catch_up(); // where the pointer is at the moment the program looks
-    if (core::replay_playing()) {
-        const WORD column = loop.player->pointer_read();
-        if (!core::replay_playing()) core::replay_ended(); // the game went its own way
-        return column;
+    core::DeckNews news;
+    if (const std::optional<WORD> column = loop.deck.replay_column(pc::the_pc(), news)) {
+        core::act_on(news); // it may have gone its own way
+        return *column;
     }
     window::pointer_wanted();
     for (auto& [number, pad] : loop.pads) pad.steer(loop.session, loop.clock.now_us());
     const WORD column = loop.session.pointer_column();
-    if (loop.recorder) loop.recorder->pointer_read(column);
+    loop.deck.pointer_read(column);
     return column;
 }
 
@@ -337,9 +331,11 @@ void open_failed(const char* name) {
 void terminate(BYTE exit_code) {
     core::present_if_changed();
     core::catch_up();
+    const core::DeckNews news = loop.deck.program_ended(pc::the_pc());
+    core::act_on(news, true);
     loop.tone = {};
     core::follow_level();
-    window::end(exit_code);
+    window::end(news.replay_ended ? core::EXIT_NOT_THE_RECORDED_GAME : exit_code);
 }
 
 } // namespace host

@@ -58,6 +58,10 @@ void pointer_wanted() {
     core::session().pointer_at(place->x + 0.5, place->y + 0.5, desktop->view.window_letterbox());
 }
 
+void tell(const std::string& message) {
+    desktop::tell(message); // on standard error too
+}
+
 void game_over(const replay::Game& game) {
     desktop::tell(desktop->replays->keep(game, std::time(nullptr)));
 }

@@ -1,7 +1,7 @@
 #include "hosts/scripted/scripted_host.hpp"
 
-#include "hosts/core/game_recorder.hpp"
 #include "hosts/core/pc_clock.hpp"
+#include "hosts/core/replay_deck.hpp"
 #include "pc/host.hpp"
 
 #include <algorithm>
@@ -25,8 +25,7 @@ struct Run {
     core::PcClock clock;
     std::uint64_t presents = 0;
     std::vector<ToneRecord> tones;
-    std::optional<core::GameRecorder> recorder;
-    std::optional<core::ReplayPlayer> player;
+    core::ReplayDeck deck{std::nullopt, std::nullopt};
     std::vector<replay::Game> games;
 };
 
@@ -40,15 +39,14 @@ void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
     if (!pc::take_screen_change(pc)) return;
     ++current.presents;
-    if (current.recorder) current.recorder->shown(pc);
-    if (current.player) current.player->shown(pc);
+    current.deck.shown(pc);
     if (current.script->on_present) current.script->on_present(pc, elapsed_us());
     if (current.presents >= current.script->stop_after_presents)
         throw RunEnded{Ending::TIME_RAN_OUT, 0};
 }
 
 void type(pc::Key key) {
-    if (pc::type_key(key) && current.recorder) current.recorder->typed(key, elapsed_us());
+    if (pc::type_key(key)) current.deck.typed(key, elapsed_us());
 }
 
 void type_due_keys() {
@@ -58,7 +56,7 @@ void type_due_keys() {
             type(key); // a full buffer drops the key, as the BIOS does
         ++current.next_timed;
     }
-    if (current.player) current.player->type_due(elapsed_us());
+    current.deck.clock_stepped(elapsed_us());
 }
 
 void advance_clock_to(std::uint64_t pc_us) {
@@ -67,15 +65,10 @@ void advance_clock_to(std::uint64_t pc_us) {
     type_due_keys();
 }
 
-void replay_ended_if_over() {
-    if (current.player && current.player->phase() == core::ReplayPlayer::Phase::ENDED)
-        throw RunEnded{Ending::REPLAY_ENDED, 0};
-}
-
-void key_wait_ended() {
-    if (current.recorder)
-        current.recorder->key_wait_ended(pc::the_pc(), elapsed_us(), current.clock.time_of_day_us(),
-                                         0);
+// A game to keep is kept; the run ends with the replay.
+void act_on(core::DeckNews news) {
+    if (news.game_over) current.games.push_back(std::move(*news.game_over));
+    if (news.replay_ended) throw RunEnded{Ending::REPLAY_ENDED, 0};
 }
 
 } // namespace
@@ -99,8 +92,7 @@ Outcome run(const Script& script, const std::function<void()>& program) {
     std::stable_sort(current.typed_at.begin(), current.typed_at.end(),
                      [](const TimedKeys& a, const TimedKeys& b) { return a.at_us < b.at_us; });
     current.clock.set_time_of_day(script.start_time_of_day_us);
-    if (script.record_games) current.recorder.emplace(*script.record_games);
-    if (script.replay) current.player.emplace(*script.replay);
+    current.deck = core::ReplayDeck(script.record_games, script.replay);
     pc::power_on();
     Outcome outcome{Ending::KEYS_RAN_OUT, 0, 0, 0, {}, {}, {}};
     try {
@@ -111,13 +103,14 @@ Outcome run(const Script& script, const std::function<void()>& program) {
         outcome.ending = ended.ending;
         outcome.exit_code = ended.exit_code;
     }
+    current.deck.program_ended(pc::the_pc()); // a replay cut off is not the recorded game
     if (!current.tones.empty() && current.tones.back().stop_us == UINT64_MAX)
         current.tones.back().stop_us = elapsed_us();
     outcome.elapsed_us = elapsed_us();
     outcome.presents = current.presents;
     outcome.tones = std::move(current.tones);
     outcome.games = std::move(current.games);
-    outcome.replayed = std::move(current.player);
+    outcome.replayed = current.deck.player();
     return outcome;
 }
 
@@ -138,37 +131,35 @@ void idle(std::uint64_t us) {
 
 void wait_for_key() {
     scripted::present_if_changed();
-    pc::Hardware& pc = pc::the_pc();
-    if (current.recorder)
-        if (std::optional<replay::Game> game = current.recorder->key_wait_began(pc))
-            current.games.push_back(std::move(*game));
-    if (current.player && current.player->key_wait(pc, current.clock)) {
-        scripted::key_wait_ended();
-        return;
-    }
-    scripted::replay_ended_if_over();
+    core::DeckNews news = current.deck.key_wait(pc::the_pc(), current.clock);
+    if (news.replay_started) return;
+    scripted::act_on(std::move(news));
     if (current.next_key < current.keys.size()) {
         scripted::type(current.keys[current.next_key++]);
-        scripted::key_wait_ended();
         return;
     }
     if (current.next_timed < current.typed_at.size()) { // nothing to do until then
         scripted::advance_clock_to(current.typed_at[current.next_timed].at_us);
-        if (pc.keyboard.count > 0) scripted::key_wait_ended();
         return;
     }
     throw scripted::RunEnded{scripted::Ending::KEYS_RAN_OUT, 0};
 }
 
+// The screen that reads the key is complete: an end screen whose key was typed ahead is shown.
+void key_read() {
+    scripted::present_if_changed();
+    scripted::act_on(current.deck.key_read(pc::the_pc(), current.clock, 0));
+}
+
 WORD pointer_column() {
-    if (current.player && current.player->phase() != core::ReplayPlayer::Phase::BEFORE) {
-        const WORD column = current.player->pointer_read();
-        scripted::replay_ended_if_over();
-        return column;
+    core::DeckNews news;
+    if (const std::optional<WORD> column = current.deck.replay_column(pc::the_pc(), news)) {
+        scripted::act_on(std::move(news));
+        return *column;
     }
     const WORD column = std::min<WORD>(
         current.script->pointer_column(pc::the_pc(), scripted::elapsed_us()), pc::SCREEN_WIDTH - 1);
-    if (current.recorder) current.recorder->pointer_read(column);
+    current.deck.pointer_read(column);
     return column;
 }
 

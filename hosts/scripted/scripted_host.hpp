@@ -55,10 +55,11 @@ struct Script {
     std::uint64_t stop_after_presents = UINT64_MAX;
     // Tones are kept in the outcome; a very long run may count them itself instead.
     bool record_tones = true;
-    // Each game played is kept in the outcome as a replay of that key table.
+    // Each game played is kept in the outcome as a replay of that key table (none while the
+    // replay below plays).
     std::optional<replay::KeyTable> record_games;
     // A recorded game, played at the program's first key wait (before any of the keys above):
-    // the run ends when it does.
+    // the run ends when it does, and the outcome says how it went.
     std::optional<replay::Game> replay;
 };
 

@@ -495,6 +495,10 @@ void pointer_wanted() {
     web_pointer_wanted();
 }
 
+void tell(const std::string& message) {
+    core::tell(message);
+}
+
 void game_over(const replay::Game& game) {
     const std::vector<std::uint8_t> bytes = replay::encode(game);
     const int best = web_game_over(bytes.data(), int(bytes.size()), game.final_count);
