@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # orchard-headless with replays, as a script or a player runs it: a game recorded from standard
 # input checks out and renders as a GIF; a game whose screens cannot be the same (its pictures
-# missing) says where it went wrong, exit code 1; a file that is no replay is named in one line,
-# exit code 2.
+# missing) or that ends elsewhere (a hostile file) says where it went wrong, exit code 1; a file
+# that is no replay is named in one line, exit code 2.
 #   headless_replay_test.sh ORCHARD_HEADLESS PICTURES_DIR
 set -euo pipefail
 headless=$1 pictures=$2
@@ -27,6 +27,13 @@ check "in one line with the program, the start, the frames and the count" \
   grep -Eq '^orchard: started [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{2}, [0-9]+ frames, count [0-9]{4}$' <<<"$out"
 run "$pictures" --replay "$game" --gif "$scratch/game.gif"
 check "rendered as an animated GIF" test "$(head -c 6 "$scratch/game.gif")" = GIF89a
+
+# A hostile file: the start key made "e" and its check made right again. The program ends at
+# once, and that is not the recorded game, whatever the file says of it.
+python3 "$(dirname "$0")/support/hostile_replay.py" "$game" e "$scratch/hostile"
+run "$pictures" --replay "$scratch/hostile"
+check "a file whose game ends at once does not check out: exit code 1" test "$code" = 1
+check "and the line says where it went wrong" grep -q '; not the recorded game (.*): it went wrong at frame [0-9]' <<<"$out"
 
 mkdir "$scratch/elsewhere"
 run "$scratch/elsewhere" --replay "$game"

@@ -7,6 +7,7 @@
 #include "tools/steering.hpp"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +110,82 @@ TEST_F(Replays, AGameThatGoesItsOwnWayIsCaughtWhereItDoes) {
               std::string::npos);
 }
 
+// Keys typed ahead during play ("h", then "p") take the program home and into the next game
+// as the first ends: each game is kept by itself, with the count its end screen showed and
+// only its own start key, and plays back to its own end.
+TEST_F(Replays, KeysTypedAheadLeaveEachGameItsOwn) {
+    scripted::Script script;
+    script.keys = "phe";
+    script.typed_at = {{3 * scripted::US_PER_SECOND, "hp"}};
+    script.record_games = replay::KeyTable::EITHER_CASE;
+    script.pointer_column = [](const pc::Hardware& pc, std::uint64_t) {
+        return steering_column(pc, 7);
+    };
+    const scripted::Outcome played = orchard_test::run_orchard(script);
+    EXPECT_EQ(played.ending, scripted::Ending::TERMINATED);
+    ASSERT_EQ(played.games.size(), 2u);
+    for (const replay::Game& game : played.games) {
+        EXPECT_EQ(game.final_count, 7);
+        EXPECT_EQ(game.keys_typed, (std::vector<replay::TimedKey>{{0, 'p', 0}}));
+        const Played back = play_back(game);
+        EXPECT_EQ(back.outcome.ending, scripted::Ending::REPLAY_ENDED);
+        EXPECT_EQ(back.outcome.replayed->went_wrong_at(), std::nullopt);
+        EXPECT_EQ(back.outcome.replayed->final_count(), 7);
+    }
+}
+
+// A file whose game cannot be the recorded one does not check out, whatever it says of the
+// screens: its check is made where the game ends, and only a game that ends where the recorded
+// one did, every column read and every key typed, is that game.
+TEST_F(Replays, AGameThatEndsAnywhereElseDoesNotCheckOut) {
+    const replay::Game game = record_a_game(12).outcome.games.at(0);
+    const replay::ScreenCheck nothing_shown;
+    struct Row {
+        const char* name;
+        std::function<void(replay::Game&)> change;
+    };
+    const Row rows[] = {
+        {"the start key made e: the program ends",
+         [](replay::Game& g) {
+             g.keys_typed[0] = {0, 'e', 0};
+         }},
+        {"the start key made i: the instructions wait",
+         [](replay::Game& g) {
+             g.keys_typed[0] = {0, 'i', 0};
+         }},
+        {"the start key made e, and nothing shown",
+         [&](replay::Game& g) {
+             g.keys_typed[0] = {0, 'e', 0};
+             g.columns.clear();
+             g.frames = 0, g.final_count = 0, g.screens_hash = nothing_shown.hash();
+             g.checkpoints.clear();
+         }},
+        {"a key typed in play, which the end screen reads",
+         [](replay::Game& g) {
+             g.keys_typed.push_back({2 * scripted::US_PER_SECOND, 'x', 0});
+         }},
+        {"a key typed after the game's end",
+         [](replay::Game& g) {
+             g.keys_typed.push_back({3'600 * scripted::US_PER_SECOND, 'h', 0});
+         }},
+        {"a column more than the game reads",
+         [](replay::Game& g) { g.columns.push_back(g.columns.back()); }},
+        {"its last column left out", [](replay::Game& g) { g.columns.pop_back(); }},
+    };
+    for (const Row& row : rows) {
+        replay::Game hostile = game;
+        row.change(hostile);
+        // Through the file's bytes: its check sum is right.
+        const replay::Decoded read = replay::decode(replay::encode(hostile));
+        ASSERT_TRUE(read.game) << row.name << ": " << read.error;
+        const core::ReplayPlayer& player = *play_back(*read.game).outcome.replayed;
+        EXPECT_NE(player.went_wrong_at(), std::nullopt) << row.name;
+        EXPECT_NE(core::replay_verdict("orchard", player).find("; not the recorded game"),
+                  std::string::npos)
+            << row.name;
+    }
+}
+
 // A file that is no replay is named with what is wrong with it, in one line, and never played.
 TEST_F(Replays, ADamagedFileIsNamedWithWhatIsWrong) {
     const std::vector<std::uint8_t> good = replay::encode(record_a_game(2).outcome.games.at(0));
@@ -139,6 +216,30 @@ TEST_F(Replays, ADamagedFileIsNamedWithWhatIsWrong) {
     }
     EXPECT_NE(core::load_replay(directory.path() / "none").error.find("none: "), std::string::npos);
     EXPECT_NE(core::load_replay(directory.path()).error.find("a folder"), std::string::npos);
+}
+
+// A replay begins at the program's first key wait, whatever the PC's clock says then: its keys
+// are typed at their moments after that one.
+TEST(ReplayPlayer, TypesEachKeyAtItsMomentFromTheStart) {
+    constexpr std::uint64_t SECOND = scripted::US_PER_SECOND;
+    pc::power_on();
+    pc::Hardware& pc = pc::the_pc();
+    core::PcClock clock;
+    clock.step_to(5 * SECOND);
+    replay::Game game;
+    game.start_time_of_day_us = scripted::time_of_day(10, 20, 30);
+    game.keys_typed = {{0, 'p', 0x19}, {2 * SECOND, 'x', 0x2D}};
+    game.columns = {160};
+    core::ReplayPlayer player(game);
+    ASSERT_TRUE(player.key_wait(pc, clock));
+    EXPECT_EQ(clock.time_of_day_us(), game.start_time_of_day_us);
+    EXPECT_EQ(pc.keyboard.count, 1);
+    EXPECT_EQ(player.next_key_us(), 7 * SECOND);
+    player.type_due(7 * SECOND - 1);
+    EXPECT_EQ(pc.keyboard.count, 1);
+    player.type_due(7 * SECOND);
+    EXPECT_EQ(pc.keyboard.count, 2);
+    EXPECT_EQ(player.next_key_us(), std::nullopt);
 }
 
 TEST(ReplayKeyTables, AGameOfOneTablePlaysOnThatProgramOnlyOrSaysWhy) {

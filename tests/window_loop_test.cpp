@@ -3,6 +3,7 @@
 // it is paused, and after a stall it goes on at its own pace; and every game is recorded as a
 // replay that plays back to the same game.
 #include "flow/start.hpp"
+#include "hosts/core/replay_player.hpp"
 #include "hosts/core/window.hpp"
 #include "hosts/core/window_loop.hpp"
 #include "support/bmp_fixture.hpp"
@@ -140,8 +141,9 @@ void end(int exit_code) {
 namespace {
 
 // A visit: "p" at 1 s, then home from the end screen and out, each key a while after the last
-// can have come; the platform as the test set it.
-void play_visit(Platform set, std::optional<replay::Game> replay = std::nullopt) {
+// can have come; the platform as the test set it. The program ends with exit_code.
+void play_visit(Platform set, std::optional<replay::Game> replay = std::nullopt,
+                int replay_speed = 1, int exit_code = 0) {
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
     platform = std::move(set);
@@ -151,6 +153,7 @@ void play_visit(Platform set, std::optional<replay::Game> replay = std::nullopt)
     platform.events.push_back({platform.real_us + 401 * SECOND, pc::KeyName::E, {}});
     core::WindowStart start;
     start.replay = std::move(replay);
+    start.replay_speed = replay_speed;
     start.time_of_day_us = 10 * 3600 * SECOND + 20 * 60 * SECOND + 30 * SECOND; // 10:20:30
     core::start_window_loop(start);
     core::session().pointer_at(160.5, 100, core::Letterbox{0, 0, 320, 200}); // a mouse at rest
@@ -158,7 +161,7 @@ void play_visit(Platform set, std::optional<replay::Game> replay = std::nullopt)
         load_program_data();
         START(EITHERCASEKEYS);
     } catch (const Ended& ended) {
-        ASSERT_EQ(ended.exit_code, 0);
+        ASSERT_EQ(ended.exit_code, exit_code);
     }
 }
 
@@ -295,6 +298,77 @@ TEST(WindowLoop, ARecordedGamePlaysBackAsTheSameGame) {
     EXPECT_EQ(replayed, seen);
     EXPECT_EQ(platform.tones.size(), recorded.tones.size());
     EXPECT_TRUE(platform.games.empty()) << "a replay is not kept again";
+    // Said as every message of the host's is, and the end screen then waits for the player.
+    EXPECT_EQ(platform.told, std::vector<std::string>{"end of the replay: count 0020; your turn"});
+    EXPECT_GE(platform.real_us, watching.real_us + 401 * SECOND);
+}
+
+// Keys typed during a replay go nowhere: the replay ends at its end screen, as recorded, and
+// the end screen waits for the player's own key, not for those.
+TEST(WindowLoop, KeysTypedDuringAReplayDoNotReachTheGame) {
+    play_visit({});
+    const replay::Game recorded = platform.games.at(0);
+    Platform watching;
+    watching.catches = 0;
+    for (const pc::KeyName key : {pc::KeyName::H, pc::KeyName::E, pc::KeyName::P})
+        watching.events.push_back({watching.real_us + 5 * SECOND, key});
+    play_visit(watching, recorded);
+    EXPECT_EQ(platform.told, std::vector<std::string>{"end of the replay: count 0020; your turn"});
+    EXPECT_GE(platform.real_us, watching.real_us + 401 * SECOND) << "the end screen waited";
+    EXPECT_TRUE(platform.games.empty());
+}
+
+// After a replay at 8 times its pace, the player's own game runs at the game's pace.
+TEST(WindowLoop, AfterAFastReplayThePlayersGameRunsAtItsOwnPace) {
+    play_visit({});
+    const replay::Game recorded = platform.games.at(0);
+    Platform watching;
+    watching.catches = 3;
+    const std::uint64_t played_from = watching.real_us + 200 * SECOND;
+    watching.events = {{played_from - SECOND, pc::KeyName::H}, {played_from, pc::KeyName::P}};
+    play_visit(watching, recorded, 8);
+    ASSERT_EQ(platform.games.size(), 1u) << "the player's game";
+    EXPECT_EQ(platform.games[0].final_count, 3);
+    std::vector<Shown> game;
+    for (const Shown& shown : platform.shown)
+        if (shown.real_us > played_from && shown.real_us < played_from + 199 * SECOND)
+            game.push_back(shown);
+    ASSERT_GT(game.size(), 20u);
+    for (std::size_t i = 1; i < game.size(); ++i)
+        EXPECT_EQ(game[i].real_us - game[i - 1].real_us, game[i].pc_us - game[i - 1].pc_us)
+            << "frame " << i;
+}
+
+// Keys typed ahead during play ("h", then "p") lead home and into the next game at the end
+// screen, at once: each game is its own, kept with its own count, and plays back by itself.
+TEST(WindowLoop, KeysTypedAheadLeaveEachGameItsOwn) {
+    Platform ahead;
+    for (const pc::KeyName key : {pc::KeyName::H, pc::KeyName::P})
+        ahead.events.push_back({ahead.real_us + 5 * SECOND, key});
+    play_visit(ahead);
+    const Platform played = platform;
+    ASSERT_EQ(played.games.size(), 2u);
+    for (const replay::Game& game : played.games) {
+        EXPECT_EQ(game.final_count, 20);
+        EXPECT_EQ(game.keys_typed.size(), 1u) << "the start key; those typed ahead are the next's";
+        Platform watching;
+        watching.catches = 0;
+        play_visit(watching, game);
+        EXPECT_EQ(platform.told,
+                  std::vector<std::string>{"end of the replay: count 0020; your turn"});
+    }
+}
+
+// A file whose game cannot be the recorded one does not check out, even when what it says of
+// the screens is right: here the start key made "e", and the program ends at once.
+TEST(WindowLoop, AReplayTheProgramEndsDoesNotCheckOut) {
+    play_visit({});
+    replay::Game hostile = platform.games.at(0);
+    hostile.keys_typed[0] = {0, 'e', 0x12};
+    Platform watching;
+    play_visit(watching, hostile, 1, core::EXIT_NOT_THE_RECORDED_GAME);
+    EXPECT_EQ(platform.told, std::vector<std::string>{"the replay went its own way at frame 2 (it "
+                                                      "ended at 0000): the program ended"});
 }
 
 } // namespace

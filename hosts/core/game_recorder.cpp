@@ -15,12 +15,11 @@ WORD CountSeen::at_end(const pc::Hardware& pc) const {
     return count_shown(pc, END_COUNT_ROW, END_COUNT_COLUMN).value_or(last_);
 }
 
-std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc, std::uint64_t pc_now_us,
+std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc,
                                                    std::uint64_t time_of_day_us,
                                                    std::int64_t played_at_s) {
     std::optional<replay::Game> game = ended(pc);
     open_ = true;
-    started_pc_us_ = pc_now_us;
     game_ = replay::Game{};
     game_.keys = keys_;
     game_.played_at_s = played_at_s;
@@ -41,10 +40,6 @@ std::optional<replay::Game> GameRecorder::key_wait_began(const pc::Hardware& pc)
     return ended(pc);
 }
 
-void GameRecorder::typed(pc::Key key, std::uint64_t pc_now_us) {
-    if (open_) game_.keys_typed.push_back({pc_now_us - started_pc_us_, key.character, key.scan});
-}
-
 void GameRecorder::pointer_read(WORD column) {
     if (open_) game_.columns.push_back(column);
 }
@@ -59,7 +54,7 @@ std::optional<replay::Game> GameRecorder::ended(const pc::Hardware& pc) {
     if (!open_) return std::nullopt;
     open_ = false;
     if (game_.columns.empty()) return std::nullopt; // a menu's key, no game
-    // The keys still in the buffer were typed during play, unread: the next screens' keys.
+    // The keys still in the buffer were typed ahead, unread: the next screens' keys.
     const std::size_t typed_after_start = std::max<std::size_t>(game_.keys_typed.size(), 1) - 1;
     const std::size_t unread = std::min(std::size_t(pc.keyboard.count), typed_after_start);
     game_.keys_typed.resize(game_.keys_typed.size() - unread);

@@ -5,10 +5,11 @@
 //
 // A host tells the recorder what happens at its calls. A game begins at the last key read
 // before the pointer is read, and ends at the next key the program waits for or reads: the end
-// screen's, however the keys came. The program reads no key during play; keys typed then wait
-// in the buffer for the end screen and what follows it, so they belong to what follows, not to
-// the game: a game ended with keys still in the buffer leaves them out of its file. So a game
-// plays back the same whether the player waited for the end screen or typed ahead.
+// screen's, however the keys came. The program reads no key during play: keys typed then wait
+// in the buffer for the end screen and what follows it. They belong to what follows, not to the
+// game, and its file leaves them out, as it leaves out any key still in the buffer at its end.
+// So a game plays back the same whether the player waited for the end screen or typed ahead,
+// and its keys are those its start found in the buffer, all at the start's moment.
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"
 #include "replay/screen_check.hpp"
@@ -33,15 +34,13 @@ class CountSeen {
 class GameRecorder {
   public:
     explicit GameRecorder(replay::KeyTable keys) : keys_(keys) {}
-    // The program takes the first key of the buffer at the PC's clock pc_now_us, its time of
-    // day as given; played_at_s is the wall clock, for lists of games. A game in play ends here
-    // (its end screen read a key typed ahead); the key may be the next game's start key.
-    std::optional<replay::Game> key_read(const pc::Hardware& pc, std::uint64_t pc_now_us,
-                                         std::uint64_t time_of_day_us, std::int64_t played_at_s);
+    // The program takes the first key of the buffer at the PC's time of day given; played_at_s
+    // is the wall clock, for lists of games. A game in play ends here (its end screen read a
+    // key typed ahead); the key may be the next game's start key.
+    std::optional<replay::Game> key_read(const pc::Hardware& pc, std::uint64_t time_of_day_us,
+                                         std::int64_t played_at_s);
     // The program waits for a key: the game in play, if one is, ended with that screen.
     std::optional<replay::Game> key_wait_began(const pc::Hardware& pc);
-    // The PC's buffer took the key at pc_now_us.
-    void typed(pc::Key key, std::uint64_t pc_now_us);
     // The program read the pointer's column.
     void pointer_read(WORD column);
     // A complete new screen was shown.
@@ -52,7 +51,6 @@ class GameRecorder {
 
     replay::KeyTable keys_;
     bool open_ = false;
-    std::uint64_t started_pc_us_ = 0;
     replay::Game game_;
     replay::ScreenCheck check_;
     CountSeen count_;

@@ -18,10 +18,6 @@ void ReplayDeck::shown(const pc::Hardware& pc) {
         recorder_->shown(pc);
 }
 
-void ReplayDeck::typed(pc::Key key, std::uint64_t pc_now_us) {
-    if (!replaying() && recorder_) recorder_->typed(key, pc_now_us);
-}
-
 void ReplayDeck::clock_stepped(std::uint64_t pc_now_us) {
     if (replaying()) player_->type_due(pc_now_us);
 }
@@ -45,8 +41,7 @@ DeckNews ReplayDeck::key_read(const pc::Hardware& pc, const PcClock& clock,
         news.replay_ended = !replaying();
     }
     if (!replaying() && recorder_)
-        news.game_over =
-            recorder_->key_read(pc, clock.now_us(), clock.time_of_day_us(), played_at_s);
+        news.game_over = recorder_->key_read(pc, clock.time_of_day_us(), played_at_s);
     return news;
 }
 

@@ -33,8 +33,6 @@ class ReplayDeck {
 
     // A complete new screen was shown.
     void shown(const pc::Hardware& pc);
-    // The PC's buffer took a key of the player's at pc_now_us.
-    void typed(pc::Key key, std::uint64_t pc_now_us);
     // The PC's clock stepped to pc_now_us: the replay's keys due by then are typed.
     void clock_stepped(std::uint64_t pc_now_us);
     // The program waits for a key.

@@ -60,12 +60,7 @@ bool Session::key_released(pc::KeyName key) {
 }
 
 void Session::type(pc::Key key) {
-    if (replaying_) return;
-    if (pc::type_key(key)) typed_.push_back(key); // a full buffer drops it, as the BIOS does
-}
-
-std::vector<pc::Key> Session::take_typed() {
-    return std::exchange(typed_, {});
+    if (!replaying_) pc::type_key(key); // a full buffer drops it, as the BIOS does
 }
 
 std::string Session::title() const {

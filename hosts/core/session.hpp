@@ -50,9 +50,6 @@ class Session {
     KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat);
     // A key let go: true when that typed a character (an Alt code), to wake the key wait.
     bool key_released(pc::KeyName key);
-    // The keys the PC's buffer took since the last call, in order (a replay's recorder keeps
-    // them with their moments).
-    std::vector<pc::Key> take_typed();
     // While a replay plays, the keys the player types go nowhere and the title says so.
     void set_replaying(bool replaying) { replaying_ = replaying; }
     bool replaying() const { return replaying_; }
@@ -98,14 +95,13 @@ class Session {
     std::optional<std::uint64_t> notice_ends_us(std::uint64_t now_us) const;
 
   private:
-    // Into the PC's buffer, unless a replay plays; kept for take_typed when the buffer took it.
+    // Into the PC's buffer, unless a replay plays.
     void type(pc::Key key);
 
     std::string name_;
     bool pause_when_inactive_;
     PauseState pause_;
     bool muted_ = false, recording_ = false, replaying_ = false;
-    std::vector<pc::Key> typed_;
     pc::AltCode alt_code_;
     WORD column_ = pc::SCREEN_WIDTH / 2, row_ = pc::SCREEN_HEIGHT / 2;
     double x_ = 0, y_ = 0;

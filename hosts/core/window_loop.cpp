@@ -80,11 +80,6 @@ void wait_events(std::optional<std::uint64_t> until_us) {
     follow_notice();
 }
 
-// The keys the PC took since the last look, at the PC's moment pc_us.
-void keys_typed_at(std::uint64_t pc_us) {
-    for (const pc::Key key : loop.session.take_typed()) loop.deck.typed(key, pc_us);
-}
-
 // The real clock catches up with the PC's: the loop waits until it reaches the moment the
 // clock stepped to (not at all when that is past), and stands still while the game does.
 void catch_up() {
@@ -105,7 +100,6 @@ void catch_up() {
     loop.waiting_until.reset();
     loop.typed_at_us.reset(); // typed during the wait: at the moment it ends
     loop.pacer.reached(until, window::now_us());
-    keys_typed_at(until);
 }
 
 void present_if_changed() {
@@ -156,7 +150,6 @@ void start_window_loop(const WindowStart& start) {
     loop.session.set_name(start.title);
     loop.session.set_pause_when_inactive(start.pause_when_inactive);
     loop.session.set_muted(start.muted);
-    loop.session.take_typed();
     loop.volume = start.volume;
     loop.deck = ReplayDeck(start.keys, start.replay);
     loop.session.set_replaying(start.replay.has_value());
@@ -288,7 +281,6 @@ void wait_for_key() {
     loop.typed_at_us.reset();
     const std::uint64_t at = loop.pacer.pc_at(real, loop.clock.now_us());
     loop.clock.step_to(at);
-    core::keys_typed_at(at);
 }
 
 // The screen that reads the key is complete: an end screen whose key was typed ahead shows too,

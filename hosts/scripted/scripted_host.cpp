@@ -46,14 +46,13 @@ void present_if_changed() {
 }
 
 void type(pc::Key key) {
-    if (pc::type_key(key)) current.deck.typed(key, elapsed_us());
+    pc::type_key(key); // a full buffer drops the key, as the BIOS does
 }
 
 void type_due_keys() {
     while (current.next_timed < current.typed_at.size() &&
            current.typed_at[current.next_timed].at_us <= elapsed_us()) {
-        for (pc::Key key : keys_from_bytes(current.typed_at[current.next_timed].keys))
-            type(key); // a full buffer drops the key, as the BIOS does
+        for (pc::Key key : keys_from_bytes(current.typed_at[current.next_timed].keys)) type(key);
         ++current.next_timed;
     }
     current.deck.clock_stepped(elapsed_us());

@@ -2,8 +2,8 @@
 # Every game played in the window is kept as a replay that checks out without a window, however
 # the process was woken: on a loaded machine, stopped and continued at random moments. A replay
 # plays in the window to the same end, says so in its title, and then the player plays; a file
-# that is no replay is said in one line.
-#   replay_desktop_e2e.sh BUILD_DIR PROBE [recorded|stopped|watched|refused]
+# that is no replay is said in one line, and one whose game ends elsewhere does not check out.
+#   replay_desktop_e2e.sh BUILD_DIR PROBE [recorded|stopped|watched|refused|forged]
 source "$(dirname "$0")/lib.sh"
 export XDG_DATA_HOME="$scratch/data"
 replays="$XDG_DATA_HOME/orchard/replays"
@@ -57,10 +57,12 @@ fi
 
 if part watched; then
   play_and_keep 2
-  start orchard --replay best --replay-speed 8
+  start orchard --replay best --replay-speed 8 2>"$scratch/watched.err"
   check "a replay says so in the title" soon title_is "$window" "[REPLAY] Orchard"
   check "it plays to its end screen" shows "$window" TheEnd.bmp 100
   check "then the player plays: the title is the game's again" soon title_is "$window" "Orchard"
+  check "its end is said on standard error too, as every notice is" \
+    grep -qx "orchard: end of the replay: count $(printf %04d "$caught"); your turn" "$scratch/watched.err"
   type_key h
   check "the end screen takes the player's key" shows "$window" start.bmp
   type_key e; ended
@@ -75,6 +77,17 @@ if part refused; then
   said=$(cd "$pictures" && "$build/orchard" --replay best 2>&1) && code=0 || code=$?
   check "no best game yet: exit code 2" test "$code" = 2
   check "and one line says so" test "$(printf '%s\n' "$said" | wc -l)" = 1
+fi
+
+if part forged; then
+  # A kept game whose start key is made "e", its check made right again: the program ends at
+  # once, which is not the recorded game, and the window says so and exits with code 1.
+  play_and_keep 1
+  python3 "$(dirname "$0")/../support/hostile_replay.py" "$kept" e "$scratch/forged.orchard-replay"
+  said=$(cd "$pictures" && "$build/orchard" --replay "$scratch/forged.orchard-replay" 2>&1) && code=0 || code=$?
+  check "a forged game does not check out: exit code 1" test "$code" = 1
+  check "and one line says where it went its own way" \
+    grep -Eqx 'orchard: the replay went its own way at frame [0-9]+ \(it ended at [0-9]{4}\): the program ended' <<<"$said"
 fi
 
 finish
