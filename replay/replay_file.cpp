@@ -366,12 +366,13 @@ Decoded decode(std::span<const std::uint8_t> bytes) {
     if (*version > VERSION)
         return {std::nullopt,
                 "made by a newer version of the game (version " + std::to_string(*version) + ")"};
-    // The body's length says whether the file is whole before its check is read; bytes after
-    // the body's end are damage the check and the body's reading find.
+    // The body's length says whether the file is whole before its check is read: shorter than
+    // it says, it was cut short; longer, it is damaged (the writer puts the check right after).
     const auto body_bytes = file.varint();
     if (!body_bytes) return {std::nullopt, file.left() == 0 ? "cut short" : "damaged"};
     if (file.left() < CRC_BYTES || *body_bytes > file.left() - CRC_BYTES)
         return {std::nullopt, "cut short"};
+    if (*body_bytes != file.left() - CRC_BYTES) return {std::nullopt, "damaged"};
     const std::span<const std::uint8_t> checked = bytes.first(bytes.size() - CRC_BYTES);
     Reader crc(bytes.last(CRC_BYTES));
     if (crc.u32() != crc32(checked)) return {std::nullopt, "damaged"};

@@ -165,6 +165,40 @@ Bytes sealed(const Body& body) {
     return fuzz::sealed_replay(body.bytes());
 }
 
+// The file with its body's length said as `length`, and its check made right again: as a
+// careless or a hostile writer might make it.
+Bytes with_body_length(const Bytes& file, std::uint64_t length) {
+    std::size_t at = replay::MAGIC_BYTES + 1;
+    while (file[at] & 0x80) ++at;
+    Bytes changed(file.begin(), file.begin() + std::ptrdiff_t(replay::MAGIC_BYTES + 1));
+    changed = concat(changed, varint(length));
+    changed.insert(changed.end(), file.begin() + std::ptrdiff_t(at + 1), file.end() - 4);
+    std::uint32_t crc = 0xFFFFFFFFu; // CRC-32, bit by bit
+    for (const std::uint8_t byte : changed) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int byte = 0; byte < 4; ++byte) changed.push_back(std::uint8_t(crc >> (8 * byte)));
+    return changed;
+}
+
+// The body's length is what it says, neither more nor less: a file that reads is written back
+// as the same bytes.
+TEST(ReplayFile, TheBodysLengthIsExactlyWhatItSays) {
+    const Bytes good = replay::encode(rich_game(replay::KeyTable::EITHER_CASE));
+    const std::size_t body = good.size() - replay::MAGIC_BYTES - 1 - 1 - 4;
+    ASSERT_LT(body, 128u) << "its length in one byte";
+    EXPECT_EQ(with_body_length(good, body), good);
+    struct Row {
+        std::uint64_t length;
+        const char* error;
+    };
+    for (const Row& row : {Row{body - 9, "damaged"}, Row{body - 1, "damaged"}, Row{0, "damaged"},
+                           Row{body + 1, "cut short"}, Row{body + 200, "cut short"}})
+        EXPECT_EQ(error_of(with_body_length(good, row.length)), row.error) << row.length;
+}
+
 TEST(ReplayFile, EveryBadFileIsRefusedWithItsWords) {
     const Bytes good = replay::encode(rich_game(replay::KeyTable::LOWER_CASE));
     const auto changed = [&good](std::size_t at, std::uint8_t to) {
