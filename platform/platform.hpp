@@ -171,6 +171,23 @@ inline constexpr unsigned NEW_FILE_MODE = 0644;
 bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error,
                   const FileStamp* unchanged = nullptr);
 
+// A file written in one step under a name that no file has: as replace_file writes one, but
+// the rename never replaces a file, even one made meanwhile by another process. NAME_TAKEN when
+// a file of that name is there (nothing is written then), FAILED with the reason in words.
+enum class NewFile { WRITTEN, NAME_TAKEN, FAILED };
+NewFile write_new_file(const std::filesystem::path& file, std::string_view text,
+                       std::string& error);
+
+// A temporary file a save left behind unrenamed is stale once it is this old: a save takes a
+// moment, so a live one's is never that old.
+inline constexpr std::int64_t STALE_TEMPORARY_S = 10 * 60;
+// Removes from the folder the temporary files that saves of files whose names `ours` takes
+// left when their process was killed between writing and renaming: those of this player that
+// no save holds and that were last written STALE_TEMPORARY_S ago or more. (replace_file removes
+// its own file's at once; a folder of files that each get a new name needs this.)
+void remove_stale_temporaries(const std::filesystem::path& folder,
+                              const std::function<bool(const std::string& name)>& ours);
+
 // A fault the system reports, in words: "permission denied", "the disk is full".
 std::string fault_words(int code);
 // The fault the C library's last failed call reported (a stream's write, a file's opening),

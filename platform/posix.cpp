@@ -113,26 +113,36 @@ bool read_only_for_all_or_owner(const struct stat& status) {
     return status.st_uid == ::geteuid() || (status.st_mode & 0222) == 0;
 }
 
-// Temporary files ".NAME.XXXXXX" beside the file that no save holds: a save holds its own
-// locked from its making to its rename, and the system lets go of the lock of a process that
-// is killed. Only ours (this player's regular files) are removed, and only the very file that
-// was found unheld.
+// The target a temporary file ".NAME.XXXXXX" is for (NAME), or nothing for any other name.
+std::optional<std::string> temporary_for(const std::string& name) {
+    constexpr std::size_t SUFFIX = 7; // ".XXXXXX"
+    if (name.size() < 1 + 1 + SUFFIX || name[0] != '.' || name[name.size() - SUFFIX] != '.')
+        return std::nullopt;
+    return name.substr(1, name.size() - 1 - SUFFIX);
+}
+
+// A temporary file that no save holds: a save holds its own locked from its making to its
+// rename, and the system lets go of the lock of a process that is killed. Only ours (this
+// player's regular files, last written at least older_than_s ago) are removed, and only the
+// very file that was found unheld.
+void remove_if_unheld(const std::filesystem::path& path, std::int64_t older_than_s) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        std::int64_t(std::time(nullptr)) - std::int64_t(held.st_mtime) >= older_than_s &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// The file's own temporary files that no save holds, however young.
 void remove_stale_temporaries(const std::filesystem::path& file) {
-    const std::string prefix = "." + file.filename().string() + ".";
     const std::filesystem::path folder = folder_of(file);
-    for (const std::string& name : names_in(folder.c_str())) {
-        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0) continue;
-        const std::filesystem::path path = folder / name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held {
-        }, named{};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
+    for (const std::string& name : names_in(folder.c_str()))
+        if (temporary_for(name) == file.filename().string()) remove_if_unheld(folder / name, 0);
 }
 
 // A temporary file beside the target, locked as ours until it is renamed; -1 with errno set
@@ -160,6 +170,26 @@ bool write_all(int fd, std::string_view text) {
         done += std::size_t(n);
     }
     return true;
+}
+
+// Renames without replacing: false with errno (EEXIST when the name is taken). Where the
+// system or the file system cannot rename so, a hard link does the same.
+bool rename_to_new(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (::link(from, to) != 0) return false;
+    ::unlink(from);
+    return true;
+}
+
+// The rename is kept only when the folder is on the disk too.
+void flush_folder(const std::filesystem::path& folder) {
+    if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -381,6 +411,36 @@ bool make_folders(const std::filesystem::path& folder, std::string& error) {
     return !fault;
 }
 
+NewFile write_new_file(const std::filesystem::path& file, std::string_view text,
+                       std::string& error) {
+    remove_stale_temporaries(file);
+    std::string temporary;
+    const int fd = held_temporary(file, temporary);
+    if (fd < 0) {
+        error = fault_words(errno);
+        return NewFile::FAILED;
+    }
+    const bool written = ::fchmod(fd, NEW_FILE_MODE) == 0 && write_all(fd, text) &&
+                         ::fsync(fd) == 0 && rename_to_new(temporary.c_str(), file.c_str());
+    const int fault = errno;
+    if (!written) ::unlink(temporary.c_str());
+    ::close(fd); // the lock held the temporary file ours until its rename
+    if (!written && fault == EEXIST) return NewFile::NAME_TAKEN;
+    if (!written) {
+        error = fault_words(fault);
+        return NewFile::FAILED;
+    }
+    flush_folder(folder_of(file));
+    return NewFile::WRITTEN;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder,
+                              const std::function<bool(const std::string& name)>& ours) {
+    for (const std::string& name : names_in(folder.c_str()))
+        if (const std::optional<std::string> target = temporary_for(name); target && ours(*target))
+            remove_if_unheld(folder / name, STALE_TEMPORARY_S);
+}
+
 bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error,
                   const FileStamp* unchanged) {
     const std::filesystem::path target = link_target(file);
@@ -413,12 +473,7 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
         return false;
     }
     ::close(fd); // the lock held the temporary file ours until its rename
-    // The rename is kept only when the folder is on the disk too.
-    if (const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    flush_folder(folder_of(target));
     return true;
 }
 

@@ -89,14 +89,33 @@ OwnedHandle opened(const std::filesystem::path& file, DWORD access) {
     return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
+// The target a temporary file ".NAME.XXXXXX" is for (NAME), or nothing for any other name.
+std::optional<std::string> temporary_for(const std::string& name) {
+    constexpr std::size_t SUFFIX = 7; // ".XXXXXX"
+    if (name.size() < 1 + 1 + SUFFIX || name[0] != '.' || name[name.size() - SUFFIX] != '.')
+        return std::nullopt;
+    return name.substr(1, name.size() - 1 - SUFFIX);
+}
+
+// Whether the file was last written at least `seconds` ago.
+bool written_before(const std::filesystem::path& file, std::int64_t seconds) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) { // 100 ns each
+        return (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return ticks(now) >= ticks(data.ftLastWriteTime) + std::uint64_t(seconds) * 10'000'000;
+}
+
 // Temporary files ".NAME.XXXXXX" beside the file that no save holds: a save holds its own open,
 // shared with no one, from its making to its rename, and the system refuses to remove a file
 // held so; the system lets go of a process that is killed.
 void remove_stale_temporaries(const std::filesystem::path& file) {
-    const std::string prefix = "." + narrowed(file.filename().wstring()) + ".";
     const std::filesystem::path folder = folder_of(file);
     for (const std::string& name : names_in(narrowed(folder.wstring()).c_str()))
-        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0)
+        if (temporary_for(name) == narrowed(file.filename().wstring()))
             ::DeleteFileW((folder / widened(name)).c_str());
 }
 
@@ -411,6 +430,41 @@ bool make_folders(const std::filesystem::path& folder, std::string& error) {
     std::filesystem::create_directories(folder, fault);
     if (fault) error = fault_words(fault.default_error_condition().value());
     return !fault;
+}
+
+NewFile write_new_file(const std::filesystem::path& file, std::string_view text,
+                       std::string& error) {
+    remove_stale_temporaries(file);
+    std::filesystem::path temporary;
+    DWORD fault = 0;
+    OwnedHandle made = held_temporary(file, temporary, fault);
+    if (!made) {
+        error = fault_words(errno_of(fault));
+        return NewFile::FAILED;
+    }
+    const bool written = write_all(made.get(), text) && ::FlushFileBuffers(made.get());
+    fault = written ? 0 : ::GetLastError();
+    made.reset();
+    // Without MOVEFILE_REPLACE_EXISTING the rename refuses a name that is taken.
+    if (written && ::MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH))
+        return NewFile::WRITTEN;
+    if (written) fault = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    if (fault == ERROR_ALREADY_EXISTS || fault == ERROR_FILE_EXISTS) return NewFile::NAME_TAKEN;
+    error = fault_words(errno_of(fault));
+    return NewFile::FAILED;
+}
+
+// A save closes its temporary file before the rename: held no longer, a young one may be in the
+// middle of its save, so only old ones are removed.
+void remove_stale_temporaries(const std::filesystem::path& folder,
+                              const std::function<bool(const std::string& name)>& ours) {
+    for (const std::string& name : names_in(narrowed(folder.wstring()).c_str())) {
+        const std::filesystem::path path = folder / widened(name);
+        if (const std::optional<std::string> target = temporary_for(name);
+            target && ours(*target) && written_before(path, STALE_TEMPORARY_S))
+            ::DeleteFileW(path.c_str());
+    }
 }
 
 bool replace_file(const std::filesystem::path& file, std::string_view text, std::string& error,

@@ -7,11 +7,15 @@
 #include "support/bmp_fixture.hpp"
 #include "support/file_contents.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +126,32 @@ TEST_F(Watched, ASaveGoingOnMeanwhileKeepsItsTemporaryFile) {
     EXPECT_EQ(contents(path), "volume = 1\n");
     EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
     for (const int fd : {ready[0], ready[1], go_on[0], go_on[1]}) ::close(fd);
+}
+
+// A folder of files that each get a new name (the games kept): what a killed save left goes
+// once it is stale, and a save going on meanwhile keeps its own, however old it seems.
+TEST_F(Watched, StaleTemporariesOfNewFilesGoAndOnesHeldStay) {
+    const auto left = [&](const std::string& name) {
+        const std::filesystem::path file = directory.path() / name;
+        std::ofstream(file) << "half";
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(1));
+        return file;
+    };
+    left(".game-1.orchard-replay.aaaaaa");
+    const std::filesystem::path held = left(".game-2.orchard-replay.bbbbbb");
+    left(".other-1.orchard-replay.cccccc");
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0); // as a save holds its own
+    platform::remove_stale_temporaries(
+        directory.path(), [](const std::string& name) { return name.rfind("game-", 0) == 0; });
+    ::close(holder);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".game-2.orchard-replay.bbbbbb",
+                                               ".other-1.orchard-replay.cccccc", "orchard.ini"}));
 }
 
 // The player's editor saves the file just as the game does: the player's text stays, and one

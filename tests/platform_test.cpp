@@ -100,4 +100,19 @@ TEST_F(Replaced, AFileWrittenSinceItsStampWasTakenIsLeftAsItIs) {
     EXPECT_EQ(contents(path), "window = 700x500\n");
 }
 
+// A new file is written whole under its name, or not at all when a file has that name: the
+// file there stays as it was, and nothing is left beside it.
+TEST_F(Replaced, ANewFileNeverTakesAFilesName) {
+    std::string error;
+    EXPECT_EQ(platform::write_new_file(path, "volume = 5\n", error), platform::NewFile::WRITTEN)
+        << error;
+    EXPECT_EQ(contents(path), "volume = 5\n");
+    EXPECT_EQ(platform::write_new_file(path, "volume = 9\n", error), platform::NewFile::NAME_TAKEN);
+    EXPECT_EQ(contents(path), "volume = 5\n");
+    EXPECT_EQ(files_in(directory.path()), only_the_file);
+    EXPECT_EQ(platform::write_new_file(directory.path() / "none" / "orchard.ini", "", error),
+              platform::NewFile::FAILED);
+    EXPECT_EQ(error, "no such file or folder");
+}
+
 } // namespace
