@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -215,14 +216,18 @@ std::string rewrite_settings(std::string_view text,
             commented_line_of.try_emplace(lower(kind.name), first_section);
     }
     const std::string ending = line_ending_of(text);
-    // A setting no line sets goes after its commented line, else at the end of that part.
+    // A setting no line sets goes after its commented line, ending as that line does (a lone CR
+    // before a line that begins with LF would make one line ending of the two), else at the end
+    // of that part.
     std::string added;
-    std::map<std::size_t, std::string> added_after;
+    std::map<std::size_t, std::vector<std::string>> added_after;
     for (const auto& [name, value] : changes) {
         if (last_line_of.count(name)) continue;
         const auto commented = commented_line_of.find(name);
-        (commented == commented_line_of.end() ? added : added_after[commented->second]) +=
-            name + " = " + value + ending;
+        if (commented == commented_line_of.end())
+            added += name + " = " + value + ending;
+        else
+            added_after[commented->second].push_back(name + " = " + value);
     }
     const bool bom = text.substr(0, BOM.size()) == BOM;
 
@@ -254,7 +259,13 @@ std::string rewrite_settings(std::string_view text,
             out += change->first + " = " + change->second;
             out += ending_of(line);
         }
-        if (const auto after = added_after.find(i); after != added_after.end()) add(after->second);
+        if (const auto after = added_after.find(i); after != added_after.end()) {
+            const std::string_view own = ending_of(line);
+            std::string lines;
+            for (const std::string& setting : after->second)
+                lines += setting + (own.empty() ? ending : std::string(own));
+            add(lines);
+        }
     }
     if (i == first_section) add(added); // no section: at the end
     return out;
