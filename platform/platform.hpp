@@ -188,6 +188,22 @@ inline constexpr std::int64_t STALE_TEMPORARY_S = 10 * 60;
 void remove_stale_temporaries(const std::filesystem::path& folder,
                               const std::function<bool(const std::string& name)>& ours);
 
+// Held while it lives: another process's lock of the same file (another copy of the program)
+// waits until this one lets go, so that each reads, changes and replaces the file as the other
+// left it: two copies that quit at once each remember what they changed. Only those that lock
+// the file wait (a player's editor does not). Where a file cannot be locked (no file, a file
+// system without locks) none is held, as though no one else saved it meanwhile.
+class UpdateLock {
+  public:
+    explicit UpdateLock(const std::filesystem::path& file);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+
+  private:
+    std::intptr_t held_ = -1; // the system's handle of what is locked
+};
+
 // A fault the system reports, in words: "permission denied", "the disk is full".
 std::string fault_words(int code);
 // The fault the C library's last failed call reported (a stream's write, a file's opening),

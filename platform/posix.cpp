@@ -477,6 +477,32 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
     return true;
 }
 
+// The file itself is locked (flock). A save renames a new file over it: a copy that waited on
+// the old one takes the new one's lock, and reads it.
+UpdateLock::UpdateLock(const std::filesystem::path& file) {
+    const std::filesystem::path target = link_target(file);
+    for (int replaced = 0; replaced < 100; ++replaced) {
+        const int fd = ::open(target.c_str(), OPEN_FOR_READING);
+        if (fd < 0) return;
+        int locked = 0;
+        do locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat held {
+        }, named{};
+        if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(target.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            held_ = fd;
+            return;
+        }
+        ::close(fd);
+        if (locked != 0) return; // a file system without locks
+    }
+}
+
+UpdateLock::~UpdateLock() {
+    if (held_ >= 0) ::close(int(held_));
+}
+
 void on_end_signals(std::function<void(const EndSignal&)> heard) {
 #ifndef __EMSCRIPTEN__
     if (signal_pipe[0] >= 0 || ::pipe2(signal_pipe, O_CLOEXEC) != 0) return;

@@ -13,9 +13,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <thread>
 
@@ -495,6 +497,33 @@ bool replace_file(const std::filesystem::path& file, std::string_view text, std:
         return false;
     }
     return true;
+}
+
+// A file held open may not be renamed over: the lock is a mutex of the session's instead, named
+// after the file's whole path as Windows compares names (in any case).
+UpdateLock::UpdateLock(const std::filesystem::path& file) {
+    std::error_code unknown;
+    std::wstring name = std::filesystem::absolute(file, unknown).wstring();
+    ::CharUpperBuffW(name.data(), DWORD(name.size()));
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same in every build
+    for (const wchar_t c : name) hash = (hash ^ std::uint64_t(c)) * 1099511628211ull;
+    wchar_t mutex_name[64];
+    std::swprintf(mutex_name, 64, L"Local\\orchard-update-%016llx", (unsigned long long)hash);
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name);
+    if (!mutex) return;
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) { // abandoned: its holder ended
+        ::CloseHandle(mutex);
+        return;
+    }
+    held_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+UpdateLock::~UpdateLock() {
+    if (held_ == -1) return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(held_);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
 }
 
 void on_end_signals(std::function<void(const EndSignal&)> heard) {

@@ -13,11 +13,15 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -173,5 +177,124 @@ TEST_F(Watched, AFileThePlayerWritesWhileTheGameSavesIsLeftAsItIs) {
     EXPECT_EQ(contents(path), "mute = true\nvolume = 20\n");
     EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
 }
+
+// A copy of the program saving its change in a child process, stopped between its check that no
+// one wrote the file and its rename until told to go on.
+struct StoppedSave {
+    int ready[2] = {-1, -1}, go_on[2] = {-1, -1};
+    pid_t child = -1;
+    StoppedSave(const desktop::SettingsFile& file,
+                const std::map<std::string, std::string>& change) {
+        if (::pipe(ready) != 0 || ::pipe(go_on) != 0) return;
+        child = ::fork();
+        if (child != 0) { // the child's ends: a child that ends without stopping is heard
+            ::close(ready[1]);
+            ::close(go_on[0]);
+            ready[1] = go_on[0] = -1;
+            return;
+        }
+        before_rename = [this] {
+            char byte = 'r';
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go_on[0], &byte, 1) != 1) ::_exit(2);
+        };
+        ::_exit(desktop::save_settings(file, change).saved ? 0 : 1);
+    }
+    ~StoppedSave() {
+        for (const int fd : {ready[0], ready[1], go_on[0], go_on[1]})
+            if (fd >= 0) ::close(fd);
+        if (child > 0) exit_code_of(child); // ended if it had not been
+    }
+    StoppedSave(const StoppedSave&) = delete;
+    StoppedSave& operator=(const StoppedSave&) = delete;
+    bool stopped() const {
+        char byte = 0;
+        return ::read(ready[0], &byte, 1) == 1;
+    }
+    int go_on_to_its_end() {
+        const char byte = 'g';
+        if (::write(go_on[1], &byte, 1) != 1) return -1;
+        const int code = exit_code_of(child);
+        child = -1;
+        return code;
+    }
+};
+
+// Whether the process waits for a lock of a file, as the system lists the locks held and waited
+// for (Linux's /proc/locks: "1: -> FLOCK  ADVISORY  WRITE PID ...").
+bool waits_for_a_lock(pid_t process) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, advisory, access;
+        pid_t holder = 0;
+        if (words >> number >> arrow >> kind >> advisory >> access >> holder && arrow == "->" &&
+            holder == process)
+            return true;
+    }
+    return false;
+}
+
+// Copies of the program that quit at once, each after changing a setting: each saves in turn,
+// none while another is between its check that no one wrote the file and its rename, and each
+// over what the one before saved. No change is lost without a word.
+struct CopiesCase {
+    const char* name;
+    std::map<std::string, std::string> first, second, last;
+    const char* file_after;
+    const char* last_says; // "" for nothing; PATH stands for the file's
+};
+void PrintTo(const CopiesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SavingAtOnce : public Watched, public ::testing::WithParamInterface<CopiesCase> {};
+
+TEST_P(SavingAtOnce, EachKeepsItsChangeOrSaysWhyNot) {
+    const CopiesCase& c = GetParam();
+    desktop::Settings settings;
+    std::vector<std::string> messages;
+    const desktop::SettingsFile first = desktop::load_settings_file(path, settings, messages),
+                                second = desktop::load_settings_file(path, settings, messages),
+                                last = desktop::load_settings_file(path, settings, messages);
+    StoppedSave first_save(first, c.first);
+    ASSERT_TRUE(first_save.stopped());
+    StoppedSave second_save(second, c.second);
+    // The second waits for the first, on the file the first's rename takes the place of.
+    for (int tenths = 0; !waits_for_a_lock(second_save.child); ++tenths) {
+        ASSERT_LT(tenths, 100) << "the second copy's save never waited for the first's";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(first_save.go_on_to_its_end(), 0);
+    ASSERT_TRUE(second_save.stopped()); // the file the first saved is the second's now
+    auto saving =
+        std::async(std::launch::async, [&] { return desktop::save_settings(last, c.last); });
+    // However long it is given, the last does not save while the second does.
+    EXPECT_EQ(saving.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ASSERT_EQ(second_save.go_on_to_its_end(), 0);
+    const desktop::SaveOutcome outcome = saving.get();
+    std::string says = c.last_says;
+    if (const auto at = says.find("PATH"); at != std::string::npos)
+        says.replace(at, 4, path.string());
+    EXPECT_EQ(outcome.message, says);
+    EXPECT_EQ(contents(path), c.file_after);
+    EXPECT_EQ(temporaries_in(directory.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SavingAtOnce,
+    ::testing::Values(
+        CopiesCase{"ChangesOfTheirOwn",
+                   {{"window", "700x500"}},
+                   {{"maximised", "true"}},
+                   {{"fullscreen", "true"}},
+                   "mute = true\nwindow = 700x500\nmaximised = true\nfullscreen = true\n",
+                   ""},
+        CopiesCase{"TheSameSetting",
+                   {{"maximised", "true"}},
+                   {{"window", "700x500"}},
+                   {{"window", "800x600"}},
+                   "mute = true\nmaximised = true\nwindow = 700x500\n",
+                   "PATH: window changed in the file while the game ran: that is kept"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 } // namespace

@@ -7,9 +7,12 @@
 #include "support/system.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +116,30 @@ TEST_F(Replaced, ANewFileNeverTakesAFilesName) {
     EXPECT_EQ(platform::write_new_file(directory.path() / "none" / "orchard.ini", "", error),
               platform::NewFile::FAILED);
     EXPECT_EQ(error, "no such file or folder");
+}
+
+// A second lock of a file waits until the first lets go, also when the file was replaced
+// meanwhile: it is then the new file's lock, which a third waits for in turn.
+TEST_F(Replaced, ALockOfTheFileWaitsForTheOneHeld) {
+    using namespace std::chrono_literals;
+    std::ofstream(path, std::ios::binary) << "mute = true\n";
+    auto first = std::make_unique<platform::UpdateLock>(path);
+    std::promise<void> second_let_go;
+    auto second = std::async(std::launch::async, [&] {
+        const platform::UpdateLock lock(path);
+        second_let_go.get_future().wait();
+    });
+    EXPECT_EQ(second.wait_for(300ms), std::future_status::timeout) << "not while the first holds";
+    std::string error;
+    ASSERT_TRUE(platform::replace_file(path, "volume = 5\n", error)) << error;
+    first.reset();
+    // The second holds the new file's lock now: a third waits for it.
+    auto third = std::async(std::launch::async, [&] { const platform::UpdateLock lock(path); });
+    EXPECT_EQ(third.wait_for(300ms), std::future_status::timeout) << "not while the second holds";
+    second_let_go.set_value();
+    second.get();
+    third.get();
+    EXPECT_EQ(contents(path), "volume = 5\n");
 }
 
 } // namespace

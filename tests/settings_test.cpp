@@ -204,9 +204,12 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
     std::string output;
     bool to_stderr = false;
     EXPECT_EQ(desktop::parse_options(2 + 1, argv, "orchard", options, output, to_stderr), -1);
-    EXPECT_EQ(desktop::settings_file_for(options), "/somewhere/else.ini");
+    // On Windows a path from the root is on the start folder's drive.
+    const std::filesystem::path named = platform::from_start_folder("/somewhere/else.ini");
+    EXPECT_EQ(named.relative_path(), "somewhere/else.ini");
+    EXPECT_EQ(desktop::settings_file_for(options), named);
     EXPECT_EQ(desktop::parse_options(4, argv, "orchard", options, output, to_stderr), 0);
-    EXPECT_NE(output.find("The settings file of this run: /somewhere/else.ini"), std::string::npos)
+    EXPECT_NE(output.find("The settings file of this run: " + named.string()), std::string::npos)
         << output;
     desktop::Options none;
     EXPECT_EQ(desktop::settings_file_for(none), desktop::settings_path());
@@ -226,6 +229,7 @@ TEST(CommandLine, ARelativeConfigIsFromTheFolderTheProgramStartedIn) {
     fixture::ScratchDirectory directory;
     const std::filesystem::path relative =
         std::filesystem::relative(directory.path() / "my.ini", platform::start_folder());
+    if (relative.empty()) GTEST_SKIP() << "no relative path leads to another drive's folders";
     ASSERT_TRUE(relative.is_relative()) << relative;
     const std::string given = relative.string();
     const char* argv[] = {"orchard", "--config", given.c_str()};

@@ -381,6 +381,9 @@ SaveOutcome save_settings(const SettingsFile& file,
     if (!file.readable) return {false, {}}; // said at start
     if (const std::string why = platform::why_not_replaceable(file.path); !why.empty())
         return {false, why == file.read_only ? "" : not_saved + path + ": " + why};
+    // Another copy of the program saving the file (two quitting at once) waits until this one
+    // has, then reads what this one saved: neither's change replaces the other's unsaid.
+    const platform::UpdateLock lock(file.path);
     // The file as it is now, read as it was at start; one that changes while it is read is
     // being written by someone else.
     const platform::FileStamp read_from = platform::stamp_of(file.path);

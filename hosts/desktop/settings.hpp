@@ -81,7 +81,8 @@ struct SaveOutcome {
 // keeps the player's value. The new text replaces the file in one step (platform::replace_file),
 // so that a crash or a full disk leaves the old file whole. A file that is gone, is no longer a
 // file, cannot be read, whose mode or folder is read-only, or that someone else writes while it
-// is read or saved (an editor saving it just then) is left as it is.
+// is read or saved (an editor saving it just then) is left as it is. Another copy of the program
+// saving the same file at the same moment waits for this one, then saves over what it saved.
 SaveOutcome save_settings(const SettingsFile& file,
                           const std::map<std::string, std::string>& changes);
 
