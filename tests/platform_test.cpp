@@ -124,15 +124,18 @@ TEST_F(Replaced, ALockOfTheFileWaitsForTheOneHeld) {
     using namespace std::chrono_literals;
     std::ofstream(path, std::ios::binary) << "mute = true\n";
     auto first = std::make_unique<platform::UpdateLock>(path);
-    std::promise<void> second_let_go;
+    std::promise<void> second_holds, second_let_go;
     auto second = std::async(std::launch::async, [&] {
         const platform::UpdateLock lock(path);
+        second_holds.set_value();
         second_let_go.get_future().wait();
     });
-    EXPECT_EQ(second.wait_for(300ms), std::future_status::timeout) << "not while the first holds";
+    auto held = second_holds.get_future();
+    EXPECT_EQ(held.wait_for(300ms), std::future_status::timeout) << "not while the first holds";
     std::string error;
     ASSERT_TRUE(platform::replace_file(path, "volume = 5\n", error)) << error;
     first.reset();
+    held.wait();
     // The second holds the new file's lock now: a third waits for it.
     auto third = std::async(std::launch::async, [&] { const platform::UpdateLock lock(path); });
     EXPECT_EQ(third.wait_for(300ms), std::future_status::timeout) << "not while the second holds";
