@@ -173,7 +173,7 @@ check "msiexec /i /qn installs it" msiexec /i "$msi" /qn
 check "under Program Files" test -f "$installed/orchard.exe"
 check "with the README for Windows players" cmp -s "$installed/README.txt" "$game/README.txt"
 check "with a Start menu entry" menu_entry Orchard
-check "and one for orchard-lower" menu_entry "Orchard (lower-case keys)"
+check "and one for orchard-lower" menu_entry "Orchard (lowercase letters only)"
 start_exe "$installed" orchard.exe
 check "the installed orchard shows the home picture" shows "$window" start.bmp 100
 first_key e gone; ended
@@ -181,7 +181,7 @@ check "and ends with exit code 0" test "$code" = 0
 check "msiexec /x /qn uninstalls it" msiexec /x "$msi" /qn
 check "Program Files holds no Orchard" not test -e "$installed"
 check "the Start menu entries are gone" not menu_entry Orchard
-check "both" not menu_entry "Orchard (lower-case keys)"
+check "both" not menu_entry "Orchard (lowercase letters only)"
 check "the settings file stays" test -f "$ini"
 check "and the replays" test -s "$kept"
 

@@ -1,10 +1,14 @@
-// The README the Windows ZIP and MSI ship for players, held to the tables the code acts on: the
-// window's keys and every setting, with its values, its default and its help.
+// What the Windows ZIP and MSI tell a player, held to the tables the code acts on: the README's
+// window keys and every setting, with its values, its default and its help; the Start menu's
+// entries, named as the windows are.
 #include "hosts/core/host_keys.hpp"
+#include "hosts/core/programs.hpp"
 #include "hosts/core/settings_table.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,29 @@ TEST(WindowsReadme, TheSettingsAreTheOnesTheGameReads) {
         table.push_back("  " + std::string(row.name) + " = " + row.value_name + "   (default " +
                         core::default_words(row) + "):\n" + row.help);
     EXPECT_EQ(told, table);
+}
+
+// Each program's Start menu entry has the title its window has, and starts it.
+TEST(WindowsPackage, TheStartMenuNamesEachProgramAsItsWindowDoes) {
+    std::ifstream in(WINDOWS_PACKAGE_FILE);
+    ASSERT_TRUE(in) << WINDOWS_PACKAGE_FILE;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto attribute = [](const std::string& element, const std::string& name) {
+        const auto start = element.find(" " + name + "=\"");
+        if (start == std::string::npos) return std::string();
+        const auto from = start + name.size() + 3;
+        return element.substr(from, element.find('"', from) - from);
+    };
+    std::map<std::string, std::string> entries; // the program's file, and the entry's name
+    for (auto at = text.find("<Shortcut "); at != std::string::npos;
+         at = text.find("<Shortcut ", at + 1)) {
+        const std::string element = text.substr(at, text.find("/>", at) - at);
+        entries[attribute(element, "Target")] = attribute(element, "Name");
+    }
+    std::map<std::string, std::string> programs;
+    for (const core::ProgramIdentity& program : core::PROGRAMS)
+        programs["[INSTALLFOLDER]" + std::string(program.name) + ".exe"] = program.title;
+    EXPECT_EQ(entries, programs);
 }
 
 } // namespace
