@@ -685,6 +685,34 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeitherUsedNorRewritten) {
     EXPECT_EQ(contents(path), "volume = 40\n");
 }
 
+// Notepad's "Unicode" is UTF-16, two bytes a letter: said in one line, neither read nor rewritten.
+TEST(SettingsFile, AFileInUtf16IsSaidInOneLineAndLeftAsItIs) {
+    fixture::ScratchDirectory directory;
+    const auto path = directory.path() / "orchard.ini";
+    const auto utf16 = [](bool big_endian) { // "volume = 40", two bytes a letter
+        std::string text = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char letter : std::string("volume = 40\r\n"))
+            text += big_endian ? std::string{'\0', letter} : std::string{letter, '\0'};
+        return text;
+    };
+    const std::pair<const char*, std::string> encodings[] = {{"little-endian", utf16(false)},
+                                                             {"big-endian", utf16(true)}};
+    for (const auto& [name, text] : encodings) {
+        std::ofstream(path, std::ios::binary) << text;
+        Settings settings;
+        std::vector<std::string> messages;
+        const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
+        ASSERT_EQ(messages.size(), 1u) << name << ": " << messages[0];
+        EXPECT_EQ(messages[0], path.string() +
+                                   " is saved as UTF-16 (Notepad's \"Unicode\"): saved as UTF-8 "
+                                   "it is read; the default settings are used")
+            << name;
+        EXPECT_TRUE(settings == Settings{}) << name;
+        EXPECT_EQ(desktop::save_settings(file, {{"window", "700x500"}}).message, "") << name;
+        EXPECT_EQ(contents(path), text) << name;
+    }
+}
+
 TEST(SettingsFile, AFileThatCannotBeWrittenStaysAsItWas) {
     fixture::ScratchDirectory directory;
     const auto path = directory.path() / "orchard.ini";

@@ -346,6 +346,12 @@ SettingsFile load_settings_file(const std::filesystem::path& path, Settings& set
         messages.push_back("cannot read " + path.string() + ": " + why);
         return file;
     }
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) { // UTF-16's byte order mark
+        messages.push_back(path.string() +
+                           " is saved as UTF-16 (Notepad's \"Unicode\"): saved as UTF-8 it is "
+                           "read; the default settings are used");
+        return file; // nor is it rewritten
+    }
     file.readable = true;
     std::size_t left_out = 0;
     for (const SettingsWarning& warning : read_settings(text, settings, WARNINGS_SAID, &left_out))
