@@ -96,6 +96,9 @@ void use_parent_console();
 // Says why the program cannot go on, as "PROGRAM: MESSAGE" on standard error; on Windows in a
 // message box too when there is no standard error to read (started from Explorer).
 void say_fault(const std::string& program, const std::string& message);
+// Prints what the player asked of the program (its help, its version) on standard output; on
+// Windows in a message box instead when there is no standard output to read.
+void say_answer(const std::string& program, const std::string& text);
 // Standard input and output carry bytes as they are (Windows would read them as text, ending
 // the input at a 0x1A byte).
 void bytes_on_standard_streams();

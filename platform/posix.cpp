@@ -218,6 +218,10 @@ void say_fault(const std::string& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
 }
 
+void say_answer(const std::string&, const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+}
+
 void bytes_on_standard_streams() {}
 
 std::optional<std::string> environment(const char* name) {

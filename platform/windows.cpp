@@ -168,6 +168,28 @@ DWORD folder_writable(const std::filesystem::path& folder) {
     return 0;
 }
 
+// Writes the text where the C stream leads: into a console as the letters they are (in UTF-16:
+// the console's code page may lack some), elsewhere (a file, a pipe) as its bytes, UTF-8. False
+// when the stream leads nowhere, as a program's without a console started from Explorer.
+bool write_text(std::FILE* stream, const std::string& text) {
+    const int fd = ::_fileno(stream);
+    const intptr_t os_handle = fd < 0 ? -1 : ::_get_osfhandle(fd);
+    const auto handle = reinterpret_cast<HANDLE>(os_handle);
+    if (os_handle == -1 || os_handle == -2 || handle == nullptr ||
+        ::GetFileType(handle) == FILE_TYPE_UNKNOWN)
+        return false;
+    std::fflush(stream);
+    DWORD mode = 0, written = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = widened(text);
+        ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+    }
+    return true;
+}
+
 std::function<void(const EndSignal&)> end_heard;
 
 // Called by the system on a thread of its own, as a hangup is heard on Linux (and ending with
@@ -349,14 +371,16 @@ void use_parent_console() {
 }
 
 void say_fault(const std::string& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
-    std::fflush(stderr);
     // Started from Explorer, the player would see nothing of it: the system says it in a box.
-    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE ||
-        ::GetFileType(error) == FILE_TYPE_UNKNOWN)
+    if (!write_text(stderr, program + ": " + message + "\n"))
         ::MessageBoxW(nullptr, widened(message).c_str(), widened(program).c_str(),
                       MB_OK | MB_ICONERROR);
+}
+
+void say_answer(const std::string& program, const std::string& text) {
+    if (!write_text(stdout, text))
+        ::MessageBoxW(nullptr, widened(text).c_str(), widened(program).c_str(),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void bytes_on_standard_streams() {

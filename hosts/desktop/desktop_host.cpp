@@ -95,7 +95,7 @@ bool settle_settings(int argc, char** argv, Desktop& the_desktop, Options& optio
         return false;
     }
     if (exit_code >= 0) {
-        std::fputs(output.c_str(), stdout);
+        platform::say_answer(the_desktop.program, output);
         return false;
     }
     std::vector<std::string> messages;

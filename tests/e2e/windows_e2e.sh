@@ -128,7 +128,9 @@ first_key alt+Return geometry_is "$window" 1280x1024
 check "Alt+Enter makes it full screen" soon geometry_is "$window" 1280x1024
 type_key alt+Return
 check "and Alt+Enter again a window of 640x480" soon geometry_is "$window" 640x480
-type_key alt+F4; ended
+# A loaded machine's Wine, the window just made a window again, may let the first key typed to
+# it go nowhere, as to a window just started.
+first_key alt+F4 gone; ended
 check "Alt+F4 closes it as closing the window does, with exit code 0" test "$code" = 0
 check "and is not written over what the player's resize left" grep -q '^window = 800x600' "$ini"
 
@@ -150,6 +152,16 @@ message_box() { box=$(xdotool search --onlyvisible --name '^orchard$' 2>/dev/nul
 check "started with no terminal, a bad option shows in a message box" soon message_box
 xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
 soon not message_box || wineserver -k
+# So do the help and the version, which the player asked for: the help whole, many lines high.
+box_height() { xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: [0-9]*x//p'; }
+for option in --version --help; do
+  (cd "$game" && wine start /unix "$game/orchard.exe" $option </dev/null >/dev/null 2>&1) ||
+    echo "wine start ended with exit code $?"
+  check "started with no terminal, $option shows in a message box" soon message_box
+  [ $option = --version ] || check "every line of it" test "$(box_height)" -gt 500
+  xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+  soon not message_box || wineserver -k
+done
 
 # The MSI: silent install and uninstall, as an administrator's script does it, once the prefix
 # is at rest (what the programs before left running, Wine's services among them, has ended: a
