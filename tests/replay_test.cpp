@@ -171,6 +171,11 @@ TEST_F(Replays, AGameThatEndsAnywhereElseDoesNotCheckOut) {
         {"a column more than the game reads",
          [](replay::Game& g) { g.columns.push_back(g.columns.back()); }},
         {"its last column left out", [](replay::Game& g) { g.columns.pop_back(); }},
+        {"its last column left out, and its last screen",
+         [](replay::Game& g) {
+             g.columns.pop_back();
+             --g.frames;
+         }},
     };
     for (const Row& row : rows) {
         replay::Game hostile = game;
@@ -180,6 +185,9 @@ TEST_F(Replays, AGameThatEndsAnywhereElseDoesNotCheckOut) {
         ASSERT_TRUE(read.game) << row.name << ": " << read.error;
         const core::ReplayPlayer& player = *play_back(*read.game).outcome.replayed;
         EXPECT_NE(player.went_wrong_at(), std::nullopt) << row.name;
+        if (!hostile.columns.empty() && hostile.columns.size() < game.columns.size()) {
+            EXPECT_EQ(player.final_count(), 12) << row.name << ": the last count shown in play";
+        }
         EXPECT_NE(core::replay_verdict("orchard", player).find("; not the recorded game"),
                   std::string::npos)
             << row.name;
