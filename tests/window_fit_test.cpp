@@ -2,6 +2,7 @@
 #include "hosts/core/window_fit.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -106,6 +107,33 @@ TEST(WindowFit, OnlyAPlainWindowsSizeIsRemembered) {
     EXPECT_EQ(bare.normal(), (Size{960, 720}));
     bare.resized({1000, 750}, 1'000'000 + core::WindowMemory::SETTLING_US);
     EXPECT_EQ(bare.normal(), (Size{1000, 750}));
+}
+
+// Full screen is remembered only as the player's keys changed it on the screen, and only where
+// the setting says otherwise.
+struct FullscreenCase {
+    const char* what;
+    bool setting;
+    std::optional<bool> shown_when_asked; // none: never asked
+    bool shown_now;
+    std::optional<bool> remembered;
+};
+
+TEST(WindowFit, FullScreenIsRememberedOnlyAsTheKeysChangedIt) {
+    const std::vector<FullscreenCase> cases{
+        {"never asked, though shown full screen (a kiosk)", false, std::nullopt, true, {}},
+        {"into full screen", false, false, true, true},
+        {"out of full screen", true, true, false, false},
+        {"in and out again", false, false, false, {}},
+        {"a kiosk that shows it full screen whatever is asked", false, true, true, {}},
+        {"no window manager to show it", false, false, false, {}},
+        {"out of the full screen an option gave, as the file says", false, true, false, {}},
+        {"into the full screen the file says, from a window an option gave", true, false, true, {}},
+    };
+    for (const FullscreenCase& c : cases)
+        EXPECT_EQ(core::fullscreen_to_remember(c.setting, c.shown_when_asked, c.shown_now),
+                  c.remembered)
+            << c.what;
 }
 
 } // namespace

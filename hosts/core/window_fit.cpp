@@ -39,6 +39,13 @@ void WindowMemory::state(bool fullscreen, bool maximised, std::uint64_t now_us) 
     changed_ = false;
 }
 
+std::optional<bool> fullscreen_to_remember(bool setting, std::optional<bool> shown_when_asked,
+                                           bool shown_now) {
+    if (!shown_when_asked || shown_now == *shown_when_asked || shown_now == setting)
+        return std::nullopt;
+    return shown_now;
+}
+
 void WindowMemory::resized(Size size, std::uint64_t now_us) {
     if (fullscreen_ || maximised_) return;
     // Without a window manager to keep to the smallest size asked for, the window can be made

@@ -3,6 +3,7 @@
 // display's usable area (less panels and docks), where it goes, and which of the sizes the
 // window system reports is the player's to remember.
 #include <cstdint>
+#include <optional>
 
 namespace core {
 
@@ -35,6 +36,15 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 Point window_place(Size size, const Area& usable, const Frame& frame);
+
+// Whether full screen is the player's to remember, and as what: only when the player asked for
+// it or out of it this run (shown_when_asked: whether the window system showed the window full
+// screen as they first did), the window system now shows it otherwise than it did then, and
+// that is not what the setting says already. Keys that changed nothing on the screen (no window
+// manager to show full screen; a kiosk's compositor, which shows every window full screen
+// whatever is asked) are no change of the player's.
+std::optional<bool> fullscreen_to_remember(bool setting, std::optional<bool> shown_when_asked,
+                                           bool shown_now);
 
 // The window's size to remember, from what the window system reports: only a size the window
 // had as a plain window, never one while full screen or maximised, nor one the window system

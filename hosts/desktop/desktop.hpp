@@ -32,8 +32,10 @@ struct Desktop {
     Gamepads gamepads;
     std::set<std::string> reported; // pictures that could not be opened, said once each
     core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
-    bool fullscreen = false;             // as the window system last showed the window, to remember
-    bool fullscreen_asked = false;       // the player asked for full screen or out of it this run
+    bool fullscreen = false; // as the window system last showed the window, to remember
+    // Whether the window system showed it full screen as the player first asked for full screen
+    // or out of it this run; none: they never asked.
+    std::optional<bool> fullscreen_when_asked;
     bool ending = false;                 // the process is ending: the window may be gone already
     Uint32 end_event = 0;                // a signal heard, that asks the process to end
     std::string told_before_window;      // shown as the window opens
@@ -68,6 +70,8 @@ void note_fullscreen();
 // settings remembered first.
 [[noreturn]] void end_process(int exit_code);
 void hear_ends();
+// The connection to the display was lost: the process ends with exit code 1, and says why.
+[[noreturn]] void display_lost();
 void ended_by_signal(const SDL_UserEvent& event);
 
 } // namespace desktop

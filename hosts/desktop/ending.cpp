@@ -20,11 +20,11 @@ namespace {
 // run began.
 std::map<std::string, std::string> changes_to_remember() {
     std::map<std::string, std::string> changes;
-    const bool fullscreen = desktop->fullscreen;
     // Only what the player did is remembered, and only as it came out on the screen: an option
     // or a setting the window system could not show is no change of the player's.
-    if (desktop->fullscreen_asked && fullscreen != desktop->settings.fullscreen)
-        changes["fullscreen"] = switch_text(fullscreen);
+    if (const std::optional<bool> fullscreen = core::fullscreen_to_remember(
+            desktop->settings.fullscreen, desktop->fullscreen_when_asked, desktop->fullscreen))
+        changes["fullscreen"] = switch_text(*fullscreen);
     const core::Size plain = desktop->window.normal();
     if (WindowSize{plain.width, plain.height} != desktop->settings.window)
         changes["window"] = window_size_text({plain.width, plain.height});
@@ -58,11 +58,11 @@ void remember_settings() {
     end_because(heard.meaning + " (" + heard.name + ")", heard.exit_code);
 }
 
+} // namespace
+
 void display_lost() {
     end_because("the display " + platform::named_display().value + " is gone", 1);
 }
-
-} // namespace
 
 // The window system takes the window down as the process ends. SDL_Quit is not called: the
 // wake-up events SDL sends itself on a second display connection while it waits may reach the

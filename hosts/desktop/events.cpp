@@ -4,6 +4,7 @@
 #include "hosts/core/window_loop.hpp"
 #include "hosts/desktop/desktop.hpp"
 #include "hosts/desktop/key_table.hpp"
+#include "hosts/desktop/wayland_canvas.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,10 @@ void apply_grab() {
 void act(core::KeyAction action) {
     switch (action) {
     case core::KeyAction::FULLSCREEN:
-        desktop->fullscreen_asked = true;
+        if (!desktop->fullscreen_when_asked) {
+            note_fullscreen();
+            desktop->fullscreen_when_asked = desktop->fullscreen;
+        }
         desktop->view.toggle_fullscreen(
             {desktop->window.normal().width, desktop->window.normal().height});
         window_state_changed();
@@ -123,8 +127,10 @@ void mouse_moved(const SDL_MouseMotionEvent& motion) {
 void handle(const SDL_Event& event) {
     if (event.type == desktop->end_event && event.type != 0) ended_by_signal(event.user);
     switch (event.type) {
-    case SDL_QUIT:
-        end_process(0); // the window was closed: the PC is switched off
+    case SDL_QUIT: // the window was closed: the PC is switched off
+        // SDL's Wayland driver says a lost connection to the compositor as a close.
+        if (wayland_display_lost(desktop->view.window())) display_lost();
+        end_process(0);
     case SDL_KEYDOWN:
         key_pressed(event.key);
         break;

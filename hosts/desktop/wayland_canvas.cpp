@@ -173,6 +173,13 @@ class SharedCanvas final : public WaylandCanvas {
 
 } // namespace
 
+bool wayland_display_lost(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+           wl_display_get_error(info.info.wl.display) != 0;
+}
+
 std::unique_ptr<WaylandCanvas> WaylandCanvas::open(SDL_Window* window, std::string& error) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -187,7 +194,12 @@ std::unique_ptr<WaylandCanvas> WaylandCanvas::open(SDL_Window* window, std::stri
 }
 
 #else
-// Built without Wayland's client library: a Wayland window is drawn through a renderer.
+// Built without Wayland's client library: a Wayland window is drawn through a renderer, and a
+// lost compositor is told from a close by SDL alone.
+bool wayland_display_lost(SDL_Window*) {
+    return false;
+}
+
 std::unique_ptr<WaylandCanvas> WaylandCanvas::open(SDL_Window*, std::string&) {
     return nullptr;
 }

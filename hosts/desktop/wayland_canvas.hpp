@@ -9,6 +9,10 @@
 
 namespace desktop {
 
+// Whether the window's connection to its Wayland compositor is lost (the compositor ended, the
+// connection was cut): SDL says that as a close. False on any other window system.
+bool wayland_display_lost(SDL_Window* window);
+
 class WaylandCanvas {
   public:
     // Nothing when the window is not a Wayland one, or its compositor lends no shared memory

@@ -4,7 +4,7 @@
 # runs with a seat: SDL fails to start on weston's headless one). The picture is looked at in
 # weston's window, which the game fills: full screen, or as a plain window of weston's kiosk
 # shell, which shows each window as large as its output; keys typed there reach the game.
-#   wayland_desktop_e2e.sh BUILD_DIR PROBE [shown|windowed|scaled]
+#   wayland_desktop_e2e.sh BUILD_DIR PROBE [shown|windowed|scaled|lost]
 source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null || { echo "weston is not installed"; exit 1; }
 export XDG_RUNTIME_DIR="$scratch/runtime"
@@ -51,7 +51,26 @@ fi
 if part windowed; then
   start_weston kiosk 1
   start_on_wayland
+  # The kiosk shows every window full screen, whatever F11 asks: F11 twice changes nothing on
+  # the screen, and nothing is remembered of it.
+  check "the home picture is on the screen" shows "$output" start.bmp 200
+  press F11; press F11
   whole_round "a plain window on Wayland"
+  check "F11 twice on a kiosk leaves full screen as the settings file said" \
+    not grep -q '^fullscreen' "$XDG_CONFIG_HOME/orchard/orchard.ini"
+fi
+
+# The compositor gone (ended, its connection cut) is no close of the player's: exit code 1 and
+# a last line that says so, as on X.
+if part lost; then
+  start_weston kiosk 1
+  start_on_wayland
+  check "the home picture is on the screen" shows "$output" start.bmp 200
+  kill $weston_pid; weston_pid=""
+  ended
+  check "the compositor gone, the game ends with exit code 1" test "$code" = 1
+  check "its last line says the display is gone" \
+    test "$(tail -n 1 "$said")" = "orchard: ended: the display $socket is gone"
 fi
 
 # A screen scaled 2x: the window is drawn in the screen's own pixels, twice its size.
