@@ -9,6 +9,13 @@
   // the instructions, the credits, the game and its end.
   const SCREEN_COMMANDS = ["pice", "b", "b", "", "h"];
   const commandButtons = document.querySelectorAll("#bar button[data-key]");
+  // The screen that shows this picture: its commands' buttons show, the others keep their
+  // places empty.
+  function showCommands(picture) {
+    const takes = SCREEN_COMMANDS[PICTURES.indexOf(picture)];
+    for (const button of commandButtons)
+      button.classList.toggle("idle", !takes.includes(button.dataset.key));
+  }
   const canvas = document.getElementById("picture");
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
@@ -24,19 +31,102 @@
   // that button, as its target, and so would a finger steering beside one press it.
   const under = (e) => document.elementFromPoint(e.clientX, e.clientY) || e.target;
 
+  // The lines over the screen (#lines): each shows with the screen it belongs to and goes once
+  // another shows, so that none is left over the next: a game's offer on its end screen, a
+  // refused link on the home screen the game stays at. A replay's line stays through it.
+  let screenShown = PICTURES[0]; // a program starts at home
+  let replayingNow = false;
+  const lineScreens = new Map(); // each line shown, and the screen it came with
+  const offerBox = document.getElementById("offer");
+  function showLine(line) {
+    line.hidden = false;
+    lineScreens.set(line, screenShown);
+    fitGamesPanel();
+  }
+  function hideLine(line) {
+    line.hidden = true;
+    lineScreens.delete(line);
+    fitGamesPanel();
+  }
+  function hideLines() {
+    for (const line of lineScreens.keys()) hideLine(line);
+  }
+  function screenChanged(picture) {
+    screenShown = picture;
+    for (const [line, on] of lineScreens)
+      if (on !== picture && !(line === offerBox && replayingNow)) hideLine(line);
+  }
+  // The games' panel opens no higher than the lines, which it would hide (their buttons too).
+  const gamesPanel = document.getElementById("games"), gamesBox = gamesPanel.querySelector("div");
+  function fitGamesPanel() {
+    gamesBox.style.maxHeight = "";
+    if (!gamesPanel.open) return;
+    const lines = document.getElementById("lines").getBoundingClientRect();
+    const box = gamesBox.getBoundingClientRect();
+    if (!lines.height || box.right <= lines.left || box.left >= lines.right ||
+        box.top >= lines.bottom + 6) return;
+    gamesBox.style.maxHeight = Math.max(0, box.bottom - lines.bottom - 6) + "px";
+  }
+  gamesPanel.addEventListener("toggle", fitGamesPanel);
+  window.addEventListener("resize", fitGamesPanel);
+
+  // The browser's storage, as untrusted as a file: what it holds is checked before use. Where
+  // it cannot be read or written (full, or blocked with the cookies), what the page keeps lasts
+  // as long as the page does, and the page says so once.
+  const unkept = document.getElementById("unkept");
+  const unstored = new Map(); // what could not be stored, by its key (null: removed)
+  let storageFailed = false;
+  function storageFails() {
+    if (storageFailed) return;
+    storageFailed = true;
+    unkept.textContent = "This browser keeps nothing of this page (its storage is full or " +
+      "blocked): the games and the settings last until the page is closed.";
+    showLine(unkept);
+  }
+  const storage = {
+    get(key) {
+      if (unstored.has(key)) return unstored.get(key);
+      try { return localStorage.getItem(key); } catch (e) { storageFails(); return null; }
+    },
+    set(key, text) {
+      try {
+        localStorage.setItem(key, text);
+        unstored.delete(key);
+      } catch (e) {
+        unstored.set(key, text);
+        storageFails();
+      }
+    },
+    remove(key) {
+      try {
+        localStorage.removeItem(key);
+        unstored.delete(key);
+      } catch (e) {
+        unstored.set(key, null);
+        storageFails();
+      }
+    },
+    // The value kept under key, or undefined for none or what is no JSON.
+    read(key) {
+      try { return JSON.parse(this.get(key)); } catch (e) { return undefined; }
+    },
+    write(key, value) { this.set(key, JSON.stringify(value)); },
+  };
+  const isRecord = (value) => !!value && typeof value === "object" && !Array.isArray(value);
+
   // The settings the page has, from the module's own table (each one's name, default and what
   // it takes), in a small panel; the browser keeps the player's values, spelt as in the
-  // settings file.
+  // settings file (the module reads them as it reads that file, and takes only what is right).
   const STORE = "orchard.settings";
-  const kept = (() => {
-    try {
-      const stored = JSON.parse(localStorage.getItem(STORE) || "{}");
-      return stored && typeof stored === "object" ? stored : {};
-    } catch (e) { return {}; } // none kept, or no storage: the defaults
-  })();
+  const kept = {};
+  {
+    const stored = storage.read(STORE);
+    if (isRecord(stored))
+      for (const [name, text] of Object.entries(stored)) if (typeof text === "string") kept[name] = text;
+  }
   function keep(name, text) {
     kept[name] = text;
-    try { localStorage.setItem(STORE, JSON.stringify(kept)); } catch (e) { }
+    storage.write(STORE, kept);
   }
   const panel = document.querySelector("#settings > div");
   const settingInputs = new Map(); // by the setting's name
@@ -68,6 +158,7 @@
   }
   function makePanel() {
     settingRows = JSON.parse(current.UTF8ToString(current._web_settings_rows()));
+    document.getElementById("settings").classList.remove("idle");
     for (const row of settingRows) {
       const label = document.createElement("label"), input = settingInput(row);
       const words = row.name.replace(/-/g, " ");
@@ -80,7 +171,7 @@
   function applySettings() {
     if (!settingRows) makePanel();
     for (const row of settingRows) {
-      let text = row.name in kept ? String(kept[row.name]) : row.default;
+      let text = Object.prototype.hasOwnProperty.call(kept, row.name) ? kept[row.name] : row.default;
       if (!setting(row.name, text)) setting(row.name, text = row.default);
       showSetting(row.name, text);
     }
@@ -145,12 +236,12 @@
   // replay file's bytes in base64url (the form a link carries them in), with its count and when.
   const PROGRAM = document.body.dataset.keys === "lower" ? "orchard-lower" : "orchard";
   const KEPT = 20;
-  const offerBox = document.getElementById("offer"), offerWords = document.getElementById("offer-words");
+  const GAMES = "orchard.games." + PROGRAM, BEST = "orchard.best." + PROGRAM;
+  const offerWords = document.getElementById("offer-words");
   const shareButton = document.getElementById("share"), linkField = document.getElementById("link");
   const watchAgain = document.getElementById("watch-again"), playOwn = document.getElementById("play-own");
   const refused = document.getElementById("refused"), bestSign = document.getElementById("best");
   const gameList = document.getElementById("game-list");
-  let replayingNow = false;
   const digits = (count) => String(count).padStart(4, "0");
   function base64url(bytes) {
     let text = "";
@@ -161,49 +252,54 @@
     const plain = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
     return Uint8Array.from(plain, (c) => c.charCodeAt(0));
   }
+  // A game as the storage holds it, if it is one: when it was played (a moment a date can
+  // hold), its count, and its file in base64url. Anything else is no game, and left out.
+  function gameOf(value) {
+    if (!isRecord(value)) return null;
+    const { at, count, data } = value;
+    if (typeof at !== "number" || Number.isNaN(new Date(at).getTime())) return null;
+    if (!Number.isInteger(count) || count < 0) return null;
+    if (typeof data !== "string" || !/^[A-Za-z0-9_-]+$/.test(data)) return null;
+    return { at, count, data };
+  }
   const shelf = {
-    read(key, fallback) {
-      try {
-        const value = JSON.parse(localStorage.getItem(key) || "null");
-        return value === null ? fallback : value;
-      } catch (e) { return fallback; }
+    games() {
+      const games = storage.read(GAMES);
+      return Array.isArray(games) ? games.map(gameOf).filter((game) => game) : [];
     },
-    write(key, value) {
-      try { localStorage.setItem(key, JSON.stringify(value)); } catch (e) { } // no room: not kept
-    },
-    games() { return this.read("orchard.games." + PROGRAM, []).filter((g) => g && g.data); },
-    best() { const best = this.read("orchard.best." + PROGRAM, null); return best && best.data ? best : null; },
+    best() { return gameOf(storage.read(BEST)); },
     game(bytes, count) {
       const entry = { at: Date.now(), count, data: base64url(bytes) };
       const best = this.best();
-      this.write("orchard.games." + PROGRAM, [entry].concat(this.games()).slice(0, KEPT));
-      if (!best || count > best.count) this.write("orchard.best." + PROGRAM, entry);
+      storage.write(GAMES, [entry].concat(this.games()).slice(0, KEPT));
+      if (!best || count > best.count) storage.write(BEST, entry);
       showGames();
       offer("This game: " + digits(count), [shareButton], entry);
       return best ? best.count : -1;
     },
     remove(entry) {
-      this.write("orchard.games." + PROGRAM, this.games().filter((g) => g.at !== entry.at));
+      storage.write(GAMES, this.games().filter((g) => g.at !== entry.at));
       const best = this.best();
       if (best && best.at === entry.at) {
         const rest = this.games().sort((a, b) => b.count - a.count);
-        if (rest.length) this.write("orchard.best." + PROGRAM, rest[0]);
-        else try { localStorage.removeItem("orchard.best." + PROGRAM); } catch (e) { }
+        if (rest.length) storage.write(BEST, rest[0]);
+        else storage.remove(BEST);
       }
       showGames();
     },
   };
   const linkOf = (entry) => location.origin + location.pathname + "#replay=" + entry.data;
-  let offered = null;
-  // A line under the picture, with the buttons that go with it.
+  let offered = null, replayCount = 0;
+  // The line of the game just played, shared or watched, with the buttons that go with it.
   function offer(words, buttons, entry) {
     offered = entry || null;
     offerWords.textContent = words;
     for (const button of [shareButton, watchAgain, playOwn]) button.hidden = !buttons.includes(button);
     linkField.hidden = true;
-    offerBox.hidden = false;
+    showLine(offerBox);
   }
   function share(entry) {
+    if (entry !== offered) offer("This game: " + digits(entry.count), [shareButton], entry);
     const link = linkOf(entry);
     if (navigator.share) {
       navigator.share({ title: "A game of Orchard: " + digits(entry.count), url: link }).catch(() => {});
@@ -213,14 +309,17 @@
     linkField.value = link;
     linkField.hidden = false;
     linkField.select();
-    offerBox.hidden = false;
+    fitGamesPanel();
   }
   shareButton.addEventListener("click", () => { if (offered) share(offered); });
   function replayOver() {
-    offer(offerWords.textContent.replace("Replay", "End of the replay"), [watchAgain, playOwn]);
+    offer("End of the replay: " + digits(replayCount), [watchAgain, playOwn]);
   }
-  // A game to watch, by its link: the page plays it from the start.
-  function watch(data) {
+  // A game to watch, by its link: the page plays it from the start. watching: the file it came
+  // in, for the words if it cannot be played (none: a link).
+  let watching = null, linkFile = null; // linkFile: the program's
+  function watch(data, file) {
+    watching = file || null;
     if (location.hash === "#replay=" + data) play();
     else location.hash = "#replay=" + data; // hashchange plays it
   }
@@ -230,6 +329,11 @@
     history.replaceState(null, "", location.pathname + location.search);
     play();
   });
+  function refuse(file, why) {
+    refused.textContent = (file ? "The file “" + file.name + "”" : "This link's game") +
+      " cannot be played here: " + why + ".";
+    showLine(refused);
+  }
   function named(entry) {
     const at = new Date(entry.at), two = (n) => String(n).padStart(2, "0");
     return PROGRAM + "-" + at.getFullYear() + two(at.getMonth() + 1) + two(at.getDate()) + "-" +
@@ -243,8 +347,8 @@
   }
   function showGames() {
     const best = shelf.best();
-    bestSign.hidden = !best;
-    if (best) bestSign.innerHTML = "best <b>" + digits(best.count) + "</b>";
+    bestSign.classList.toggle("none", !best);
+    bestSign.querySelector("b").textContent = digits(best ? best.count : 0);
     const games = shelf.games();
     if (best && !games.some((g) => g.at === best.at)) games.push(best);
     gameList.replaceChildren(...games.map((entry) => {
@@ -260,11 +364,21 @@
         button("delete", () => shelf.remove(entry)));
       return item;
     }));
+    fitGamesPanel();
   }
-  // A replay file opened or dropped onto the page is watched.
+  // A replay file opened or dropped onto the page is watched; one larger than any replay file
+  // is refused unread, once the module has said how large one may be.
+  const factsKnown = [];
+  // The words the desktop says of a file over the limit: "larger than 1 MB".
+  const tooLarge = () => "larger than " + facts.replayMostBytes / (1 << 20) + " MB";
   function watchFile(file) {
     if (!file) return;
-    file.arrayBuffer().then((data) => watch(base64url(new Uint8Array(data))), () => {});
+    const look = () => {
+      if (file.size > facts.replayMostBytes) refuse(file, tooLarge());
+      else file.arrayBuffer().then((data) => watch(base64url(new Uint8Array(data)), file), () => {});
+    };
+    if (facts.replayMostBytes) look();
+    else factsKnown.push(look);
   }
   const fileInput = document.getElementById("file");
   document.getElementById("open").addEventListener("click", () => fileInput.click());
@@ -350,10 +464,9 @@
     // The screen now shows this picture: its commands' buttons show, the others keep their
     // places empty.
     screen(picture) {
-      const takes = SCREEN_COMMANDS[PICTURES.indexOf(picture)];
-      if (takes === undefined) return;
-      for (const button of commandButtons)
-        button.classList.toggle("idle", !takes.includes(button.dataset.key));
+      if (!PICTURES.includes(picture)) return;
+      showCommands(picture);
+      screenChanged(picture);
     },
     settingChanged(name, text) {
       keep(name, text);
@@ -395,16 +508,26 @@
     },
     // The game of the page's address plays, or cannot.
     replaying(count) {
+      replayCount = count;
       offer("Replay: " + digits(count), []);
     },
     replayRefused(why) {
-      refused.textContent = "This link's game cannot be played here: " + why + ".";
-      refused.hidden = false;
+      refuse(linkFile, why);
     },
     sleep(ms) {
       // Whole milliseconds, rounded up: a timer of 49.4 ms fires after 49, before the tick the
-      // program waits for, and it would only sleep again for the rest.
-      return new Promise((r) => setTimeout(r, Math.ceil(ms)));
+      // program waits for, and it would only sleep again for the rest. What wakes a wait for an
+      // event ends it sooner (a key at the end screen, while its notice shows): the program
+      // looks at what came, and sleeps again for the rest if it must.
+      return new Promise((r) => {
+        const done = () => {
+          clearTimeout(timer);
+          if (wake === done) wake = null;
+          r();
+        };
+        const timer = setTimeout(done, Math.ceil(ms));
+        wake = done;
+      });
     },
     async waitForEvent() {
       await new Promise((r) => { wake = r; });
@@ -415,6 +538,7 @@
       // "Play again", which starts another, is all there is to press.
       current = null;
       over = true;
+      hideLines();
       bar.hidden = true;
       asking.hidden = pausedSign.hidden = true;
       ended.hidden = false;
@@ -653,15 +777,19 @@
   function play() {
     ended.hidden = true;
     bar.hidden = false;
-    for (const button of commandButtons) button.classList.remove("idle"); // until it shows one
+    showCommands(PICTURES[0]); // until it shows another screen
     current = null;
     over = false;
     const args = document.body.dataset.keys === "lower" ? ["lower"] : [];
-    // A game shared as a link: the page's address with "#replay=" and the file in base64url
-    // (the module says when it is no game it can play).
-    if (location.hash.startsWith("#replay=")) args.push("replay=" + location.hash.slice(8));
-    offerBox.hidden = true;
-    refused.hidden = true;
+    // A game shared as a link: the page's address with "#replay=" and the file in base64url,
+    // handed to the module as a file of its own (an argument is copied onto its stack, which a
+    // long link would overflow). One longer than any replay file's is refused unread; the
+    // module says when any other is no game it can play.
+    const link = location.hash.startsWith("#replay=") ? location.hash.slice(8) : null;
+    linkFile = watching;
+    watching = null;
+    for (const line of [offerBox, refused]) hideLine(line); // the storage's word stays its time
+    screenShown = PICTURES[0];
     replayingNow = false;
     // A program started while another runs (a game to watch) takes its place: the one before
     // is heard no more and never wakes again, and its tone is silenced.
@@ -683,6 +811,12 @@
           surface.width = facts.width;
           surface.height = facts.height;
           image = null;
+        }
+        for (const look of factsKnown.splice(0)) look();
+        if (link !== null) {
+          const bytes = Math.floor(link.replace(/=+$/, "").length * 3 / 4); // 4 letters, 3 bytes
+          if (bytes > facts.replayMostBytes) refuse(linkFile, tooLarge());
+          else current.FS.writeFile(facts.replayLinkFile, link);
         }
         pauseButton.title = "Pause (" + facts.keys.pause + ")";
         document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";

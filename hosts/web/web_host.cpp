@@ -144,7 +144,8 @@ std::string paused_levels_json() {
 }
 
 // The screen's width and height in pixels, how long a notice stays (ms), the paused picture's
-// levels, and the keys of the buttons' actions as a player is told them.
+// levels, the keys of the buttons' actions as a player is told them, the largest replay file in
+// bytes and the file the page writes a link's game into.
 std::string page_facts_json() {
     const auto keys_of = [](core::HostKey key) {
         return "\"" + json_text(core::host_keys_of(key)) + "\"";
@@ -155,7 +156,9 @@ std::string page_facts_json() {
            ",\"pausedLevels\":" + paused_levels_json() +
            ",\"keys\":{\"pause\":" + keys_of(core::HostKey::PAUSE) +
            ",\"mute\":" + keys_of(core::HostKey::MUTE) +
-           ",\"fullscreen\":" + keys_of(core::HostKey::FULLSCREEN) + "}}";
+           ",\"fullscreen\":" + keys_of(core::HostKey::FULLSCREEN) +
+           "},\"replayMostBytes\":" + std::to_string(replay::MOST_BYTES) +
+           ",\"replayLinkFile\":\"" + json_text(REPLAY_LINK_FILE) + "\"}";
 }
 
 // The pictures in the program's folder, each pixel's colour number top row first, as the

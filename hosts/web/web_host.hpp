@@ -9,6 +9,10 @@
 
 namespace web {
 
+// Where the page writes the game its address carries, as the link spells it (base64url), before
+// the program starts: a link is longer than an argument, copied onto the module's stack, may be.
+inline constexpr const char* REPLAY_LINK_FILE = "/replay-link";
+
 // The game the page's address carries, to be played back first, or why it cannot be.
 struct Replay {
     std::optional<replay::Game> game;

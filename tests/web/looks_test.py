@@ -425,9 +425,12 @@ class Looks(BrowserTest):
                 name, width, height)))
         page.press("p")
         page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "an unsteered game to end")
-        # The game's end notice lies over the picture for its time: the picture once it has gone.
+        # The game's end notice lies over the picture for its time: the picture once it has gone;
+        # the page's offer to share the game lies over it until the screen changes: the picture
+        # as seen without it.
         page.wait_for(lambda: page.script("return document.getElementById('notice').textContent")
                       == "", 15, "the end notice to go")
+        page.script("document.getElementById('lines').style.visibility = 'hidden'")
         self.check_seen(page, "the end screen")
 
     def test_a_paused_picture_is_seen_dimmed_as_the_window_dims_it(self):
