@@ -170,7 +170,7 @@ windows_test() { bash scripts/windows.sh --test; }
 # ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
 browser_test() {
   local failed=0 run pids=() runs=(web_test play_test gamepad_test replay_test looks_test:1/2 looks_test:2/2
-    offline_test after_game_test storage_test)
+    offline_test after_game_test storage_test games_list_test starting_test)
   for run in "${runs[@]}"; do
     local part=""
     [[ $run == *:* ]] && part=${run#*:}
