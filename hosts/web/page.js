@@ -189,11 +189,22 @@
   // paint) for each, which took a third of the page's compositing in play.
   const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
   const context = surface.getContext("2d");
-  let image = null;
+  // The screen's pixels, in the module's memory at imageAt: made again once that memory has
+  // grown (its buffer is then another), and for each new program.
+  let image = null, imageAt = 0;
+  function screenImage() {
+    if (!current || !imageAt) return image;
+    if (!image || image.data.buffer !== current.HEAPU8.buffer) {
+      const bytes = surface.width * surface.height * 4;
+      image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, imageAt, bytes),
+        surface.width, surface.height);
+    }
+    return image;
+  }
   // While paused the picture is drawn dimmed, each level as the module says the window shows it.
   let dimmed = null, dimming = false;
   function redraw(boxes) {
-    if (!image) return;
+    if (!screenImage()) return;
     let drawn = image;
     if (dimming) {
       if (!dimmed || dimmed.data.length !== image.data.length)
@@ -424,11 +435,7 @@
   }
   const orchard = {
     show(rgba, boxes, count) {
-      if (!image || image.data.buffer !== current.HEAPU8.buffer) {
-        const bytes = surface.width * surface.height * 4;
-        image = new ImageData(new Uint8ClampedArray(current.HEAPU8.buffer, rgba, bytes),
-          surface.width, surface.height);
-      }
+      imageAt = rgba;
       const parts = [];
       for (let i = 0; i < count; ++i)
         parts.push(Array.from(current.HEAP32.subarray((boxes >> 2) + i * 4, (boxes >> 2) + i * 4 + 4)));
