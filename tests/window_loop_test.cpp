@@ -56,8 +56,8 @@ struct Platform {
     std::vector<replay::Game> games;
     std::vector<std::string> told; // the loop's messages, as the host says them
     int waits = 0;
-    // The PC's and the real moments at which the pointer was looked at, and each tone began
-    // to be heard.
+    // The PC's and the real moments at which the pointer was looked at, and at which each tone
+    // is to be heard.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reads, tones;
 };
 Platform platform;
@@ -106,8 +106,18 @@ void show(const pc::Hardware& pc, const core::Boxes&, std::uint64_t pc_now_us) {
     if (platform.stall_at_frame == platform.shown.size()) platform.real_us += 2 * SECOND;
 }
 
+// Each tone is heard at the real moment its switch falls on, on the pace the loop gave.
+core::Level heard_on;
+void speaker(const core::SpeakerSwitch& change) {
+    const core::PcPace& pace = heard_on.pace;
+    if (!change.sounding || pace.paused || !heard_on.on) return;
+    const std::uint64_t real_us = pace.real_us + (std::max(change.pc_us, pace.pc_us) - pace.pc_us) /
+                                                     std::uint64_t(pace.speed);
+    platform.tones.emplace_back(change.pc_us, real_us);
+}
+
 void sound(const core::Level& level) {
-    if (level.audible) platform.tones.emplace_back(core::pc_now_us(), platform.real_us);
+    heard_on = level;
 }
 
 void state_changed() {}

@@ -47,6 +47,9 @@ class Pacer {
     // How many times faster than real time the PC runs (a replay's speed), from pc_us at real_us.
     void set_speed(int speed, std::uint64_t pc_us, std::uint64_t real_us);
     int speed() const { return speed_; }
+    // The moment of the PC and of the real clock the pace is counted from.
+    std::uint64_t anchor_pc_us() const { return anchor_pc_us_; }
+    std::uint64_t anchor_real_us() const { return anchor_real_us_; }
     // The real moment at which the PC reaches pc_us.
     std::uint64_t due_us(std::uint64_t pc_us) const;
     // The PC's moment that the real moment real_us stands for (a key typed then), never before

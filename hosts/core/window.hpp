@@ -25,7 +25,10 @@ void wait(std::optional<std::uint64_t> until_us);
 // A complete new screen, of which the boxes changed since the last (none: the same pixels);
 // pc_now_us is the PC's clock as it is shown, for a recording.
 void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us);
-// The speaker as it is to be heard from now on.
+// The PC's speaker switched, at its PC moment (sound.hpp): played when the real clock reaches it
+// on the pace of the last level.
+void speaker(const core::SpeakerSwitch& change);
+// How the speaker is to be heard from now on: the sound switch, the volume, the PC's pace.
 void sound(const core::Level& level);
 // The title changed, or the pause, the sound switch, a recording or a replay (the session
 // says which): show them.

@@ -22,7 +22,7 @@ struct Loop {
     std::map<int, Gamepad> pads; // by the host's number for each
     host::Tone tone;
     int volume = 100;
-    Level level;
+    std::optional<Level> level; // as the window was last told
     ReplayDeck deck{std::nullopt, std::nullopt};
     std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
     // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
@@ -39,9 +39,14 @@ struct Loop {
 };
 Loop loop;
 
+// The sound switch, the volume and the PC's pace on the real clock, as the window plays the
+// speaker's switches (after each change of the pace, of which a pause is one).
 void follow_level() {
-    const Level level{loop.tone.sounding && !loop.session.muted() && !loop.session.paused(),
-                      loop.tone.hertz(), float(loop.volume) / 100.0f};
+    const PcPace pace = loop.session.paused()
+                            ? PcPace{loop.paused_at_pc_us, 0, loop.pacer.speed(), true}
+                            : PcPace{loop.pacer.anchor_pc_us(), loop.pacer.anchor_real_us(),
+                                     loop.pacer.speed(), false};
+    const Level level{!loop.session.muted(), float(loop.volume) / 100.0f, pace};
     if (level == loop.level) return;
     loop.level = level;
     window::sound(level);
@@ -100,6 +105,7 @@ void catch_up() {
     loop.waiting_until.reset();
     loop.typed_at_us.reset(); // typed during the wait: at the moment it ends
     loop.pacer.reached(until, window::now_us());
+    follow_level(); // taken up from the real clock again, far behind
 }
 
 void present_if_changed() {
@@ -118,6 +124,7 @@ void replay_ended(bool program_ends) {
     const ReplayPlayer& player = *loop.deck.player();
     loop.session.set_replaying(false);
     loop.pacer.set_speed(1, loop.clock.now_us(), window::now_us());
+    follow_level();
     window::state_changed();
     char count[8];
     std::snprintf(count, sizeof count, "%04u", unsigned(player.final_count()));
@@ -268,6 +275,7 @@ void wait_for_key() {
     const core::DeckNews news = loop.deck.key_wait(pc, loop.clock);
     if (news.replay_started) { // the game starts: its moments from now
         loop.pacer.anchor(loop.clock.now_us(), window::now_us());
+        core::follow_level();
         return;
     }
     core::act_on(news);
@@ -309,10 +317,12 @@ WORD pointer_row() {
     return loop.session.pointer_row();
 }
 
+// Told at once, stamped with its moment: the window plays it when the real clock reaches it,
+// however late the loop comes to the moments after it.
 void speaker_changed(const Tone& tone) {
-    core::catch_up(); // heard at its own moment
-    loop.tone = tone;
     core::follow_level();
+    loop.tone = tone;
+    window::speaker({loop.clock.now_us(), tone.sounding, tone.hertz()});
 }
 
 void open_failed(const char* name) {
@@ -325,8 +335,7 @@ void terminate(BYTE exit_code) {
     core::catch_up();
     const core::DeckNews news = loop.deck.program_ended(pc::the_pc());
     core::act_on(news, true);
-    loop.tone = {};
-    core::follow_level();
+    if (loop.tone.sounding) speaker_changed({});
     window::end(news.replay_ended ? core::EXIT_NOT_THE_RECORDED_GAME : exit_code);
 }
 

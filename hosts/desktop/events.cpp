@@ -218,7 +218,6 @@ void note_fullscreen() {
         x11_fullscreen(desktop->view.window()).value_or(desktop->view.fullscreen());
 }
 
-// The sound device's closing after a silence is a deadline too.
 void wait_for_events(std::optional<std::uint64_t> until_us) {
     // What the first picture on the screen need not wait for is done here, once it is shown:
     // SDL's search for the pads takes a few milliseconds, the window's icon, smallest size and
@@ -230,8 +229,6 @@ void wait_for_events(std::optional<std::uint64_t> until_us) {
     const bool handed = handle_pending_events();
     std::optional<Clock::time_point> deadline;
     if (until_us) deadline = Clock::time_point(std::chrono::microseconds(*until_us));
-    if (const auto closes = desktop->sound->maintain())
-        deadline = deadline ? std::min(*deadline, *closes) : *closes;
     if (!handed) wait_until(deadline);
 }
 

@@ -1,157 +1,249 @@
 #include "hosts/desktop/speaker_sound.hpp"
 
-#include "hosts/core/sound.hpp"
+#include "hosts/desktop/speaker_timeline.hpp"
 #include "platform/platform.hpp"
 
+#include <SDL.h>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace desktop {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+// The tone is made at the rate every host plays it at; SDL converts it for a device that plays
+// at another.
+constexpr int RATE = 48000;
+// 256 samples: about 5 ms a buffer, so a switch is heard about 10 ms after its moment.
+constexpr int SAMPLES = 256;
 // A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
 // tones in quick succession do not open it each time.
 constexpr auto CLOSE_AFTER = std::chrono::microseconds(core::SOUND_STOPS_AFTER_SILENCE_US);
-// How often a device still playing the last tone, after the silence, is looked at again.
+// How often an open device is looked at: whether it has been silent long enough, or was taken
+// away by its server.
 constexpr auto LOOK_AGAIN_AFTER = std::chrono::milliseconds(50);
-// 256 samples at 48 kHz: about 5 ms a buffer, so a switch is heard about 10 ms after it happens.
-constexpr int SAMPLES = 256;
+// How long the end of the game waits for the device to close.
+constexpr auto MOST_WAIT_AT_END = std::chrono::milliseconds(250);
 
-std::int64_t microseconds(SpeakerSound::Clock::time_point at) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+std::int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 // Whether ALSA has anything to play on: a card the kernel knows, or a configuration of the
 // system's or the player's own (which may send it anywhere, a sound server among them).
-bool alsa_has_somewhere() {
+bool alsa_has_card() {
     std::ifstream cards("/proc/asound/cards");
     std::string line;
     while (std::getline(cards, line))
         if (line.find_first_not_of(' ') != std::string::npos &&
             std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
             return true;
-    return std::ifstream("/etc/asound.conf").good() ||
+    return false;
+}
+bool alsa_has_somewhere() {
+    return alsa_has_card() || std::ifstream("/etc/asound.conf").good() ||
            std::ifstream(platform::home_folder() / ".asoundrc").good();
 }
 
-// SDL's drivers in its own order, ALSA among them only when it has somewhere to play: with no
-// server and no card, ALSA's library fills standard error with its complaints (eight lines and
-// more) before our one line, and so does sndio's, which without its own server plays through
-// ALSA (each tone, again). A driver the player names (SDL_AUDIODRIVER) is left to them.
+// Whether a PipeWire server listens where its library looks for one: its socket (PIPEWIRE_REMOTE,
+// or pipewire-0) in its runtime folder.
+bool pipewire_listens() {
+    const std::string name = platform::environment("PIPEWIRE_REMOTE").value_or("pipewire-0");
+    if (!name.empty() && name.front() == '/') return std::filesystem::exists(name);
+    for (const char* folder : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"})
+        if (const auto path = platform::environment(folder); path && !path->empty())
+            return std::filesystem::exists(std::filesystem::path(*path) / name);
+    return false;
+}
+
+// SDL's drivers in its own order, without those that cannot play here and would fill standard
+// error with their libraries' complaints before our one line: PipeWire's with no server to
+// reach (two lines about its missing configuration), and ALSA's with nowhere to play (eight
+// lines and more), as sndio's, which without its own server plays through ALSA (each tone,
+// again). A driver the player names (SDL_AUDIODRIVER) is left to them.
 void choose_sound_drivers() {
-    if (platform::environment("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) ||
-        alsa_has_somewhere())
-        return;
+    if (platform::environment("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER)) return;
+    const bool alsa = alsa_has_somewhere(), pipewire = pipewire_listens();
     std::string drivers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         const std::string name = SDL_GetAudioDriver(i);
+        if (!alsa && (name == "alsa" || name == "sndio")) continue;
+        if (!pipewire && name == "pipewire") continue;
         // (the drivers SDL tries only when named: into a file, or nowhere)
-        if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+        if (name == "disk" || name == "dummy") continue;
         drivers += (drivers.empty() ? "" : ",") + name;
     }
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
 }
 
+// Why there is no sound, in the player's words: with SDL's own choice of drivers, what the
+// machine lacks; with a driver the player named, what it said.
+std::string why_no_sound(bool sound_system) {
+    if (platform::environment("SDL_AUDIODRIVER"))
+        return std::string("no sound device (") + SDL_GetError() + ")";
+    if (!sound_system)
+        return alsa_has_card() ? std::string("no sound device (") + SDL_GetError() + ")"
+                               : "no sound: no sound server (PipeWire, PulseAudio) and no sound "
+                                 "card";
+    return std::string("no sound device (") + SDL_GetError() + ")";
+}
+
+enum class Device { CLOSED, OPENING, OPEN };
+
 } // namespace
 
-SpeakerSound::~SpeakerSound() {
-    close_device();
-}
+struct SpeakerSound::Shared {
+    explicit Shared(std::string name) : program(std::move(name)) {}
+    const std::string program;
+    std::mutex mutex; // over all below but the keeper's own
+    std::condition_variable changed;
+    std::condition_variable finished;
+    SpeakerTimeline timeline{RATE};
+    Device device = Device::CLOSED;
+    bool ending = false, ended = false;
+    bool no_sound_at_all = false; // no sound system to ask again
+    // The keeper's own.
+    SDL_AudioDeviceID id = 0;
+    bool told_no_device = false; // said once while there is none; the game goes on silently
+    std::optional<Clock::time_point> silent_since;
 
-void SpeakerSound::set(const core::Level& level) {
-    const bool louder = level.volume != level_.volume;
-    level_ = level;
-    if (louder && device_) {
-        SDL_LockAudioDevice(device_);
-        timeline_->set_gain(level_.volume);
-        SDL_UnlockAudioDevice(device_);
+    static void fill(void* self, Uint8* stream, int bytes) {
+        auto* shared = static_cast<Shared*>(self);
+        const std::lock_guard lock(shared->mutex);
+        shared->timeline.render(reinterpret_cast<float*>(stream),
+                                std::size_t(bytes) / sizeof(float), now_us());
     }
-    apply();
-}
+};
 
-void SpeakerSound::apply() {
-    const Clock::time_point now = Clock::now();
-    const bool audible_now = level_.audible;
-    if (!audible_now && !was_audible_) return; // a pitch change while audible is a switch too
-    was_audible_ = audible_now;
-    if (!audible_now) silent_since_ = now;
-    // A device the sound server took away (it stopped, or restarted) stands still: the next
-    // tone opens another.
-    if (device_ && audible_now && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
-        close_device();
-    if (!device_ && (!audible_now || !open_device())) return;
-    SDL_LockAudioDevice(device_);
-    timeline_->switched(microseconds(now), audible_now, level_.hertz);
-    SDL_UnlockAudioDevice(device_);
-}
+namespace {
 
-std::optional<SpeakerSound::Clock::time_point> SpeakerSound::maintain() {
-    if (!device_) return std::nullopt;
-    if (was_audible_) return std::nullopt; // a tone sounds: the next switch comes first
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point close_at = silent_since_ + CLOSE_AFTER;
-    if (now < close_at) return close_at;
-    // A device that has not yet played the last tone (a sound server slow to start the
-    // stream, as PulseAudio's null sink is by up to its two seconds of latency) is left to
-    // finish it: closed now, the tone would be cut short.
-    SDL_LockAudioDevice(device_);
-    const bool played_out = timeline_->played_out();
-    SDL_UnlockAudioDevice(device_);
-    if (!played_out && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING)
-        return now + LOOK_AGAIN_AFTER;
-    close_device();
-    return std::nullopt;
-}
+using Shared = SpeakerSound::Shared;
 
-bool SpeakerSound::open_device() {
-    if (no_sound_at_all_) return false;
+// Opens the device, without the lock: a sound system may take its time, or block.
+bool open_device(Shared& shared) {
     SDL_AudioSpec wanted{};
-    wanted.freq = 48000;
+    wanted.freq = RATE;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
     wanted.samples = SAMPLES;
-    wanted.callback = &SpeakerSound::fill;
-    wanted.userdata = this;
-    SDL_AudioSpec got{};
+    wanted.callback = &Shared::fill;
+    wanted.userdata = &shared;
+    const bool sound_system = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (sound_system) shared.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (shared.id != 0) {
+        shared.told_no_device = false; // a device back after a loss is said lost again next time
+        SDL_PauseAudioDevice(shared.id, 0);
+        return true;
+    }
+    if (!shared.told_no_device)
+        std::fprintf(stderr, "%s: %s; playing silently\n", shared.program.c_str(),
+                     why_no_sound(sound_system).c_str());
+    shared.told_no_device = true;
+    // With no sound system at all (no server, no card) nothing will come: it is not asked
+    // again, which would only repeat the system's own complaints. A server that is down for now
+    // (restarting) is asked again at the next tone.
+    const std::lock_guard lock(shared.mutex);
+    shared.no_sound_at_all = !sound_system;
+    return false;
+}
+
+// The device's keeper: opens it when a tone is to be heard, closes it after a silence or when
+// its server took it away, and at the end.
+void keep_device(std::shared_ptr<Shared> shared) {
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        if (shared->ending) break;
+        if (shared->device == Device::CLOSED) {
+            if (shared->no_sound_at_all || !shared->timeline.will_sound()) {
+                shared->changed.wait(lock);
+                continue;
+            }
+            shared->device = Device::OPENING;
+            lock.unlock();
+            const bool opened = open_device(*shared);
+            lock.lock();
+            shared->device = opened ? Device::OPEN : Device::CLOSED;
+            shared->silent_since.reset();
+            if (!opened) shared->timeline.closed(now_us()); // the tone is not heard
+            continue;
+        }
+        // A device the sound server took away (it stopped, or restarted) stands still: it is
+        // closed, and the next tone opens another.
+        lock.unlock(); // (SDL's calls never under the lock the device's own thread takes)
+        const bool stopped = SDL_GetAudioDeviceStatus(shared->id) == SDL_AUDIO_STOPPED;
+        lock.lock();
+        const Clock::time_point now = Clock::now();
+        if (!shared->timeline.played_out() && !stopped) {
+            shared->silent_since.reset();
+        } else if (!shared->silent_since) {
+            shared->silent_since = now;
+        }
+        if (stopped || (shared->silent_since && now - *shared->silent_since >= CLOSE_AFTER)) {
+            lock.unlock();
+            SDL_CloseAudioDevice(shared->id); // its thread ends with it
+            lock.lock();
+            shared->id = 0;
+            shared->device = Device::CLOSED;
+            shared->timeline.closed(now_us());
+            continue;
+        }
+        shared->changed.wait_for(lock, LOOK_AGAIN_AFTER);
+    }
+    if (shared->device == Device::OPEN) {
+        lock.unlock();
+        SDL_CloseAudioDevice(shared->id);
+        lock.lock();
+    }
+    shared->ended = true;
+    shared->finished.notify_all();
+}
+
+} // namespace
+
+SpeakerSound::SpeakerSound(std::string program)
+    : shared_(std::make_shared<Shared>(std::move(program))) {
     // The mixer lists the stream by the game's name and as a game's, not as "Audio Stream".
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Orchard");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "the PC's speaker");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (!SDL_WasInit(SDL_INIT_AUDIO)) choose_sound_drivers();
-    const bool sound_system = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (sound_system)
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        if (!told_no_device_)
-            std::fprintf(stderr, "%s: no sound device (%s); playing silently\n", program_.c_str(),
-                         SDL_GetError());
-        told_no_device_ = true;
-        // With no sound system at all (no server, no card) nothing will come: it is not asked
-        // again, which would only repeat the system's own complaints. A server that is down
-        // for now (restarting) is asked again at the next tone.
-        no_sound_at_all_ = !sound_system;
-        return false;
+    std::thread(keep_device, shared_).detach();
+}
+
+SpeakerSound::~SpeakerSound() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->ending = true;
+    shared_->changed.notify_all();
+    // A device that blocks (its server does not answer) is left to the end of the process: its
+    // keeper holds what it needs.
+    shared_->finished.wait_for(lock, MOST_WAIT_AT_END, [&] { return shared_->ended; });
+}
+
+void SpeakerSound::switched(const core::SpeakerSwitch& change) {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->no_sound_at_all) return;
+    shared_->timeline.switched(change);
+    if (shared_->device == Device::CLOSED) {
+        if (shared_->timeline.will_sound())
+            shared_->changed.notify_all();
+        else
+            shared_->timeline.closed(now_us()); // nothing to hear: the switch is taken as it comes
     }
-    told_no_device_ = false; // a device back after a loss is said lost again next time
-    timeline_ = std::make_unique<SpeakerTimeline>(got.freq);
-    timeline_->set_gain(level_.volume);
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
 }
 
-void SpeakerSound::close_device() {
-    if (!device_) return;
-    SDL_CloseAudioDevice(device_); // its thread ends with it
-    device_ = 0;
-    timeline_.reset();
-}
-
-void SpeakerSound::fill(void* self, Uint8* stream, int bytes) {
-    auto* sound = static_cast<SpeakerSound*>(self);
-    sound->timeline_->render(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float),
-                             microseconds(Clock::now()));
+void SpeakerSound::set(const core::Level& level) {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->timeline.set_level(level);
+    shared_->changed.notify_all();
 }
 
 } // namespace desktop

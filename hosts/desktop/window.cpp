@@ -26,6 +26,10 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     if (desktop->captures->recording() != core::session().recording()) desktop::show_state();
 }
 
+void speaker(const core::SpeakerSwitch& change) {
+    desktop->sound->switched(change);
+}
+
 void sound(const core::Level& level) {
     desktop->sound->set(level);
 }

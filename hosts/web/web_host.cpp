@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <emscripten.h>
 #include <filesystem>
 #include <fstream>
@@ -458,14 +459,71 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, double width, double h
 
 } // extern "C"
 
+namespace {
+
+// The speaker's switches come ahead of the real clock; the page's tone follows each when the
+// real clock reaches its moment on the pace.
+struct PageSpeaker {
+    std::deque<core::SpeakerSwitch> waiting;
+    core::Level level;
+    bool sounding = false;
+    double hertz = 0;
+    std::optional<std::pair<double, double>> told; // the gain and hertz the page plays
+};
+PageSpeaker page_speaker;
+
+std::optional<std::uint64_t> due_us(const core::SpeakerSwitch& change) {
+    const core::PcPace& pace = page_speaker.level.pace;
+    if (change.pc_us <= pace.pc_us) return pace.real_us;
+    if (pace.paused) return std::nullopt;
+    return pace.real_us + (change.pc_us - pace.pc_us) / std::uint64_t(std::max(1, pace.speed));
+}
+
+void tell_tone() {
+    PageSpeaker& speaker = page_speaker;
+    const bool audible = speaker.sounding && speaker.level.on && !speaker.level.pace.paused;
+    const std::pair<double, double> tone{
+        audible ? double(core::TONE_VOLUME) * speaker.level.volume : 0.0, speaker.hertz};
+    if (tone == speaker.told) return;
+    speaker.told = tone;
+    web_tone(tone.first, tone.second, core::TONE_FADE_SECONDS,
+             double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
+}
+
+// The switches due by now_us; the moment of the next, if it is due at all.
+std::optional<std::uint64_t> play_due_switches(std::uint64_t now_us) {
+    PageSpeaker& speaker = page_speaker;
+    while (!speaker.waiting.empty()) {
+        const std::optional<std::uint64_t> due = due_us(speaker.waiting.front());
+        if (!due || *due > now_us) {
+            tell_tone();
+            return due;
+        }
+        speaker.sounding = speaker.waiting.front().sounding;
+        if (speaker.sounding) speaker.hertz = speaker.waiting.front().hertz;
+        speaker.waiting.pop_front();
+    }
+    tell_tone();
+    return std::nullopt;
+}
+
+} // namespace
+
 namespace window {
 
 std::uint64_t now_us() {
     return web::now_us();
 }
 
-// A paused game, or one waiting for a key, sleeps until the page wakes it.
+// A paused game, or one waiting for a key, sleeps until the page wakes it; a switch of the
+// speaker's due meanwhile is played at its moment.
 void wait(std::optional<std::uint64_t> until_us) {
+    std::optional<std::uint64_t> next_switch = play_due_switches(now_us());
+    while (next_switch && (!until_us || *next_switch < *until_us)) {
+        const std::uint64_t now = now_us();
+        if (*next_switch > now) web_sleep(double(*next_switch - now) / 1000.0);
+        next_switch = play_due_switches(now_us());
+    }
     if (!until_us) {
         web_wait_for_event();
         return;
@@ -478,9 +536,14 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     web::show(pc, changed, pc_now_us);
 }
 
+void speaker(const core::SpeakerSwitch& change) {
+    page_speaker.waiting.push_back(change);
+    play_due_switches(now_us());
+}
+
 void sound(const core::Level& level) {
-    web_tone(level.audible ? double(core::TONE_VOLUME) * level.volume : 0.0, level.hertz,
-             core::TONE_FADE_SECONDS, double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
+    page_speaker.level = level;
+    play_due_switches(now_us());
 }
 
 // The title and the buttons follow, and a wait ends to see whether the game may go on.
