@@ -85,15 +85,19 @@ void choose_sound_drivers() {
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
 }
 
-// Why there is no sound, in the player's words: with SDL's own choice of drivers, what the
-// machine lacks; with a driver the player named, what it said.
+bool sdl_has_driver(const std::string& wanted) {
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        if (SDL_GetAudioDriver(i) == wanted) return true;
+    return false;
+}
+
+// Why there is no sound, in the player's words: with SDL's own choice of drivers where they are
+// ALSA's and the sound servers', what the machine lacks (neither a server nor a card); else what
+// SDL said.
 std::string why_no_sound(bool sound_system) {
-    if (platform::environment("SDL_AUDIODRIVER"))
-        return std::string("no sound device (") + SDL_GetError() + ")";
-    if (!sound_system)
-        return alsa_has_card() ? std::string("no sound device (") + SDL_GetError() + ")"
-                               : "no sound: no sound server (PipeWire, PulseAudio) and no sound "
-                                 "card";
+    if (!sound_system && !platform::environment("SDL_AUDIODRIVER") && sdl_has_driver("alsa") &&
+        !alsa_has_card())
+        return "no sound: no sound server (PipeWire, PulseAudio) and no sound card";
     return std::string("no sound device (") + SDL_GetError() + ")";
 }
 

@@ -52,7 +52,12 @@
       if (state !== "suspended") return;
       state = "starting";
       startedAt = timers.now();
-      context.resume().then(running, () => { if (state === "starting") state = "suspended"; });
+      context.resume().then(running, refused);
+    }
+    // A start the engine refused (no gesture it counts, say) is asked for again at the next
+    // tone or key: one refusal never silences the page for good.
+    function refused() {
+      if (state === "starting") state = "suspended";
     }
     function suspend() {
       quiet = null;
@@ -80,7 +85,7 @@
       // Made in a gesture it may run at once, or only later (or be suspended until asked).
       context.addEventListener("statechange", () => { if (context.state === "running") running(); });
       if (context.state === "running") running();
-      else context.resume().then(running, () => {});
+      else context.resume().then(running, refused);
     }
     return {
       // A key or a touch: the one moment a context may be made or asked to go on.

@@ -2,8 +2,9 @@
 # The speaker as a player hears it. SDL's disk audio driver plays the sound device into a pipe,
 # and each opening of the device is kept as a file of its own: every catch is heard as a tone
 # of 440 Hz one frame long, the device closes half a second after the last tone, and nothing
-# sounds while the sound is off or the game paused. The games are steered from the screen.
-#   sound_desktop_e2e.sh BUILD_DIR PROBE [heard|muted|paused]
+# sounds while the sound is off or the game paused. A device that blocks (the pipe read by
+# nobody) stops neither the game nor its end. The games are steered from the screen.
+#   sound_desktop_e2e.sh BUILD_DIR PROBE [heard|muted|paused|blocked]
 source "$(dirname "$0")/lib.sh"
 listen="$(dirname "$0")/listen.py"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/speaker"
@@ -43,7 +44,8 @@ if part heard; then
   check "the sound device closes after the last tone" soon device_closed
   check "each catch is heard as one tone" test "$(tones)" = "$caught"
   check "each tone is 440 Hz" every_tone '$3 >= 437 && $3 <= 443'
-  check "each tone lasts one frame (two ticks of 55 ms)" every_tone '$2 >= 100 && $2 <= 130'
+  # (two ticks of the PC's timer, 109.85 ms, and the fade out's 3 ms, to a sample)
+  check "each tone lasts one frame (two ticks of 55 ms)" every_tone '$2 >= 112.7 && $2 <= 113'
   check "the device stays open half a second after a tone, not longer" every_tail '$2 >= 300 && $2 <= 1000'
   end_game
 fi
@@ -64,6 +66,29 @@ if part paused; then
   check "no tone sounds on through a pause" no_tone_longer_than 130
   check "a pause cuts a tone in two" test "$(tones)" -gt "$caught"
   end_game
+fi
+
+# The sound device plays into a pipe that nobody reads: its opening never returns. The game goes
+# on, and each signal that asks it to end ends it at once, the settings saved.
+if part blocked; then
+  ini="$XDG_CONFIG_HOME/orchard/orchard.ini"
+  for end in HUP QUIT INT; do
+    start_game
+    xdotool windowsize --sync "$window" 800 600
+    shows "$window" wallgm.bmp # at its new size: the program has seen it
+    caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 2 steady)
+    check "$end: with the sound device blocked, the hand catches apples" test "$caught" -ge 1
+    began=$(now_ms)
+    kill -"$end" "$pid"; ended
+    took=$(($(now_ms) - began))
+    echo "  $end: ended after $took ms"
+    case $end in HUP) wanted=129 ;; QUIT) wanted=131 ;; INT) wanted=0 ;; esac
+    check "$end: it ends with exit code $wanted" test "$code" = "$wanted"
+    # (at once: a second at most, three on a loaded machine; a blocked device held it for good)
+    check "$end: and at once" test "$took" -le 3000
+    check "$end: the settings file remembers the resize" grep -q '^window = 800x600$' "$ini"
+    rm -f "$ini"
+  done
 fi
 
 finish

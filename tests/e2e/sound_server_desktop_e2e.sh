@@ -33,28 +33,30 @@ tones_in() { python3 "$listen" hear "$RATE" "$@" | awk '$1 == "tone"'; }
 tone_over() { python3 "$listen" hear "$RATE" "$1" | awk '$1 == "tone" { n++ } $1 == "tail" && $2 >= 30 { over = 1 } END { exit !(n > 0 && over) }'; }
 count() { tones_in "$@" | wc -l; }
 said() { tones_in "$@" | sed 's/^/  heard: /'; } # files...: what was heard, for the log
-# Each at 440 Hz and one frame long (100 to 130 ms: a wake-up of the game late by a few ms on a
-# loaded machine moves a switch), the middle of their lengths 110 to 116 ms; each fading in and
-# out, never falling silent inside. A server starved of the processor by a loaded machine (the
-# test command's other tests, on four cores) drops samples of its own out of some tones, which
-# then neither last nor sound as they were played: those are the machine's. Every tone the
-# server played whole must be the speaker's, and one at least is. Under the sanitizers, which
-# slow the whole process and the server beside it, the sound's shape is not measured: the normal
-# build's run does that; there each catch is still heard as one tone.
+# Each at 440 Hz and one frame long: two ticks of the PC's timer (109.85 ms) and the fade out's
+# 3 ms, to a sample (the switches are stamped with the PC's moments, however late the game's
+# thread comes to them); each fading in and out, never falling silent inside. A server starved of
+# the processor by a loaded machine (the test command's other tests, on four cores) drops samples
+# of its own out of some tones, which then neither last nor sound as they were played: those are
+# the machine's, and a recording that missed samples may hear a tone short. But a tone is never
+# long without a silence inside (no server makes one last): every tone the server played whole is
+# at most 112.8 ms, most of them are exactly that, and one at least is. Under the sanitizers,
+# which slow the whole process and the server beside it, the sound's shape is not measured: the
+# normal build's run does that; there each catch is still heard as one tone.
+WHOLE_TONE='$3 >= 437 && $3 <= 443 && $2 >= 112.5 && $2 <= 113.2'
 every_tone() { # files...
   local heard
   heard=$(tones_in "$@" | awk '$6 == 0')
   [ "${ORCHARD_SANITIZED:-0}" = 1 ] && { [ -n "$(tones_in "$@")" ]; return; }
   [ -n "$heard" ] || return 1
-  awk '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $4 >= 1.5 && $4 <= 6 &&
+  awk '{ if (!($3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 113.2 && $4 >= 1.5 && $4 <= 6 &&
     $5 >= 1.5 && $5 <= 6)) bad++ } END { exit bad > 0 }' <<<"$heard" &&
-    sort -k 2 -n <<<"$heard" | awk '{ ms[NR] = $2 } END { m = ms[int((NR + 1) / 2)]; exit !(m >= 110 && m <= 116) }'
+    awk "$WHOLE_TONE"' { exact++ } END { exit !(exact * 2 > NR) }' <<<"$heard"
 }
 
 a_whole_tone() { # files...
   [ "${ORCHARD_SANITIZED:-0}" = 1 ] && { [ -n "$(tones_in "$@")" ]; return; }
-  tones_in "$@" | awk '$3 >= 437 && $3 <= 443 && $2 >= 100 && $2 <= 130 && $6 == 0 { whole++ }
-    END { exit !(whole > 0) }'
+  tones_in "$@" | awk "$WHOLE_TONE"' && $6 == 0 { whole++ } END { exit !(whole > 0) }'
 }
 
 if part heard; then
@@ -67,7 +69,7 @@ if part heard; then
   check "the hand catches apples" test "$caught" -ge 1
   check "each catch is heard from the server as one tone" test "$(count "$scratch/heard.raw")" = "$caught"
   said "$scratch/heard.raw"
-  check "each tone heard whole is 440 Hz, about 113 ms and fades in and out; one at least is" \
+  check "each tone heard whole is 440 Hz, 112.8 ms and fades in and out; one at least is" \
     every_tone "$scratch/heard.raw"
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
@@ -95,7 +97,7 @@ if part restarted; then
   echo "after it:"; said "$scratch/after.raw"
   # A server just started again, on a machine the test command loads, breaks up some of its
   # first streams' samples: the tones are back when one of them at least is whole.
-  check "the tones after it are the speaker's again: one at least whole, 440 Hz, about 113 ms" \
+  check "the tones after it are the speaker's again: one at least whole, 440 Hz, 112.8 ms" \
     a_whole_tone "$scratch/after.raw"
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
@@ -114,8 +116,16 @@ if part absent; then
   type_key e; ended
   sed 's/^/  said: /' "$scratch/said"
   check "with no server, the hand catches apples" test "$caught" -ge 1
-  check "and nothing from ALSA's library is on standard error" not grep -q "^ALSA lib" "$scratch/said"
-  check "at most one line about the sound" test "$(grep -c -i sound "$scratch/said")" -le 1
+  # Standard error holds the game's own lines and nothing else (no sound library's): the count,
+  # and one line about the sound, which names what the machine lacks (with no card here).
+  check "standard error holds the game's lines only" not grep -v -q "^orchard: " "$scratch/said"
+  check "one of them about the sound" \
+    test "$(grep -v -c -E '^orchard: count [0-9]+[:;] ' "$scratch/said")" = 1
+  if ! grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
+    check "which names what is missing" grep -q -x \
+      "orchard: no sound: no sound server (PipeWire, PulseAudio) and no sound card; playing silently" \
+      "$scratch/said"
+  fi
   check "e ends orchard with exit code 0" test "$code" = 0
 fi
 

@@ -35,8 +35,9 @@ function makeClock() {
 }
 
 // A context as an engine gives it: suspended when made, running startMs after each resume
-// (Infinity: never); what the gain was told, with the context's time then.
-function makeContext(clock, startMs) {
+// (Infinity: never), the first `refusals` resumes refused; what the gain was told, with the
+// context's time then.
+function makeContext(clock, startMs, refusals = 0) {
   const told = [];
   const listeners = [];
   const context = {
@@ -45,7 +46,9 @@ function makeContext(clock, startMs) {
     destination: {},
     told,
     addEventListener(name, listener) { if (name === "statechange") listeners.push(listener); },
+    refusals,
     resume() {
+      if (context.refusals-- > 0) return Promise.reject(new Error("not allowed"));
       if (startMs === Infinity) return new Promise(() => {});
       return new Promise((resolve) => clock.set(() => {
         context.state = "running";
@@ -164,3 +167,32 @@ test("no context is made before a gesture", () => {
   assert.strictEqual(made, 1);
   assert.strictEqual(speaker.state(), "off", "a gesture the engine did not count makes none");
 });
+
+// An engine may refuse a start (a key it does not count as a gesture): the next tone asks again,
+// and is heard.
+for (const row of [
+  { name: "as the context is made", silence: false },
+  { name: "after a silence stopped it", silence: true },
+]) {
+  test("a start refused " + row.name + " is asked for again", async () => {
+    const clock = makeClock();
+    let context = null;
+    const speaker = makeSpeaker(() => (context = makeContext(clock, 0, row.silence ? 0 : 1)), clock);
+    speaker.gesture();
+    await clock.advance(1);
+    if (row.silence) {
+      await clock.advance(600);
+      assert.strictEqual(speaker.state(), "suspended", "stopped after the silence");
+      context.refusals = 1;
+      speaker.set(ON); // refused
+      await clock.advance(110);
+      speaker.set(OFF);
+      await clock.advance(10);
+    }
+    assert.strictEqual(speaker.state(), "suspended", "refused, and not starting for good");
+    speaker.set(ON);
+    await clock.advance(10);
+    assert.strictEqual(speaker.state(), "running", "asked again");
+    assert.ok(heardOn(context), "and heard");
+  });
+}

@@ -1,0 +1,117 @@
+// The speaker on a real sound device, SDL's disk driver, which plays into a file: listened to
+// there. The player's volume is heard from the first tone that opens the device, and a device
+// that cannot be opened for a while (a sound server restarting) is heard again from the next tone
+// once it can.
+#include "hosts/desktop/speaker_sound.hpp"
+#include "support/bmp_fixture.hpp"
+#include "support/file_contents.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::uint64_t now_us() {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+// The PC's moments on the real clock from now: the PC's moment 0 is now.
+core::Level level(float volume) {
+    return {true, volume, {0, now_us(), 1, false}};
+}
+
+// A catch's tone 50 ms from the PC's moment from_us, one frame long.
+void a_tone(desktop::SpeakerSound& sound, std::uint64_t from_us) {
+    sound.switched({from_us + 50'000, true, 440.0});
+    sound.switched({from_us + 50'000 + 109'851, false, 440.0});
+}
+
+// What the device played into the file once it has closed again (half a second after the tone).
+std::vector<float> played(const std::filesystem::path& file) {
+    std::uintmax_t size = 0;
+    for (auto waited = 0ms; waited < 20s; waited += 100ms) {
+        std::this_thread::sleep_for(100ms);
+        std::error_code error;
+        const std::uintmax_t now = std::filesystem::file_size(file, error);
+        if (!error && now > 0 && now == size) break; // closed: it grows no more
+        size = error ? 0 : now;
+    }
+    const std::string bytes = fixture::contents(file);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+float loudest(const std::vector<float>& samples) {
+    float peak = 0;
+    for (const float sample : samples) peak = std::max(peak, std::fabs(sample));
+    return peak;
+}
+
+class SpeakerSoundOnDisk : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIODELAY", "5", 1); // (its own pace: a buffer of 256 each 5 ms)
+    }
+    void play_into(const std::filesystem::path& file) {
+        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    }
+    fixture::ScratchDirectory directory;
+};
+
+// The volume set before any tone is the first tone's: 0.3 of the tone's level at 100.
+TEST_F(SpeakerSoundOnDisk, TheVolumeIsHeardFromTheToneThatOpensTheDevice) {
+    std::vector<float> peaks;
+    for (const float volume : {1.0f, 0.3f}) {
+        const std::filesystem::path file = directory.path() / ("at" + std::to_string(volume));
+        play_into(file);
+        desktop::SpeakerSound sound("orchard");
+        sound.set(level(volume));
+        a_tone(sound, 0);
+        peaks.push_back(loudest(played(file)));
+    }
+    ASSERT_GT(peaks[0], 0.1f) << "a tone at volume 100";
+    EXPECT_NEAR(peaks[1] / peaks[0], 0.3f, 0.01f);
+}
+
+// The device cannot be opened (a server restarting: here the folder its file goes in is not
+// there yet): the first tone is not heard, which is said once; the next tone, once the device
+// can be opened, is heard.
+TEST_F(SpeakerSoundOnDisk, AToneWhileTheDeviceIsAwayLeavesTheNextOneHeard) {
+    const std::filesystem::path folder = directory.path() / "later";
+    play_into(folder / "heard");
+    testing::internal::CaptureStderr();
+    desktop::SpeakerSound sound("orchard");
+    sound.set(level(1.0f));
+    a_tone(sound, 0);
+    std::this_thread::sleep_for(400ms); // the tone's moment has passed, unheard
+    std::filesystem::create_directory(folder);
+    a_tone(sound, 400'000);
+    const std::vector<float> heard = played(folder / "heard");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(loudest(heard), 0.1f) << "the tone after the device came back";
+    std::vector<std::string> ours; // (SDL's disk driver says it writes into a file, each time)
+    for (std::size_t from = 0; from < said.size();) {
+        const std::size_t end = std::min(said.find('\n', from), said.size());
+        if (said.compare(from, 9, "orchard: ") == 0) ours.push_back(said.substr(from, end - from));
+        from = end + 1;
+    }
+    ASSERT_EQ(ours.size(), 1u) << said;
+    EXPECT_EQ(ours[0].rfind("orchard: no sound device (", 0), 0u) << said;
+}
+
+} // namespace
