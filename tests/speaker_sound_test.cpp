@@ -5,6 +5,7 @@
 #include "hosts/desktop/speaker_sound.hpp"
 #include "support/bmp_fixture.hpp"
 #include "support/file_contents.hpp"
+#include "support/system.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,12 @@ float loudest(const std::vector<float>& samples) {
 
 class SpeakerSoundOnDisk : public testing::Test {
   protected:
-    void SetUp() override {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIODELAY", "5", 1); // (its own pace: a buffer of 256 each 5 ms)
-    }
-    void play_into(const std::filesystem::path& file) {
-        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    }
+    void play_into(const std::filesystem::path& file) { into.set(file.string()); }
     fixture::ScratchDirectory directory;
+    // (at its own pace, a buffer's time for each; on Windows SDL reads the file's name into the
+    // buffer it reads the pace's into, so the pace is left as it is)
+    fixture::EnvironmentVariable driver{"SDL_AUDIODRIVER", "disk"};
+    fixture::EnvironmentVariable into{"SDL_DISKAUDIOFILE", std::nullopt};
 };
 
 // The volume set before any tone is the first tone's: 0.3 of the tone's level at 100.
