@@ -110,6 +110,8 @@ class SharedCanvas final : public WaylandCanvas {
         int logical_width = 0, logical_height = 0;
         SDL_GetWindowSize(window_, &logical_width, &logical_height);
         const int scale = logical_width > 0 ? std::max(1, canvas_->w / logical_width) : 1;
+        // The scale goes with the buffer it is for, in the same commit. (SDL 2.26 sets the
+        // same one itself as the window's scale changes, on a commit of its own.)
         wl_surface_set_buffer_scale(surface_, scale);
         wl_surface_attach(surface_, free->buffer, 0, 0);
         if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >=

@@ -12,6 +12,7 @@ named() { # window, title, class
 
 start orchard
 check "home picture on the screen" shows "$window" start.bmp
+check "every pixel of it as the window draws it" "$probe" exact "$window" "$pictures/start.bmp"
 check "the window is Orchard's, of class orchard" named "$window" Orchard orchard
 type_key i; check "i shows the instructions" shows "$window" Instru.bmp
 type_key b; check "b returns home" shows "$window" start.bmp

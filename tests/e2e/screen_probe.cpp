@@ -1,6 +1,8 @@
 // Looks at an X window that shows the PC's screen, for the end-to-end tests:
 //   screen_probe match WINDOW PICTURE.bmp        the window shows the picture (exit 0)
 //   screen_probe pixel WINDOW PICTURE.bmp X Y I  screen pixel (X, Y) shows the picture's colour I
+//   screen_probe exact WINDOW PICTURE.bmp        every pixel of the window is the picture's as
+//       the window draws it (scaled, letterboxed in black), to the bit
 //   screen_probe close WINDOW                    asks the window to close, as its close button does
 //   screen_probe keys WINDOW KEY...              presses and lets go of each key in turn, as the
 //       keyboard does (XTest), all in one batch: one round trip to the X server for them all
@@ -19,6 +21,7 @@
 #include "capture/capture.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/desktop/scaler.hpp"
 #include "tools/screen_reading.hpp"
 #include "tools/steering.hpp"
 
@@ -52,6 +55,17 @@ namespace {
 struct Picture {
     std::vector<BYTE> bytes;
     BYTE index(int x, int y) const { return bytes[std::size_t(1078 + (199 - y) * 320 + x)]; }
+    // The screen the PC shows for it: its pixels, its colours in the registers' 6 bits.
+    capture::Frame frame() const {
+        capture::Frame frame;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) frame.pixels[std::size_t(y * 320 + x)] = index(x, y);
+        for (std::size_t i = 0; i < frame.colours.size(); ++i) {
+            const BYTE* entry = &bytes[54 + i * 4];
+            frame.colours[i] = {BYTE(entry[2] >> 2), BYTE(entry[1] >> 2), BYTE(entry[0] >> 2)};
+        }
+        return frame;
+    }
     // The colour the PC shows for an index: 8 bits to the registers' 6, back to 8 for display.
     unsigned long rgb(BYTE i) const {
         const BYTE* entry = &bytes[std::size_t(54 + i * 4)];
@@ -153,6 +167,30 @@ bool match_quietly(const ShownWindow& window, const Picture& picture, bool say =
 
 int match(const ShownWindow& window, const Picture& picture) {
     return match_quietly(window, picture, true) ? 0 : 1;
+}
+
+// Every pixel of the window as the window draws the picture: the scaler's, in the picture's place,
+// and black around it. Says how many differ, and the first.
+int exact(const ShownWindow& window, const Picture& picture) {
+    const int width = window.image->width, height = window.image->height;
+    const core::PixelBox box = core::picture_pixels(width, height);
+    std::vector<std::uint32_t> drawn(std::size_t(width) * std::size_t(height), 0);
+    desktop::Scaler(box.width, box.height)
+        .scale(picture.frame(), drawn.data() + std::size_t(box.y) * std::size_t(width) + box.x,
+               width);
+    long differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long shown = XGetPixel(window.image, x, y) & 0xFFFFFF;
+            const std::uint32_t wanted =
+                drawn[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            if (shown == wanted) continue;
+            if (differing++ == 0)
+                std::printf("(%d, %d) of %dx%d shows %06lx, not %06x\n", x, y, width, height, shown,
+                            unsigned(wanted));
+        }
+    std::printf("%ld of %d pixels differ\n", differing, width * height);
+    return differing == 0 ? 0 : 1;
 }
 
 // The picture's place in the window's pixels, as the window works it out.
@@ -472,6 +510,7 @@ int main(int argc, char** argv) {
     }
     const ShownWindow window = grab(display, id);
     if (verb == "match") return match(window, picture);
+    if (verb == "exact") return exact(window, picture);
     if (verb == "pixel" && argc == 7) {
         const unsigned long shown = window.at_screen(std::atoi(argv[4]), std::atoi(argv[5]));
         const unsigned long wanted = picture.rgb(BYTE(std::atoi(argv[6])));

@@ -12,13 +12,14 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston_pid=""
 trap 'kill $weston_pid 2>/dev/null || true; pkill -P $$ 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-# A weston of its own on the X server, its window 1000x800 of the X server's pixels (within
-# the X server's screen, where all of it can be looked at); sets $socket and $output, weston's window, with the X
-# server's focus and the pointer in it, so that keys typed go to the focused Wayland window.
-start_weston() { # shell, scale
+# A weston of its own on the X server, its window 1000x800 of the X server's pixels, or as high
+# as asked (within the X server's screen, where all of it can be looked at); sets $socket and
+# $output, weston's window, with the X server's focus and the pointer in it, so that keys typed
+# go to the focused Wayland window.
+start_weston() { # shell, scale, [height]
   socket="wayland-$1-$2"
   weston --backend=x11-backend.so --socket="$socket" --shell="$1-shell.so" --scale="$2" \
-    --width=$((1000 / $2)) --height=$((800 / $2)) --idle-time=0 >"$scratch/$socket.log" 2>&1 &
+    --width=$((1000 / $2)) --height=$((${3:-800} / $2)) --idle-time=0 >"$scratch/$socket.log" 2>&1 &
   weston_pid="$weston_pid $!"
   within_tenths=200 soon test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$scratch/$socket.log"; exit 1; }
   within_tenths=200 soon xdotool search --classname weston-1
@@ -34,6 +35,8 @@ start_on_wayland() { # [options...]: sets $pid; what the program says goes to $s
 # Home, a game from a key to its end, home again and e: the program's whole round.
 whole_round() { # what
   check "$1: the home picture is on the screen" shows "$output" start.bmp 200
+  # The compositor may still be fading the window in: every pixel is the window's once it is done.
+  check "$1: every pixel of it as the window draws it" soon "$probe" exact "$output" "$pictures/start.bmp"
   press p; check "$1: p starts a game" shows "$output" wallgm.bmp
   check "$1: the game ends on the end screen" shows "$output" TheEnd.bmp 120
   press h; check "$1: h returns home" shows "$output" start.bmp
@@ -73,9 +76,10 @@ if part lost; then
     test "$(tail -n 1 "$said")" = "orchard: ended: the display $socket is gone"
 fi
 
-# A screen scaled 2x: the window is drawn in the screen's own pixels, twice its size.
+# A screen scaled 2x: the window is drawn in the screen's own pixels, twice its size, the picture
+# from its top row to its bottom one (4:3, no bars).
 if part scaled; then
-  start_weston kiosk 2
+  start_weston kiosk 2 750
   start_on_wayland
   whole_round "a window on Wayland scaled 2x"
 fi
