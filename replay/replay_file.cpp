@@ -43,6 +43,13 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 
 enum class Code { SAME, NUDGE, STOP, SMALL, JUMP };
 
+struct CodeBits {
+    std::uint32_t bits;
+    int count;
+};
+// Each code's leading bits, by Code: none is the start of another.
+constexpr CodeBits CODE_BITS[] = {{0b0, 1}, {0b10, 2}, {0b110, 3}, {0b1110, 4}, {0b1111, 4}};
+
 constexpr int MOST_SMALL_STEP = 8;
 constexpr int JUMP_BITS = 9;
 
@@ -54,46 +61,112 @@ Code code_for(int previous_step, int step) {
     return Code::JUMP;
 }
 
-// Bits written first to last, each byte filled from its high bit; the last byte's unused low
-// bits are 0.
-class BitWriter {
-  public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    void put(std::uint32_t value, int bits) {
-        for (int bit = bits - 1; bit >= 0; --bit) {
-            if (used_ % 8 == 0) out_.push_back(0);
-            if ((value >> bit) & 1) out_.back() = std::uint8_t(out_.back() | (0x80 >> used_ % 8));
-            ++used_;
-        }
-    }
+// A clock read kept one up, so that "none yet" (UINT32_MAX) takes one byte.
+std::uint32_t kept_clock_read(std::uint32_t read) {
+    return read + 1u;
+}
+std::uint32_t clock_read_kept(std::uint32_t kept) {
+    return kept - 1u;
+}
 
-  private:
-    std::vector<std::uint8_t>& out_;
-    unsigned used_ = 0;
-};
+std::uint64_t zigzag(std::int64_t value) {
+    return (std::uint64_t(value) << 1) ^ (value < 0 ? ~std::uint64_t(0) : 0);
+}
+std::int64_t unzigzag(std::uint64_t value) {
+    return std::int64_t((value >> 1) ^ (~(value & 1) + 1));
+}
 
-void put_column(BitWriter& bits, int previous_step, int step, std::uint16_t column) {
-    switch (code_for(previous_step, step)) {
+// ---- The body: one list of its fields, walked both ways ----
+//
+// The writer walks it out of a game, the reader into one: each field is named once, in its
+// place, with what it is kept as (a clock read one up, the wall clock zigzagged, a key's moment
+// after the one before). A walk takes each value as it is given and leaves it as it is kept
+// (the writer), or takes no notice of what is given and leaves what the file says (the
+// reader); every check below holds for what any writer writes and fails for what none does.
+//
+// A walk offers: byte, number (LEB128, bounded by its type; for the reader written no longer
+// than it needs), u32 (four bytes, low first), count (a list's length, then room for it; the
+// reader's bounded by the bytes left at `least_bits` each), bits and code (within the columns'
+// bits), bits_end (past the last byte begun, its unused bits 0), and end (nothing after).
+
+// The step a code says after the step before, at the column before; false when the walk
+// fails or a shorter code would have said the same.
+template <class Walk> bool walk_step(Walk& walk, int previous_step, int column, int& step) {
+    Code code = code_for(previous_step, step);
+    if (!walk.code(code)) return false;
+    switch (code) {
     case Code::SAME:
-        bits.put(0b0, 1);
+        step = previous_step;
         break;
-    case Code::NUDGE:
-        bits.put(0b10, 2);
-        bits.put(step < previous_step, 1);
-        break;
-    case Code::STOP:
-        bits.put(0b110, 3);
-        break;
-    case Code::SMALL:
-        bits.put(0b1110, 4);
-        bits.put(step < 0, 1);
-        bits.put(std::uint32_t((step < 0 ? -step : step) - 1), 3);
-        break;
-    case Code::JUMP:
-        bits.put(0b1111, 4);
-        bits.put(column, JUMP_BITS);
+    case Code::NUDGE: {
+        std::uint32_t less = step < previous_step;
+        if (!walk.bits(less, 1)) return false;
+        step = previous_step + (less ? -1 : 1);
         break;
     }
+    case Code::STOP:
+        step = 0;
+        break;
+    case Code::SMALL: {
+        std::uint32_t left = step < 0, size = std::uint32_t((step < 0 ? -step : step) - 1);
+        if (!walk.bits(left, 1) || !walk.bits(size, 3)) return false;
+        step = (left ? -1 : 1) * int(size + 1);
+        break;
+    }
+    case Code::JUMP: {
+        std::uint32_t to = std::uint32_t(column + step);
+        if (!walk.bits(to, JUMP_BITS)) return false;
+        step = int(to) - column;
+        break;
+    }
+    }
+    return code_for(previous_step, step) == code;
+}
+
+// The body's fields, in their order. A field added by a later version goes at the end, walked
+// only for files of that version on, so that every older file still reads as it did.
+template <class Walk> bool walk_body(Walk& walk, Game& game) {
+    std::uint8_t keys = std::uint8_t(game.keys);
+    std::uint64_t played_at = zigzag(game.played_at_s);
+    std::uint32_t tick = kept_clock_read(game.last_tick_read);
+    std::uint32_t hundredth = kept_clock_read(game.last_hundredth_read);
+    if (!walk.byte(keys) || !walk.number(played_at) || !walk.number(game.start_time_of_day_us) ||
+        !walk.number(tick) || !walk.number(hundredth))
+        return false;
+    game.keys = KeyTable(keys);
+    game.played_at_s = unzigzag(played_at);
+    game.last_tick_read = clock_read_kept(tick);
+    game.last_hundredth_read = clock_read_kept(hundredth);
+
+    constexpr std::size_t LEAST_KEY_BITS = 3 * 8; // a one-byte moment, the character, the scan
+    if (!walk.count(game.keys_typed, LEAST_KEY_BITS)) return false;
+    std::uint64_t moment = 0;
+    for (TimedKey& key : game.keys_typed) {
+        std::uint64_t after = key.at_us - moment; // the moments never go back (game_fault)
+        if (!walk.number(after) || after > ~std::uint64_t(0) - moment) return false;
+        moment = key.at_us = moment + after;
+        if (!walk.byte(key.character) || !walk.byte(key.scan)) return false;
+    }
+
+    if (!walk.count(game.columns, 1)) return false; // a bit each at least
+    int column = 0, step = 0;
+    for (std::uint16_t& next : game.columns) {
+        int next_step = next - column;
+        if (!walk_step(walk, step, column, next_step)) return false;
+        column += step = next_step;
+        // Beyond 0 to 65535 it could not be kept; within, a column past 319 is a fault of
+        // game_fault's.
+        if (column < 0 || column > std::numeric_limits<std::uint16_t>::max()) return false;
+        next = std::uint16_t(column);
+    }
+    if (!walk.bits_end()) return false;
+
+    if (!walk.number(game.frames) || !walk.number(game.final_count) ||
+        !walk.u32(game.screens_hash) || !walk.count(game.checkpoints, 8))
+        return false;
+    for (std::uint8_t& checkpoint : game.checkpoints)
+        if (!walk.byte(checkpoint)) return false;
+    return walk.end();
 }
 
 // ---- Writing ----
@@ -106,47 +179,58 @@ void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     out.push_back(std::uint8_t(value));
 }
 
-std::uint64_t zigzag(std::int64_t value) {
-    return (std::uint64_t(value) << 1) ^ (value < 0 ? ~std::uint64_t(0) : 0);
-}
-
-// A clock read kept one up, so that "none yet" (UINT32_MAX) takes one byte.
-std::uint64_t clock_read(std::uint32_t read) {
-    return std::uint32_t(read + 1u);
-}
-
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int byte = 0; byte < 4; ++byte) out.push_back(std::uint8_t(value >> (8 * byte)));
 }
 
-std::vector<std::uint8_t> body_of(const Game& game) {
+// The walk that writes: bits first to last, each byte filled from its high bit; the last
+// byte's unused low bits are 0.
+class Writer {
+  public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    bool byte(std::uint8_t value) {
+        out_.push_back(value);
+        return true;
+    }
+    template <class Number> bool number(Number value) {
+        put_varint(out_, value);
+        return true;
+    }
+    bool u32(std::uint32_t value) {
+        put_u32(out_, value);
+        return true;
+    }
+    template <class Item> bool count(const std::vector<Item>& items, std::size_t) {
+        return number(items.size());
+    }
+    bool bits(std::uint32_t value, int count) {
+        for (int bit = count - 1; bit >= 0; --bit) {
+            if (used_bits_ % 8 == 0) out_.push_back(0);
+            if ((value >> bit) & 1)
+                out_.back() = std::uint8_t(out_.back() | (0x80 >> used_bits_ % 8));
+            ++used_bits_;
+        }
+        return true;
+    }
+    bool code(Code code) {
+        const CodeBits& bits_of = CODE_BITS[int(code)];
+        return bits(bits_of.bits, bits_of.count);
+    }
+    bool bits_end() {
+        used_bits_ = 0;
+        return true;
+    }
+    bool end() const { return true; }
+
+  private:
+    std::vector<std::uint8_t>& out_;
+    unsigned used_bits_ = 0;
+};
+
+std::vector<std::uint8_t> body_of(Game game) {
     std::vector<std::uint8_t> body;
-    body.push_back(std::uint8_t(game.keys));
-    put_varint(body, zigzag(game.played_at_s));
-    put_varint(body, game.start_time_of_day_us);
-    put_varint(body, clock_read(game.last_tick_read));
-    put_varint(body, clock_read(game.last_hundredth_read));
-    put_varint(body, game.keys_typed.size());
-    std::uint64_t moment = 0;
-    for (const TimedKey& key : game.keys_typed) {
-        put_varint(body, key.at_us - moment);
-        body.push_back(key.character);
-        body.push_back(key.scan);
-        moment = key.at_us;
-    }
-    put_varint(body, game.columns.size());
-    BitWriter bits(body);
-    int column = 0, step = 0;
-    for (const std::uint16_t next : game.columns) {
-        const int next_step = next - column;
-        put_column(bits, step, next_step, next);
-        column = next, step = next_step;
-    }
-    put_varint(body, game.frames);
-    put_varint(body, game.final_count);
-    put_u32(body, game.screens_hash);
-    put_varint(body, game.checkpoints.size());
-    body.insert(body.end(), game.checkpoints.begin(), game.checkpoints.end());
+    Writer writer(body);
+    walk_body(writer, game);
     return body;
 }
 
@@ -159,6 +243,7 @@ class Reader {
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t left() const { return bytes_.size() - at_; }
     std::size_t at() const { return at_; }
+    void skip(std::size_t count) { at_ += count; }
 
     std::optional<std::uint8_t> byte() {
         if (left() == 0) return std::nullopt;
@@ -187,138 +272,64 @@ class Reader {
         for (int byte = 0; byte < 4; ++byte) value |= std::uint32_t(bytes_[at_++]) << (8 * byte);
         return value;
     }
+
+    // The walk that reads: into the values given.
+    bool byte(std::uint8_t& value) { return give(byte(), value); }
+    template <class Number> bool number(Number& value) {
+        return give(varint(std::numeric_limits<Number>::max()), value);
+    }
+    bool u32(std::uint32_t& value) { return give(u32(), value); }
+    // No more are read, nor room made for them, than the bytes left could hold.
+    template <class Item> bool count(std::vector<Item>& items, std::size_t least_bits) {
+        const auto count = varint();
+        if (!count || *count > left() * 8 / least_bits) return false;
+        items.resize(std::size_t(*count));
+        return true;
+    }
+    bool bits(std::uint32_t& value, int count) {
+        if (left() * 8 - used_bits_ < std::size_t(count)) return false;
+        value = 0;
+        for (int n = 0; n < count; ++n) value = value << 1 | bit(used_bits_++);
+        return true;
+    }
+    bool code(Code& code) {
+        std::uint32_t read = 0, one = 0;
+        for (int count = 1; count <= 4; ++count) {
+            if (!bits(one, 1)) return false;
+            read = read << 1 | one;
+            for (int n = 0; n < int(std::size(CODE_BITS)); ++n)
+                if (CODE_BITS[n].count == count && CODE_BITS[n].bits == read) {
+                    code = Code(n);
+                    return true;
+                }
+        }
+        return false;
+    }
+    bool bits_end() {
+        for (; used_bits_ % 8 != 0; ++used_bits_)
+            if (bit(used_bits_)) return false;
+        skip(used_bits_ / 8);
+        used_bits_ = 0;
+        return true;
+    }
+    bool end() const { return left() == 0; }
+
+  private:
+    template <class Read, class Value>
+    static bool give(const std::optional<Read>& read, Value& to) {
+        if (!read) return false;
+        to = Value(*read);
+        return true;
+    }
     // Bit `at_bit` of the bytes left, counted from the first byte's high bit; it must be there.
     bool bit(std::size_t at_bit) const {
         return (bytes_[at_ + at_bit / 8] >> (7 - at_bit % 8)) & 1;
     }
-    void skip(std::size_t count) { at_ += count; }
 
-  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
+    std::size_t used_bits_ = 0; // of the columns' bits, from the byte at_
 };
-
-// The bits of the columns' code, from where the reader stands.
-class BitReader {
-  public:
-    explicit BitReader(Reader& reader) : reader_(reader), bits_(reader.left() * 8) {}
-    std::optional<std::uint32_t> get(int count) {
-        if (bits_ - used_ < std::size_t(count)) return std::nullopt;
-        std::uint32_t value = 0;
-        for (int n = 0; n < count; ++n) value = value << 1 | reader_.bit(used_++);
-        return value;
-    }
-    // Past the last byte begun, whose unused bits must be 0; false when they are not.
-    bool close() {
-        for (; used_ % 8 != 0; ++used_)
-            if (reader_.bit(used_)) return false;
-        reader_.skip(used_ / 8);
-        return true;
-    }
-
-  private:
-    Reader& reader_;
-    std::size_t bits_, used_ = 0;
-};
-
-// The step a code says, after the step before; nothing when the bits run out, or when a
-// shorter code would have said the same.
-std::optional<int> get_step(BitReader& bits, int previous_step, int column) {
-    int ones = 0;
-    while (ones < 4) {
-        const auto bit = bits.get(1);
-        if (!bit) return std::nullopt;
-        if (!*bit) break;
-        ++ones;
-    }
-    std::optional<int> step;
-    Code code = Code::SAME;
-    if (ones == 0) {
-        step = previous_step;
-    } else if (ones == 1) {
-        code = Code::NUDGE;
-        if (const auto left = bits.get(1)) step = previous_step + (*left ? -1 : 1);
-    } else if (ones == 2) {
-        code = Code::STOP;
-        step = 0;
-    } else if (ones == 3) {
-        code = Code::SMALL;
-        const auto left = bits.get(1), size = bits.get(3);
-        if (left && size) step = (*left ? -1 : 1) * int(*size + 1);
-    } else {
-        code = Code::JUMP;
-        if (const auto to = bits.get(JUMP_BITS)) step = int(*to) - column;
-    }
-    if (!step || code_for(previous_step, *step) != code) return std::nullopt;
-    return step;
-}
-
-bool read_columns(Reader& body, std::vector<std::uint16_t>& columns) {
-    const auto count = body.varint();
-    // Each column takes a bit at least: no more are read, nor room made for them.
-    if (!count || *count > body.left() * 8) return false;
-    columns.reserve(std::size_t(*count));
-    BitReader bits(body);
-    int column = 0, step = 0;
-    for (std::uint64_t n = 0; n < *count; ++n) {
-        const auto next = get_step(bits, step, column);
-        if (!next) return false;
-        step = *next;
-        column += step;
-        // Beyond 0 to 65535 it could not be kept; within, a column past 319 is a fault below.
-        if (column < 0 || column > std::numeric_limits<std::uint16_t>::max()) return false;
-        columns.push_back(std::uint16_t(column));
-    }
-    return bits.close();
-}
-
-bool read_keys(Reader& body, std::vector<TimedKey>& keys) {
-    constexpr std::size_t LEAST_KEY_BYTES = 3; // a one-byte moment, the character, the scan
-    const auto count = body.varint();
-    if (!count || *count > body.left() / LEAST_KEY_BYTES) return false;
-    keys.reserve(std::size_t(*count));
-    std::uint64_t moment = 0;
-    for (std::uint64_t n = 0; n < *count; ++n) {
-        const auto after = body.varint();
-        const auto character = body.byte(), scan = body.byte();
-        if (!after || !character || !scan || *after > ~std::uint64_t(0) - moment) return false;
-        moment += *after;
-        keys.push_back({moment, *character, *scan});
-    }
-    return true;
-}
-
-std::optional<std::uint32_t> get_clock_read(Reader& body) {
-    const auto kept = body.varint(std::numeric_limits<std::uint32_t>::max());
-    if (!kept) return std::nullopt;
-    return std::uint32_t(*kept - 1); // 0 is UINT32_MAX, "none yet"
-}
-
-// The body's fields into the game; false when they do not read as written.
-bool read_body(Reader body, Game& game) {
-    const auto keys = body.byte();
-    const auto played_at = body.varint();
-    const auto time_of_day = body.varint();
-    const auto tick = get_clock_read(body);
-    const auto hundredth = get_clock_read(body);
-    if (!keys || !played_at || !time_of_day || !tick || !hundredth) return false;
-    game.keys = KeyTable(*keys);
-    game.played_at_s = std::int64_t((*played_at >> 1) ^ (~(*played_at & 1) + 1)); // zigzag
-    game.start_time_of_day_us = *time_of_day;
-    game.last_tick_read = *tick;
-    game.last_hundredth_read = *hundredth;
-    if (!read_keys(body, game.keys_typed) || !read_columns(body, game.columns)) return false;
-    const auto frames = body.varint(std::numeric_limits<std::uint32_t>::max());
-    const auto count = body.varint(std::numeric_limits<std::uint16_t>::max());
-    const auto hash = body.u32();
-    const auto checkpoints = body.varint();
-    if (!frames || !count || !hash || !checkpoints || *checkpoints != body.left()) return false;
-    game.frames = std::uint32_t(*frames);
-    game.final_count = std::uint16_t(*count);
-    game.screens_hash = *hash;
-    for (std::uint64_t n = 0; n < *checkpoints; ++n) game.checkpoints.push_back(*body.byte());
-    return true;
-}
 
 constexpr std::size_t CRC_BYTES = 4;
 
@@ -377,7 +388,8 @@ Decoded decode(std::span<const std::uint8_t> bytes) {
     Reader crc(bytes.last(CRC_BYTES));
     if (crc.u32() != crc32(checked)) return {std::nullopt, "damaged"};
     Game game;
-    if (!read_body(Reader(checked.subspan(file.at())), game)) return {std::nullopt, "damaged"};
+    Reader body(checked.subspan(file.at()));
+    if (!walk_body(body, game)) return {std::nullopt, "damaged"};
     if (const std::string fault = game_fault(game); !fault.empty())
         return {std::nullopt, "damaged (" + fault + ")"};
     return {std::move(game), {}};

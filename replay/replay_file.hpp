@@ -2,7 +2,18 @@
 // The replay file (.orchard-replay): one game as the host recorded it, what it typed and where
 // the pointer was, with the check of what the screens showed. The recorder writes it with
 // encode; playback and the checker read it with decode, which refuses any file it cannot trust.
-// The layout, byte by byte, is in README.md ("The replay file").
+// The layout, byte by byte, is in docs/replay-format.md; in the code it is one list of the
+// body's fields that the writer and the reader both walk (replay_file.cpp).
+//
+// Versions. A file says the version of its layout after the magic. The writer writes only
+// VERSION; the reader reads every version from 1 to VERSION, each as it was laid out, so that a
+// game kept by any release plays in every later one (tests/replay_pins holds a file of each
+// version, read as it was written). A layout once released never changes: a field added, or a
+// code of the columns changed, is a new version, its fields after the old ones. A file of a
+// newer version than this reader is refused, and says which ("made by a newer version of the
+// game (version 2)"); version 0 is no version (damaged). What a version's game means (the keys,
+// the pointer's columns, the screens' check) stays what it meant, since the game it records
+// never changes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
