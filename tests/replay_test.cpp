@@ -84,6 +84,19 @@ TEST_F(Replays, AGamePlayedBackIsTheSameGameInEitherKeyTable) {
     }
 }
 
+// On the scripted host as in the window, a replay is not recorded again: only the games the
+// player plays after it are.
+TEST_F(Replays, AReplayIsNotRecordedAgain) {
+    const replay::Game game = record_a_game(3).outcome.games.at(0);
+    scripted::Script script;
+    script.replay = game;
+    script.record_games = replay::KeyTable::EITHER_CASE;
+    const scripted::Outcome back = orchard_test::run_orchard(script);
+    EXPECT_EQ(back.ending, scripted::Ending::REPLAY_ENDED);
+    EXPECT_EQ(back.replayed->went_wrong_at(), std::nullopt);
+    EXPECT_TRUE(back.games.empty());
+}
+
 // Ten minutes of play (about 5,400 frames) by a hand that follows the screen.
 TEST_F(Replays, TenMinutesOfAHandFitInAFewKilobytes) {
     const Played recorded = record_a_game(387);
