@@ -119,7 +119,7 @@ TEST(HostKeys, FullscreenPauseMuteAndCaptureKeysAreTheHosts) {
     EXPECT_EQ(host_key(SDLK_PAUSE, NONE), HostKey::PAUSE);
     EXPECT_EQ(host_key(SDLK_F11, CTRL), HostKey::PAUSE);
     EXPECT_EQ(host_key(SDLK_F12, CTRL), HostKey::MUTE);
-    EXPECT_EQ(host_key(SDLK_F12, ALT), HostKey::SCREENSHOT);
+    EXPECT_EQ(host_key(SDLK_F12, ALT), HostKey::VIDEO);
     EXPECT_EQ(host_key(SDLK_F11, NONE), HostKey::FULLSCREEN);
     EXPECT_EQ(host_key(SDLK_RETURN, ALT), HostKey::FULLSCREEN);
     EXPECT_EQ(host_key(SDLK_F12, NONE), HostKey::SCREENSHOT);

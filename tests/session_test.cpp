@@ -124,7 +124,7 @@ TEST(SessionKeys, TheWindowsKeysActAndNeverReachThePc) {
         {KeyName::F11, CTRL, KeyAction::PAUSE_CHANGED},
         {KeyName::F12, CTRL, KeyAction::MUTE_CHANGED},
         {KeyName::F12, NO_KEYS, KeyAction::SCREENSHOT},
-        {KeyName::F12, ALT, KeyAction::SCREENSHOT},
+        {KeyName::F12, ALT, KeyAction::VIDEO},
         {KeyName::F12, SHIFT, KeyAction::RECORDING},
         {KeyName::F10, CTRL, KeyAction::GRAB_CHANGED},
         {KeyName::F10, NO_KEYS, KeyAction::TYPED},

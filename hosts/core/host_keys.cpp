@@ -11,6 +11,7 @@ HostKey host_key(KeyName key, pc::KeyState s) {
         return HostKey::FULLSCREEN;
     if (key == KeyName::F12 && s.ctrl) return HostKey::MUTE;
     if (key == KeyName::F10 && s.ctrl) return HostKey::GRAB;
+    if (key == KeyName::F12 && s.alt) return HostKey::VIDEO;
     if (key == KeyName::F12) return s.shift ? HostKey::RECORDING : HostKey::SCREENSHOT;
     return HostKey::NONE;
 }

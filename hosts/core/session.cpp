@@ -37,6 +37,8 @@ KeyAction Session::key_pressed(pc::KeyName key, pc::KeyState state, bool repeat)
         return KeyAction::SCREENSHOT;
     case HostKey::RECORDING:
         return KeyAction::RECORDING;
+    case HostKey::VIDEO:
+        return KeyAction::VIDEO;
     case HostKey::GRAB:
         grab_wanted_ = !grab_wanted_;
         return KeyAction::GRAB_CHANGED;

@@ -30,6 +30,7 @@ enum class KeyAction {
     FULLSCREEN,    // the window goes to full screen or back
     SCREENSHOT,    // save the screen as a picture
     RECORDING,     // start or stop recording
+    VIDEO,         // save the game just shown as a video
     GRAB_CHANGED,  // the mouse grab was let go or taken again: grabbing() says which
 };
 

@@ -64,6 +64,12 @@ bool read_volume(std::string_view text, Settings& settings) {
     return volume.has_value();
 }
 
+bool read_recording(std::string_view text, Settings& settings) {
+    const std::optional<RecordingKind> kind = recording_kind_from(text);
+    if (kind) settings.recording = *kind;
+    return kind.has_value();
+}
+
 bool read_pictures(std::string_view text, Settings& settings) {
     const std::string folder(trimmed(text));
     std::error_code error;
@@ -109,6 +115,13 @@ const std::array ROWS{
                "hold the pointer in the window while playing (Ctrl+F10 lets it go and takes it "
                "again)",
                "", "", false, read_switch<&Settings::grab_mouse>, switch_of<&Settings::grab_mouse>},
+    SettingRow{"recording", SettingKind::VALUE, "gif|video", "gif or video",
+               "what Shift+F12 records: gif, an animated GIF of the screens; video, a video of "
+               "them with the game's sound",
+               "", "", false, read_recording,
+               [](const Settings& s) {
+                   return std::string(s.recording == RecordingKind::GIF ? "gif" : "video");
+               }},
 };
 
 } // namespace
@@ -136,6 +149,13 @@ std::optional<Scaling> scaling_from(std::string_view text) {
     const std::string word = lowered(trimmed(text));
     if (word == "sharp") return Scaling::SHARP;
     if (word == "integer") return Scaling::INTEGER;
+    return std::nullopt;
+}
+
+std::optional<RecordingKind> recording_kind_from(std::string_view text) {
+    const std::string word = lowered(trimmed(text));
+    if (word == "gif") return RecordingKind::GIF;
+    if (word == "video") return RecordingKind::VIDEO;
     return std::nullopt;
 }
 

@@ -12,6 +12,8 @@
 namespace core {
 
 enum class Scaling { SHARP, INTEGER };
+// What Shift+F12 records: an animated GIF, or a video with the game's sound.
+enum class RecordingKind { GIF, VIDEO };
 
 struct WindowSize {
     int width = 960, height = 720;
@@ -30,6 +32,7 @@ struct Settings {
     std::string pictures; // empty: found as usual
     bool pause_when_inactive = true;
     bool grab_mouse = false;
+    RecordingKind recording = RecordingKind::GIF;
     bool operator==(const Settings&) const = default;
 };
 
@@ -39,6 +42,7 @@ std::optional<WindowSize> window_size_from(std::string_view text); // "960x720",
 std::optional<bool> switch_from(std::string_view text);     // true/false, yes/no, on/off, 1/0
 std::optional<Scaling> scaling_from(std::string_view text); // sharp, integer
 std::optional<int> volume_from(std::string_view text);      // 0 to 100
+std::optional<RecordingKind> recording_kind_from(std::string_view text); // gif, video
 std::string window_size_text(WindowSize size);
 std::string switch_text(bool on);
 

@@ -25,6 +25,7 @@ struct Loop {
     std::optional<Level> level; // as the window was last told
     ReplayDeck deck{std::nullopt, std::nullopt};
     std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
+    std::uint64_t game_began_us = 0;   // the PC's moment a key was last read, or a replay began
     // While the program waits: the moment it waits for (UINT64_MAX for a key), which the
     // PC's clock reaches as the wait ends, and the PC's moment the wait began at.
     std::optional<std::uint64_t> waiting_until;
@@ -172,6 +173,10 @@ Session& session() {
     return loop.session;
 }
 
+std::uint64_t game_began_us() {
+    return loop.game_began_us;
+}
+
 std::uint64_t pc_now_us() {
     return loop.session.paused() ? loop.paused_at_pc_us : pc_moment_waiting(window::now_us());
 }
@@ -275,6 +280,7 @@ void wait_for_key() {
     const core::DeckNews news = loop.deck.key_wait(pc, loop.clock);
     if (news.replay_started) { // the game starts: its moments from now
         loop.pacer.anchor(loop.clock.now_us(), window::now_us());
+        loop.game_began_us = loop.clock.now_us();
         core::follow_level();
         return;
     }
@@ -295,6 +301,7 @@ void wait_for_key() {
 // however briefly, as the game's last.
 void key_read() {
     core::present_if_changed();
+    loop.game_began_us = loop.clock.now_us();
     core::act_on(loop.deck.key_read(pc::the_pc(), loop.clock, core::wall_clock_s()));
 }
 

@@ -33,6 +33,9 @@ void start_window_loop(const WindowStart& start);
 Session& session();
 // The PC's clock (a recording's frames are timed on it: a pause takes no time there).
 std::uint64_t pc_now_us();
+// The PC's moment the program last read a key, or a replay's game began: where the game shown
+// now began, as the games kept count them.
+std::uint64_t game_began_us();
 
 // The platform's events.
 // A key pressed at the real moment at_us (the event's own time, on window::now_us's clock: a

@@ -1,4 +1,5 @@
 #include "hosts/desktop/captures.hpp"
+#include "capture/file.hpp"
 #include "hosts/core/captures.hpp"
 #include "platform/platform.hpp"
 
@@ -78,8 +79,12 @@ void Captures::screenshot(const capture::Frame& shown) {
 }
 
 void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us) {
-    if (recording_) {
+    if (recording()) {
         finish(at_us);
+        return;
+    }
+    if (videos_) {
+        start_video(shown, at_us);
         return;
     }
     const CaptureFile made = new_file(".gif");
@@ -96,13 +101,50 @@ void Captures::toggle_recording(const capture::Frame& shown, std::int64_t at_us)
     say_("recording to " + recording_->path() + " (Shift+F12 stops)");
 }
 
+// A video's name is taken at once, its file renamed over it as it is finished.
+void Captures::start_video(const capture::Frame& shown, std::int64_t at_us) {
+    const CaptureFile made = new_file(".mp4");
+    if (!made.file) {
+        say_(cannot_write(made, "recording"));
+        return;
+    }
+    std::fclose(made.file);
+    video_ = std::make_unique<VideoMaker>(made.path);
+    video_->shown(shown, at_us);
+    say_("recording a video to " + made.path.string() + " (Shift+F12 stops)");
+}
+
+void Captures::speaker(bool sounding, double hertz, std::int64_t at_us) {
+    if (video_) video_->speaker(sounding, hertz, at_us);
+}
+
 void Captures::showing(const capture::Frame& frame, std::int64_t at_us) {
+    if (video_) {
+        video_->shown(frame, at_us);
+        const std::string why = video_->failure();
+        if (why.empty()) return;
+        say_("cannot write " + video_->path().string() + ": " + why + "; recording stopped");
+        const std::filesystem::path named = video_->path();
+        video_.reset();
+        capture::discard(named.string()); // the name taken for it
+        return;
+    }
     if (!recording_ || recording_->show(frame, at_us)) return;
     say_("cannot write " + recording_->path() + ": " + recording_->why() + "; recording stopped");
     recording_.reset();
 }
 
 void Captures::finish(std::int64_t at_us) {
+    if (video_) {
+        video_->finish(at_us);
+        const std::string why = video_->wait();
+        const std::filesystem::path named = video_->path();
+        video_.reset();
+        if (!why.empty()) capture::discard(named.string());
+        say_(why.empty() ? "video saved to " + named.string()
+                         : "cannot write " + named.string() + ": " + why);
+        return;
+    }
     if (!recording_) return;
     say_(recording_->finish(at_us)
              ? "recording saved to " + recording_->path()

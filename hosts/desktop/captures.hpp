@@ -3,6 +3,7 @@
 // at the pace they were shown, into the player's own images folder.
 #include "capture/capture.hpp"
 #include "capture/recording.hpp"
+#include "hosts/desktop/video_maker.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -43,17 +44,24 @@ class Captures {
     void toggle_recording(const capture::Frame& shown, std::int64_t at_us);
     // Each complete screen the window shows, from at_us on.
     void showing(const capture::Frame& frame, std::int64_t at_us);
+    // The speaker switched at at_us: a video's sound.
+    void speaker(bool sounding, double hertz, std::int64_t at_us);
     // Ends a recording in progress at at_us, writing its file.
     void finish(std::int64_t at_us);
-    bool recording() const { return recording_ != nullptr; }
+    bool recording() const { return recording_ != nullptr || video_ != nullptr; }
+    // What a recording is from now on: a video with the game's sound, or an animated GIF.
+    void record_videos(bool videos) { videos_ = videos; }
 
   private:
     CaptureFile new_file(const std::string& extension) const;
+    void start_video(const capture::Frame& shown, std::int64_t at_us);
 
     std::string program_;
     Say say_;
     std::filesystem::path folder_;
     std::unique_ptr<capture::Recording> recording_;
+    bool videos_ = false;
+    std::unique_ptr<VideoMaker> video_; // a recording that is a video
 };
 
 } // namespace desktop

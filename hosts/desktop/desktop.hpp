@@ -4,6 +4,7 @@
 // the keys, the recording of games) are the window loop's (hosts/core/window_loop.hpp).
 #include "hosts/core/window_fit.hpp"
 #include "hosts/desktop/captures.hpp"
+#include "hosts/desktop/game_films.hpp"
 #include "hosts/desktop/gamepad.hpp"
 #include "hosts/desktop/replay_shelf.hpp"
 #include "hosts/desktop/screen_view.hpp"
@@ -28,6 +29,8 @@ struct Desktop {
     ScreenView view;
     std::unique_ptr<SpeakerSound> sound;
     std::unique_ptr<Captures> captures;
+    std::unique_ptr<GameFilms> films; // Alt+F12's
+    bool replaying = false;           // a replay played, as the window last showed it
     std::unique_ptr<ReplayShelf> replays;
     Gamepads gamepads;
     std::set<std::string> reported; // pictures that could not be opened, said once each

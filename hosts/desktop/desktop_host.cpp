@@ -210,6 +210,11 @@ int run(int given_argc, char** given_argv, const Program& program) {
     window_state_changed(); // full screen or maximised from the start
     show_what_was_told();
     the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
+    the_desktop.captures->record_videos(settings.recording == core::RecordingKind::VIDEO);
+    std::error_code no_folder; // then the films go to the folder the program runs in
+    the_desktop.films =
+        std::make_unique<GameFilms>(std::filesystem::temp_directory_path(no_folder));
+    the_desktop.replaying = core::session().replaying();
     hear_ends();
     show_state();
     program.entry();

@@ -48,6 +48,7 @@ void remember_settings() {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     desktop->ending = true;
     desktop->captures->finish(core::pc_now_us());
+    desktop->films.reset();
     remember_settings();
     std::fprintf(stderr, "%s: ended: %s\n", desktop->program.c_str(), cause.c_str());
     desktop->sound.reset();
@@ -71,6 +72,7 @@ void display_lost() {
 [[noreturn]] void end_process(int exit_code) {
     desktop->ending = true;
     desktop->captures->finish(core::pc_now_us());
+    desktop->films.reset();                        // the films not saved go with it
     if (desktop->view.window()) note_fullscreen(); // the window is still there to ask
     if (exit_code == 0) remember_settings();
     desktop->sound.reset(); // the sound device's thread ends with it

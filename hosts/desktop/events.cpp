@@ -50,6 +50,9 @@ void act(core::KeyAction action) {
         desktop->captures->toggle_recording(desktop->view.shown(), core::pc_now_us());
         show_state();
         break;
+    case core::KeyAction::VIDEO:
+        tell(desktop->films->save(captures_folder(), desktop->program, std::time(nullptr)));
+        break;
     case core::KeyAction::GRAB_CHANGED:
         apply_grab();
         break;

@@ -23,6 +23,9 @@ void wait(std::optional<std::uint64_t> until_us) {
 void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
     desktop->view.show(capture::frame_of(pc), changed);
     desktop->captures->showing(desktop->view.shown(), pc_now_us);
+    if (desktop->films)
+        desktop->films->shown(desktop->view.shown(), std::int64_t(pc_now_us),
+                              std::int64_t(core::game_began_us()));
     if (desktop->captures->recording() != core::session().recording()) desktop::show_state();
 }
 
@@ -35,6 +38,9 @@ void sound(const core::Level& level) {
 }
 
 void state_changed() {
+    if (desktop->films && desktop->replaying && !core::session().replaying()) // played to its end
+        desktop->films->game_ended(std::int64_t(core::pc_now_us()));
+    desktop->replaying = core::session().replaying();
     desktop::show_state();
 }
 
@@ -67,6 +73,7 @@ void tell(const std::string& message) {
 }
 
 void game_over(const replay::Game& game) {
+    if (desktop->films) desktop->films->game_ended(std::int64_t(core::pc_now_us()));
     desktop::tell(desktop->replays->keep(game, std::time(nullptr)));
 }
 

@@ -289,6 +289,7 @@ void act(core::KeyAction action) {
     case core::KeyAction::NOT_OURS:
     case core::KeyAction::TAKEN:
     case core::KeyAction::GRAB_CHANGED: // the page holds no pointer
+    case core::KeyAction::VIDEO:        // the page makes no videos yet
         break;
     }
 }

@@ -15,7 +15,7 @@
   synthesis: no host, and nothing of who plays the game it is told.
 - The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/ and
   platform/: no host's platform library.
-- A host (hosts/<name>/) includes the PC, screen/, capture, the core, replay/, the icon,
+- A host (hosts/<name>/) includes the PC, screen/, capture, video/, the core, replay/, the icon,
   platform/ and its own folder, never the program, the tools or another host: the program
   reaches a host through what the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
@@ -47,7 +47,8 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
-HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "hosts/core", "icon", "platform")
+HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "video", "hosts/core", "icon",
+               "platform")
 HOSTS = tuple(f"hosts/{host.name}" for host in sorted((ROOT / "hosts").iterdir())
               if host.is_dir() and host.name != "core")
 ALLOWED = {
