@@ -3,6 +3,7 @@
 // moment and as long as the speaker sounded; the end screen as its PNG shows it on the last
 // frame, held three seconds; as long as the game with them, and for a clip as long as asked.
 #include "capture/capture.hpp"
+#include "support/decoded_video.hpp"
 #include "support/run_orchard.hpp"
 #include "support/system.hpp"
 
@@ -22,28 +23,13 @@ namespace {
 
 constexpr double FRAME_S = 1.0 / 30;
 constexpr double END_SCREEN_HELD_S = 3;
-constexpr int SAMPLE_RATE = 48000;
-constexpr int WIDTH = 960, HEIGHT = 720;
-// How far a decoded picture's colour values lie from the screen's on average, by the codec's
-// loss: x264's is about 2.5, OpenH264's (the Windows build's) about 3.2. The screen before the
-// end screen lies some 80 away.
-constexpr double CODEC_LOSS = 6;
 
-// Whatever command prints on its standard output, as bytes.
-std::string output_of(const std::string& command) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string bytes;
-    if (!pipe) return bytes;
-    char buffer[1 << 16];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        bytes.append(buffer, read);
-    return bytes;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
+using fixture::last_picture;
+using fixture::mean_difference;
+using fixture::output_of;
+using fixture::quoted;
+using fixture::Tone;
+using fixture::tones_in;
 // The game the page's tests steer, as the scripted host plays it: the truth the video is held to.
 struct Game {
     scripted::Outcome outcome;
@@ -67,59 +53,11 @@ Game play_the_kept_game() {
     return game;
 }
 
-struct Tone {
-    double start_s, length_s, hertz;
-};
-
-// The tones in the sound: runs of samples loud enough to be the speaker's (its level is 0.18),
-// the moments of its wave's crossings through zero giving its pitch.
-std::vector<Tone> tones_in(const std::vector<float>& sound) {
-    constexpr float LOUD = 0.05f;
-    constexpr std::size_t LONGEST_QUIET_IN_A_TONE = SAMPLE_RATE / 1000; // half a period and more
-    std::vector<Tone> tones;
-    std::size_t i = 0;
-    while (i < sound.size()) {
-        if (std::fabs(sound[i]) < LOUD) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        std::size_t last_loud = i, crossings = 0;
-        bool positive = sound[i] > 0;
-        for (; i < sound.size() && i - last_loud <= LONGEST_QUIET_IN_A_TONE; ++i) {
-            if (std::fabs(sound[i]) < LOUD) continue;
-            last_loud = i;
-            if ((sound[i] > 0) != positive) positive = !positive, ++crossings;
-        }
-        const double length_s = double(last_loud + 1 - start) / SAMPLE_RATE;
-        tones.push_back(
-            {double(start) / SAMPLE_RATE, length_s, double(crossings) / 2.0 / length_s});
-    }
-    return tones;
-}
-
-// Red, green and blue of each pixel, as FFmpeg decodes the file (the last picture of a video).
-std::vector<std::uint8_t> last_picture(const std::filesystem::path& file) {
-    const std::string rgb = output_of("ffmpeg -v error -sseof -0.5 -i " + quoted(file) +
-                                      " -f rawvideo -pix_fmt rgb24 -");
-    const std::size_t size = std::size_t(WIDTH) * HEIGHT * 3;
-    if (rgb.size() < size) return {};
-    return {rgb.end() - std::ptrdiff_t(size), rgb.end()};
-}
-
-double mean_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 255;
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
-    return sum / double(a.size());
-}
-
 // What a PNG of the screen holds, read back by FFmpeg as the video's pictures are.
 std::vector<std::uint8_t> png_of(const capture::Frame& screen, const std::filesystem::path& file) {
-    EXPECT_TRUE(capture::write_png(file.string(), capture::screen_image(screen, WIDTH, HEIGHT)));
-    const std::string rgb =
-        output_of("ffmpeg -v error -i " + quoted(file) + " -f rawvideo -pix_fmt rgb24 -");
-    return {rgb.begin(), rgb.end()};
+    EXPECT_TRUE(capture::write_png(file.string(),
+                                   capture::screen_image(screen, fixture::WIDTH, fixture::HEIGHT)));
+    return fixture::picture_in(file);
 }
 
 struct Video {
@@ -147,16 +85,9 @@ Video render(const std::filesystem::path& file, const std::string& options = "")
     const std::size_t code_at = printed.rfind(' ');
     video.exit_code = std::atoi(printed.c_str() + code_at + 1);
     video.line = printed.substr(0, printed.find('\n'));
-    const std::string samples =
-        output_of("ffmpeg -v error -i " + quoted(file) + " -f f32le -ac 1 -ar 48000 -");
-    video.sound.resize(samples.size() / sizeof(float));
-    std::copy(samples.begin(), samples.begin() + std::ptrdiff_t(video.sound.size() * sizeof(float)),
-              reinterpret_cast<char*>(video.sound.data()));
-    video.sound_s = double(video.sound.size()) / SAMPLE_RATE;
-    video.pictures = std::atoi(output_of("ffprobe -v error -count_frames -select_streams v:0 "
-                                         "-show_entries stream=nb_read_frames -of csv=p=0 " +
-                                         quoted(file))
-                                   .c_str());
+    video.sound = fixture::sound_of(file);
+    video.sound_s = double(video.sound.size()) / fixture::SAMPLE_RATE;
+    video.pictures = fixture::pictures_in(file);
     return video;
 }
 
@@ -219,7 +150,7 @@ TEST_F(KeptGameVideo, EndsOnTheEndScreenAsItsPngShowsIt) {
     const double to_end = mean_difference(shown, png_of(game->end_screen, *folder / "end.png"));
     const double to_before =
         mean_difference(shown, png_of(game->screen_before_end, *folder / "before.png"));
-    EXPECT_LT(to_end, CODEC_LOSS) << "the end screen, within the codec's loss";
+    EXPECT_LT(to_end, fixture::CODEC_LOSS) << "the end screen, within the codec's loss";
     EXPECT_GT(to_before, 2 * to_end) << "the tolerance tells the end screen from the one before";
 }
 
@@ -236,7 +167,7 @@ TEST_F(KeptGameVideo, ClipOfTheLastSecondsHasThemAndTheirTones) {
         EXPECT_NEAR(heard[i].start_s, tone_start_s(in_clip[i], clip_start_s), 0.003);
     EXPECT_LT(mean_difference(last_picture(*folder / "clip.mp4"),
                               png_of(game->end_screen, *folder / "end.png")),
-              CODEC_LOSS);
+              fixture::CODEC_LOSS);
 }
 
 } // namespace
