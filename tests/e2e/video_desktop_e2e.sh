@@ -24,11 +24,13 @@ for sample in sound:
         inside = quiet <= 48
 print(tones, len(sound) / 48000)'
 }
-video_there() { ls "$XDG_PICTURES_DIR"/orchard-*.mp4 >/dev/null 2>&1; }
+videos() { find "$XDG_PICTURES_DIR" -name 'orchard-*.mp4' | wc -l; }
+video_there() { [ "$(videos)" -gt "$before" ]; } # a new one since $before were
 the_video() { ls -t "$XDG_PICTURES_DIR"/orchard-*.mp4 | head -n 1; } # the newest
 
 if part replayed; then
   count=$(cd "$pictures" && "$build/orchard-headless" --replay "$replay" | sed 's/.*count 0*//')
+  before=$(videos)
   start orchard --replay "$replay" --replay-speed 8 --mute
   check "the replay plays to its end screen" shows "$window" TheEnd.bmp 200
   type_key alt+F12
@@ -41,6 +43,7 @@ if part replayed; then
 fi
 
 if part recorded; then
+  before=$(videos)
   start_game --recording video
   type_key shift+F12
   began=$(now_ms)
