@@ -29,8 +29,12 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
     if (desktop->captures->recording() != core::session().recording()) desktop::show_state();
 }
 
+// The sound device plays it as heard; a recording and a film have it whether heard or muted.
 void speaker(const core::SpeakerSwitch& change) {
     desktop->sound->switched(change);
+    const auto at_us = std::int64_t(change.pc_us);
+    desktop->captures->speaker(change.sounding, change.hertz, at_us);
+    if (desktop->films) desktop->films->speaker(change.sounding, change.hertz, at_us);
 }
 
 void sound(const core::Level& level) {

@@ -4,7 +4,7 @@
 # with the recording setting at video records the screens and their tones, a pause left out.
 #   video_desktop_e2e.sh BUILD_DIR PROBE [replayed|recorded]
 source "$(dirname "$0")/lib.sh"
-export XDG_PICTURES_DIR="$scratch/images"
+export XDG_PICTURES_DIR="$scratch/images" XDG_DATA_HOME="$scratch/data" # the games kept go there too
 mkdir "$XDG_PICTURES_DIR"
 replay=$(realpath "$(dirname "$0")/../web/steered-game.orchard-replay")
 
@@ -44,9 +44,15 @@ fi
 
 if part recorded; then
   before=$(videos)
-  start_game --recording video
+  start orchard --recording video
+  shows "$window" start.bmp
   type_key shift+F12
   began=$(now_ms)
+  soon video_there # its name is taken at once
+  # The notice over the picture goes before the hand steers by the picture.
+  soon not "$probe" notice "$window" "recording a video to $(the_video) (Shift+F12 stops)"
+  type_key p
+  shows "$window" wallgm.bmp
   caught=$("$probe" play "$window" "$pictures/wallgm.bmp" 2 steady)
   shows "$window" TheEnd.bmp
   type_key Pause
@@ -54,7 +60,7 @@ if part recorded; then
   type_key Pause
   type_key shift+F12
   stopped=$(now_ms)
-  check "Shift+F12 again saves the video" soon video_there
+  check "Shift+F12 again saves the video" soon test -s "$(the_video)"
   read -r tones length < <(tones_and_length "$(the_video)")
   check "one tone for each catch ($caught)" test "$tones" = "$caught"
   # The time between the two keys, less the pause (within a second of what the keys took).
