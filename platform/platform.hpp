@@ -220,6 +220,16 @@ bool is_name_taken(int code);
 // An environment variable's value, if it is set.
 std::optional<std::string> environment(const char* name);
 
+// --- Libraries loaded when first needed ---
+
+// The file of one of the system's libraries by its name and major version, as the system names
+// it: libavcodec.so.59; avcodec-59.dll on Windows (beside the program, or on its path).
+std::string library_file(const std::string& name, int major);
+// Loads it, once for the process (a second load gives the same); null when it cannot be.
+void* load_library(const std::string& name, int major);
+// A function of a library loaded; null when it has none of that name.
+void* library_function(void* library, const char* name);
+
 // --- Signals that ask the process to end ---
 
 // A signal heard: its name ("SIGHUP"), what it means in words, and the exit code that says the

@@ -3,6 +3,7 @@
 #include "capture/file.hpp"
 #include "capture/nearest.hpp"
 #include "platform/platform.hpp"
+#include "video/ffmpeg.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,15 +12,10 @@
 #include <random>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 namespace video {
 namespace {
+
+const Ffmpeg* ff = nullptr; // FFmpeg's functions, once a file has loaded them
 
 // A keyframe every few seconds, so that a player seeking in a long game finds one near.
 constexpr int FRAMES_BETWEEN_KEYFRAMES = 5 * FRAMES_PER_SECOND;
@@ -30,15 +26,15 @@ constexpr std::int64_t SOUND_BITS_PER_SECOND = 48'000;
 std::string words_of(int error) {
     if (error < 0 && error > -4096) return capture::cause(-error); // AVERROR(errno)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
+    ff->av_strerror(error, text, sizeof text);
     return text;
 }
 
 // The H.264 encoders in the order taken: x264 where the build has it, else OpenH264, else any.
 const AVCodec* h264_encoder() {
     for (const char* name : {"libx264", "libopenh264"})
-        if (const AVCodec* codec = avcodec_find_encoder_by_name(name)) return codec;
-    return avcodec_find_encoder(AV_CODEC_ID_H264);
+        if (const AVCodec* codec = ff->avcodec_find_encoder_by_name(name)) return codec;
+    return ff->avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 
 // A name for the file being written beside path, free when taken: ".NAME.XXXXXX".
@@ -81,6 +77,7 @@ struct Mp4File::Parts {
     std::array<std::uint32_t, 256> palette{}; // and its colours
     std::vector<float> waiting;               // samples short of a whole frame of the sound encoder
     bool header_written = false, closed = false;
+    int threads = 0;
 
     bool fail(const std::string& what) {
         if (why.empty()) why = what.empty() ? capture::cause(EIO) : what;
@@ -91,7 +88,7 @@ struct Mp4File::Parts {
     bool open_picture_codec() {
         const AVCodec* codec = h264_encoder();
         if (!codec) return fail("this build has no H.264 encoder");
-        picture_codec = avcodec_alloc_context3(codec);
+        picture_codec = ff->avcodec_alloc_context3(codec);
         AVCodecContext& c = *picture_codec;
         c.width = WIDTH;
         c.height = HEIGHT;
@@ -99,6 +96,7 @@ struct Mp4File::Parts {
         c.time_base = {1, FRAMES_PER_SECOND};
         c.framerate = {FRAMES_PER_SECOND, 1};
         c.gop_size = FRAMES_BETWEEN_KEYFRAMES;
+        c.thread_count = threads;
         c.max_b_frames = 2;
         // The colours as they were converted, said in the file so that every player shows
         // them alike.
@@ -110,38 +108,38 @@ struct Mp4File::Parts {
         AVDictionary* options = nullptr;
         if (std::string(codec->name) == "libx264") {
             // Flat colours in blocks, still for most of a frame: fast and small at once.
-            av_dict_set(&options, "preset", "veryfast", 0);
-            av_dict_set(&options, "tune", "animation", 0);
-            av_dict_set(&options, "crf", "26", 0);
-            av_dict_set(&options, "profile", "high", 0);
+            ff->av_dict_set(&options, "preset", "veryfast", 0);
+            ff->av_dict_set(&options, "tune", "animation", 0);
+            ff->av_dict_set(&options, "crf", "26", 0);
+            ff->av_dict_set(&options, "profile", "high", 0);
         } else if (std::string(codec->name) == "libopenh264") {
             c.bit_rate = 200'000;
-            av_dict_set(&options, "rc_mode", "bitrate", 0);
-            av_dict_set(&options, "allow_skip_frames", "0", 0);
+            ff->av_dict_set(&options, "rc_mode", "bitrate", 0);
+            ff->av_dict_set(&options, "allow_skip_frames", "0", 0);
             c.max_b_frames = 0;
         }
-        const int opened = avcodec_open2(picture_codec, codec, &options);
-        av_dict_free(&options);
+        const int opened = ff->avcodec_open2(picture_codec, codec, &options);
+        ff->av_dict_free(&options);
         if (!check(opened)) return false;
-        picture_stream = avformat_new_stream(format, nullptr);
+        picture_stream = ff->avformat_new_stream(format, nullptr);
         picture_stream->time_base = c.time_base;
         picture_stream->avg_frame_rate = c.framerate;
-        if (!check(avcodec_parameters_from_context(picture_stream->codecpar, picture_codec)))
+        if (!check(ff->avcodec_parameters_from_context(picture_stream->codecpar, picture_codec)))
             return false;
-        picture = av_frame_alloc();
+        picture = ff->av_frame_alloc();
         picture->format = c.pix_fmt;
         picture->width = c.width;
         picture->height = c.height;
-        if (!check(av_frame_get_buffer(picture, 0))) return false;
-        to_yuv = sws_getContext(WIDTH, HEIGHT, AV_PIX_FMT_PAL8, WIDTH, HEIGHT, c.pix_fmt,
-                                SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        if (!check(ff->av_frame_get_buffer(picture, 0))) return false;
+        to_yuv = ff->sws_getContext(WIDTH, HEIGHT, AV_PIX_FMT_PAL8, WIDTH, HEIGHT, c.pix_fmt,
+                                    SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
         return to_yuv || fail("the pictures' colours cannot be converted");
     }
 
     bool open_sound_codec() {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* codec = ff->avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec) return fail("this build has no AAC encoder");
-        sound_codec = avcodec_alloc_context3(codec);
+        sound_codec = ff->avcodec_alloc_context3(codec);
         AVCodecContext& c = *sound_codec;
         c.sample_fmt = AV_SAMPLE_FMT_FLTP;
         c.sample_rate = SAMPLE_RATE;
@@ -149,33 +147,34 @@ struct Mp4File::Parts {
         c.bit_rate = SOUND_BITS_PER_SECOND;
         c.time_base = {1, SAMPLE_RATE};
         if (format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (!check(avcodec_open2(sound_codec, codec, nullptr))) return false;
-        sound_stream = avformat_new_stream(format, nullptr);
+        if (!check(ff->avcodec_open2(sound_codec, codec, nullptr))) return false;
+        sound_stream = ff->avformat_new_stream(format, nullptr);
         sound_stream->time_base = c.time_base;
-        if (!check(avcodec_parameters_from_context(sound_stream->codecpar, sound_codec)))
+        if (!check(ff->avcodec_parameters_from_context(sound_stream->codecpar, sound_codec)))
             return false;
-        sound = av_frame_alloc();
+        sound = ff->av_frame_alloc();
         sound->format = c.sample_fmt;
         sound->sample_rate = c.sample_rate;
         sound->nb_samples = c.frame_size;
-        if (!check(av_channel_layout_copy(&sound->ch_layout, &c.ch_layout))) return false;
-        return check(av_frame_get_buffer(sound, 0));
+        if (!check(ff->av_channel_layout_copy(&sound->ch_layout, &c.ch_layout))) return false;
+        return check(ff->av_frame_get_buffer(sound, 0));
     }
 
     bool open() {
         int error = 0;
         temporary = temporary_beside(path, error);
         if (temporary.empty()) return fail(capture::cause(error));
-        if (!check(avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr))) return false;
-        if (!open_picture_codec() || !open_sound_codec()) return false;
-        if (!check(avio_open(&format->pb, temporary.string().c_str(), AVIO_FLAG_WRITE)))
+        if (!check(ff->avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr)))
             return false;
-        format->url = av_strdup(temporary.string().c_str()); // read again to move the index
+        if (!open_picture_codec() || !open_sound_codec()) return false;
+        if (!check(ff->avio_open(&format->pb, temporary.string().c_str(), AVIO_FLAG_WRITE)))
+            return false;
+        format->url = ff->av_strdup(temporary.string().c_str()); // read again to move the index
         AVDictionary* options = nullptr;
         // The index at the front, so that a video starts playing before it has all arrived.
-        av_dict_set(&options, "movflags", "+faststart", 0);
-        const int written = avformat_write_header(format, &options);
-        av_dict_free(&options);
+        ff->av_dict_set(&options, "movflags", "+faststart", 0);
+        const int written = ff->avformat_write_header(format, &options);
+        ff->av_dict_free(&options);
         header_written = written >= 0;
         return check(written);
     }
@@ -183,14 +182,14 @@ struct Mp4File::Parts {
     // Hands frame (null: the end) to the codec, and what comes out of it to the file.
     bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
         if (!why.empty()) return false;
-        if (!check(avcodec_send_frame(codec, frame))) return false;
+        if (!check(ff->avcodec_send_frame(codec, frame))) return false;
         for (;;) {
-            const int received = avcodec_receive_packet(codec, packet);
+            const int received = ff->avcodec_receive_packet(codec, packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
             if (!check(received)) return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ff->av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (!check(av_interleaved_write_frame(format, packet))) return false;
+            if (!check(ff->av_interleaved_write_frame(format, packet))) return false;
             if (format->pb->error) return check(format->pb->error);
         }
     }
@@ -202,7 +201,7 @@ struct Mp4File::Parts {
 
     // A frame of the sound encoder's samples: count is its frame size but for the last.
     bool encode_sound_frame(const float* from, std::size_t count) {
-        if (!check(av_frame_make_writable(sound))) return false;
+        if (!check(ff->av_frame_make_writable(sound))) return false;
         sound->nb_samples = int(count);
         std::copy(from, from + count, reinterpret_cast<float*>(sound->data[0]));
         sound->pts = samples;
@@ -211,22 +210,30 @@ struct Mp4File::Parts {
     }
 
     void release() {
-        if (format && format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
-        avcodec_free_context(&picture_codec);
-        avcodec_free_context(&sound_codec);
-        sws_freeContext(to_yuv);
-        av_frame_free(&picture);
-        av_frame_free(&sound);
-        av_packet_free(&packet);
+        if (!ff) return; // nothing was made
+        if (format && format->pb) ff->avio_closep(&format->pb);
+        ff->avformat_free_context(format);
+        ff->avcodec_free_context(&picture_codec);
+        ff->avcodec_free_context(&sound_codec);
+        ff->sws_freeContext(to_yuv);
+        ff->av_frame_free(&picture);
+        ff->av_frame_free(&sound);
+        ff->av_packet_free(&packet);
         format = nullptr, to_yuv = nullptr;
     }
 };
 
-Mp4File::Mp4File(const std::string& path) : parts_(std::make_unique<Parts>()) {
-    av_log_set_level(AV_LOG_QUIET); // a failure is said once, in why()
+Mp4File::Mp4File(const std::string& path, int threads) : parts_(std::make_unique<Parts>()) {
     parts_->path = path;
-    parts_->packet = av_packet_alloc();
+    parts_->threads = threads;
+    std::string why;
+    ff = ffmpeg(why);
+    if (!ff) {
+        parts_->fail(why);
+        return;
+    }
+    ff->av_log_set_level(AV_LOG_QUIET); // a failure is said once, in why()
+    parts_->packet = ff->av_packet_alloc();
     parts_->open();
 }
 
@@ -246,7 +253,7 @@ const std::string& Mp4File::why() const {
 bool Mp4File::add_picture(const capture::Frame& frame) {
     Parts& p = *parts_;
     if (!ok()) return false;
-    if (!p.check(av_frame_make_writable(p.picture))) return false;
+    if (!p.check(ff->av_frame_make_writable(p.picture))) return false;
     // The screen by the capture's rule, in its colour indices, and its colours as 0xAARRGGBB.
     capture::screen_indices(frame, WIDTH, HEIGHT, p.indices);
     for (std::size_t i = 0; i < frame.colours.size(); ++i) {
@@ -258,7 +265,7 @@ bool Mp4File::add_picture(const capture::Frame& frame) {
     const std::uint8_t* planes[2] = {p.indices.data(),
                                      reinterpret_cast<const std::uint8_t*>(p.palette.data())};
     const int strides[2] = {WIDTH, 0};
-    sws_scale(p.to_yuv, planes, strides, 0, HEIGHT, p.picture->data, p.picture->linesize);
+    ff->sws_scale(p.to_yuv, planes, strides, 0, HEIGHT, p.picture->data, p.picture->linesize);
     return p.encode_picture();
 }
 
@@ -292,9 +299,9 @@ bool Mp4File::close() {
     if (!p.encode(p.picture_codec, p.picture_stream, nullptr) ||
         !p.encode(p.sound_codec, p.sound_stream, nullptr))
         return false;
-    if (!p.check(av_write_trailer(p.format))) return false;
+    if (!p.check(ff->av_write_trailer(p.format))) return false;
     if (p.format->pb->error && !p.check(p.format->pb->error)) return false;
-    if (!p.check(avio_closep(&p.format->pb))) return false;
+    if (!p.check(ff->avio_closep(&p.format->pb))) return false;
     std::error_code renamed;
     std::filesystem::rename(p.temporary, p.path, renamed);
     if (renamed) return p.fail(capture::cause(renamed.value()));
@@ -303,7 +310,9 @@ bool Mp4File::close() {
 }
 
 std::string Mp4File::picture_encoder() {
-    const AVCodec* codec = h264_encoder();
+    std::string why;
+    ff = ffmpeg(why);
+    const AVCodec* codec = ff ? h264_encoder() : nullptr;
     return codec ? codec->name : "";
 }
 

@@ -18,7 +18,8 @@ inline constexpr int SAMPLES_PER_FRAME = SAMPLE_RATE / FRAMES_PER_SECOND;
 
 class Mp4File {
   public:
-    explicit Mp4File(const std::string& path);
+    // threads: how many the encoders may use; 0 for as many as the processor has.
+    explicit Mp4File(const std::string& path, int threads = 0);
     ~Mp4File(); // a file not closed is removed
     Mp4File(const Mp4File&) = delete;
     Mp4File& operator=(const Mp4File&) = delete;

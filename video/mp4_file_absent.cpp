@@ -7,7 +7,7 @@ struct Mp4File::Parts {
     std::string why = "this build makes no videos (it was built without FFmpeg)";
 };
 
-Mp4File::Mp4File(const std::string&) : parts_(std::make_unique<Parts>()) {}
+Mp4File::Mp4File(const std::string&, int) : parts_(std::make_unique<Parts>()) {}
 Mp4File::~Mp4File() = default;
 bool Mp4File::ok() const {
     return false;

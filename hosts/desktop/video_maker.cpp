@@ -50,7 +50,8 @@ std::string VideoMaker::failure() const {
 
 // The thread: the file, and each event into it in order, until it is finished or given up.
 void VideoMaker::run(std::int64_t from_us) {
-    video::Mp4File file(path_.string());
+    // One thread is many times as fast as the game is shown, and leaves the rest to the game.
+    video::Mp4File file(path_.string(), 1);
     video::GameVideo video(file, from_us);
     for (;;) {
         std::unique_lock lock(mutex_);
