@@ -59,6 +59,16 @@ class Starting(after_game_test.PageTest):
         host.release()
         page.wait_for(lambda: page.script("return window.orchardShown || 0"), 10, "the program")
 
+    def test_while_the_page_loads_only_what_works_shows(self):
+        page, host = self.held_page()
+        settings = "return document.querySelector('#settings summary').checkVisibility(" \
+            "{visibilityProperty: true})"
+        self.assertEqual(page.commands(), "pice", "the home screen's commands, which wait")
+        self.assertFalse(page.script(settings), "no settings before the program says them")
+        self.started(page, host)
+        self.assertEqual(page.commands(), "pice")
+        self.assertTrue(page.script(settings))
+
     def test_a_pause_tap_while_the_page_loads_pauses(self):
         page, host = self.held_page()
         page.script("document.getElementById('pause').click()")
