@@ -27,8 +27,9 @@ pictures="$build/pictures"
 export SDL_AUDIODRIVER=dummy
 unset XDG_PICTURES_DIR
 scratch=$(mktemp -d)
-# Settings of their own: nothing the tests do reaches the player's.
-export XDG_CONFIG_HOME="$scratch/config"
+# Settings and kept games of their own: nothing the tests do reaches the player's, and no game a
+# player (or an earlier run) kept is the best a test's game is told of.
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 mkdir "$XDG_CONFIG_HOME"
 
 # Our own server on the first free display, stopped by the process id it started with (never
