@@ -226,10 +226,15 @@ TEST(CommandLine, ConfigNamesTheFileOfThisRunAndHelpSaysWhichItIs) {
 // "--config my.ini" is the file in the folder the program started in, as it reads it and as it
 // saves it, though it has gone into the pictures' folder meanwhile.
 TEST(CommandLine, ARelativeConfigIsFromTheFolderTheProgramStartedIn) {
-    fixture::ScratchDirectory directory;
+    // On the start folder's drive, as a relative path can only lead there: under Wine the
+    // temporary folder is on another drive than the tests' own.
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    const fixture::ScratchDirectory directory(
+        temporary.root_name() == platform::start_folder().root_name() ? temporary
+                                                                      : platform::start_folder());
     const std::filesystem::path relative =
         std::filesystem::relative(directory.path() / "my.ini", platform::start_folder());
-    if (relative.empty()) GTEST_SKIP() << "no relative path leads to another drive's folders";
+    ASSERT_FALSE(relative.empty());
     ASSERT_TRUE(relative.is_relative()) << relative;
     const std::string given = relative.string();
     const char* argv[] = {"orchard", "--config", given.c_str()};
@@ -240,7 +245,7 @@ TEST(CommandLine, ARelativeConfigIsFromTheFolderTheProgramStartedIn) {
     const std::filesystem::path file = desktop::settings_file_for(options);
     EXPECT_EQ(std::filesystem::weakly_canonical(file),
               std::filesystem::weakly_canonical(directory.path() / "my.ini"));
-    std::ofstream(directory.path() / "my.ini") << "volume = 7\n";
+    std::ofstream(directory.path() / "my.ini", std::ios::binary) << "volume = 7\n";
     Settings settings;
     std::vector<std::string> messages;
     const desktop::SettingsFile loaded = desktop::load_settings_file(file, settings, messages);
@@ -253,7 +258,7 @@ TEST(CommandLine, ARelativeConfigIsFromTheFolderTheProgramStartedIn) {
         for ([[maybe_unused]] const auto& part : platform::start_folder()) deep /= "d";
         std::filesystem::create_directories(deep / relative.parent_path());
         std::filesystem::current_path(deep);
-        std::ofstream(deep / relative) << "mute = true\n";
+        std::ofstream(deep / relative, std::ios::binary) << "mute = true\n";
         const desktop::SaveOutcome outcome =
             desktop::save_settings(loaded, {{"window", "700x500"}});
         EXPECT_TRUE(outcome.saved) << outcome.message;

@@ -58,8 +58,9 @@ std::string picture_shown(const pc::Hardware& pc) {
     }
 }
 
-ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    path_ = make_scratch_folder("orchard-test-");
+ScratchDirectory::ScratchDirectory(const std::filesystem::path& parent)
+    : previous_(std::filesystem::current_path()) {
+    path_ = make_scratch_folder("orchard-test-", parent);
     std::filesystem::current_path(path_);
 }
 

@@ -23,10 +23,12 @@ std::vector<BYTE> picture_bytes(const std::array<Rgb, 256>& colours,
 // A picture of one colour index with a marker: row 0 in index 1, everything else index 2.
 std::vector<BYTE> marked_picture(Rgb row0 = {252, 0, 0}, Rgb rest = {0, 0, 252});
 
-// A directory of its own, current while the object lives.
+// A directory of its own, in the temporary folder or the one given, current while the object
+// lives.
 class ScratchDirectory {
   public:
-    ScratchDirectory();
+    explicit ScratchDirectory(
+        const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;

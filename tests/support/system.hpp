@@ -11,8 +11,11 @@
 
 namespace fixture {
 
-// A new folder of the test's own in the temporary folder, named PREFIX and six characters.
-std::filesystem::path make_scratch_folder(std::string_view prefix);
+// A new folder of the test's own in the temporary folder (or the one given), named PREFIX and six
+// characters.
+std::filesystem::path
+make_scratch_folder(std::string_view prefix,
+                    const std::filesystem::path& parent = std::filesystem::temp_directory_path());
 // A FIFO at the path, which a reader would wait on; false where the system's folders hold
 // none (Windows), which a test then says it skips.
 bool make_fifo(const std::filesystem::path& path);
