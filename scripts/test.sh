@@ -32,7 +32,7 @@ bash scripts/install-packages.sh build-essential cmake ninja-build pkg-config py
   pulseaudio pulseaudio-utils clang clang-format libclang-rt-dev \
   help2man man-db desktop-file-utils appstream file lintian emscripten node-acorn chromium \
   chromium-driver python3-selenium python3-pil firefox-esr webkit2gtk-driver nodejs $npm_package \
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nasm \
   libz-mingw-w64-dev googletest wine wine64 wixl dpkg-dev netpbm ccache
 jobs=$(nproc)
 # The native and the Windows builds compile through ccache, whose cache (in the user's cache

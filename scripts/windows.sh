@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix \
-  gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev libcli11-dev googletest \
+  nasm gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev libcli11-dev googletest \
   wine wine64 wixl xvfb xdotool python3
 jobs=$(nproc)
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
@@ -33,19 +33,20 @@ mkdir -p "$deps/sources" "$prefix/bin" "$prefix/include" "$prefix/lib"
 # Debian's version of a source package, which names its cached build.
 source_version() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
 # Unpacks the source package into build-windows/deps/sources/NAME; false when it was already
-# built at that version (its stamp says so).
-fetch() { # package
-  local package=$1 version
+# built at that version (its stamp says so), and by the same recipe when one is named.
+fetch() { # package [recipe]
+  local package=$1 version stamp
   version=$(source_version "$package")
   [ -n "$version" ] || { echo "windows.sh: no apt source serves $package's source" >&2; exit 1; }
-  [ "$(cat "$deps/$package.built" 2>/dev/null)" = "$version" ] && return 1
+  stamp="$version${2:+ $2}"
+  [ "$(cat "$deps/$package.built" 2>/dev/null)" = "$stamp" ] && return 1
   echo "windows.sh: building $package $version for Windows"
   rm -rf "${deps:?}/sources/$package" "$deps/download"
   mkdir -p "$deps/download"
   (cd "$deps/download" && apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1 &&
     dpkg-source -x --no-check ./*.dsc "$deps/sources/$package" >/dev/null)
   rm -rf "$deps/download"
-  echo "$version" >"$deps/$package.version"
+  echo "$stamp" >"$deps/$package.version"
 }
 built() { mv "$deps/$1.version" "$deps/$1.built"; }
 
@@ -79,10 +80,10 @@ if fetch giflib; then
   cp "$source/gif_lib.h" "$prefix/include/"
   built giflib
 fi
-# The videos' H.264 encoder: OpenH264 (BSD), with its Makefile's own Windows target; without its
-# assembly (that would need nasm), which a video made faster than real time does without.
-if fetch openh264; then
-  make -C "$deps/sources/openh264" -j "$jobs" OS=mingw_nt ARCH=x86_64 USE_ASM=No \
+# The videos' H.264 encoder: OpenH264 (BSD), with its Makefile's own Windows target and its
+# assembly (nasm), which makes a ten-minute game's video a third sooner.
+if fetch openh264 nasm; then
+  make -C "$deps/sources/openh264" -j "$jobs" OS=mingw_nt ARCH=x86_64 \
     CC=$triplet-gcc-posix CXX=$triplet-g++-posix AR=$triplet-ar PREFIX="$prefix" \
     install-shared >/dev/null
   built openh264
@@ -90,13 +91,13 @@ fi
 # FFmpeg's libraries for the videos, no more of them than a video needs: the MP4 muxer into a
 # file, OpenH264 and FFmpeg's own AAC encoder, the colour conversion. LGPL alone (no part that
 # would make it GPL), and nothing found on the build system by chance (--disable-autodetect).
-if fetch ffmpeg; then
+if fetch ffmpeg nasm; then
   mkdir -p "$deps/sources/ffmpeg/build"
   (cd "$deps/sources/ffmpeg/build" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ../configure \
     --prefix="$prefix" --enable-cross-compile --target-os=mingw32 --arch=x86_64 \
     --cross-prefix=$triplet- --cc=$triplet-gcc-posix --cxx=$triplet-g++-posix \
     --pkg-config=pkg-config --enable-shared --disable-static --disable-debug --disable-doc \
-    --disable-everything --disable-autodetect --disable-x86asm --disable-programs \
+    --disable-everything --disable-autodetect --disable-programs \
     --disable-network --disable-avdevice --disable-avfilter --disable-postproc \
     --disable-swresample --enable-libopenh264 --enable-encoder=libopenh264,aac \
     --enable-muxer=mp4 --enable-protocol=file >/dev/null &&
