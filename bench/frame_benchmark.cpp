@@ -94,7 +94,7 @@ void PresentOneScreen(benchmark::State& state) {
     MOVEOBJECTDOWN(&APPLE2);
     UPDATEDISPLAY(&OBJECTSDISPLAY);
     const capture::Frame next = capture::frame_of(pc::the_pc());
-    const core::Boxes changes = core::changed_boxes(one.pixels, next.pixels);
+    const screen::Boxes changes = screen::changed_boxes(one.pixels, next.pixels);
     bool odd = false;
     view.show(one, changes); // the first screen is drawn whole
     const std::uint64_t before = view.pixels_scaled();

@@ -34,12 +34,12 @@ struct Box {
 
 // The smallest box of the frame holding every screen pixel that changed, as the windows find
 // them; a single pixel when none did.
-Box changed_box(const core::ScreenPixels& before, const core::ScreenPixels& after, int width,
+Box changed_box(const screen::ScreenPixels& before, const screen::ScreenPixels& after, int width,
                 int height) {
-    const core::Boxes changes = core::changed_boxes(before, after);
+    const screen::Boxes changes = screen::changed_boxes(before, after);
     if (changes.count == 0) return {0, 0, 0, 0};
     int left = pc::SCREEN_WIDTH, top = pc::SCREEN_HEIGHT, right = 0, bottom = 0;
-    for (const core::Box& box : changes) {
+    for (const screen::Box& box : changes) {
         left = std::min(left, box.x), top = std::min(top, box.y);
         right = std::max(right, box.x + box.width), bottom = std::max(bottom, box.y + box.height);
     }
@@ -65,10 +65,10 @@ struct GifWriter::File {
     std::string path; // removed when the recording cannot be finished
     GifFileType* gif = nullptr;
     bool started = false;
-    std::string why;                   // what went wrong, empty while all is well
-    pc::ColourTable table{};           // the file's own colours
-    std::vector<GifByteType> shown;    // the picture so far, in colour indices
-    core::ScreenPixels shown_screen{}; // and the screen it shows
+    std::string why;                     // what went wrong, empty while all is well
+    pc::ColourTable table{};             // the file's own colours
+    std::vector<GifByteType> shown;      // the picture so far, in colour indices
+    screen::ScreenPixels shown_screen{}; // and the screen it shows
     pc::ColourTable shown_colours{};
 
     // Notes a failure: giflib's code, unless a write said more.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace core {
+namespace screen {
 namespace {
 
 using pc::SCREEN_HEIGHT;
@@ -68,4 +68,4 @@ std::optional<Boxes> ShownScreen::take(pc::Hardware& pc) {
     return boxes;
 }
 
-} // namespace core
+} // namespace screen

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace core {
+namespace screen {
 
 struct Box {
     int x = 0, y = 0, width = 0, height = 0; // in screen pixels
@@ -47,4 +47,4 @@ class ShownScreen {
     bool have_ = false;
 };
 
-} // namespace core
+} // namespace screen

@@ -12,7 +12,7 @@ namespace {
 TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
     std::mt19937 random(7);
     for (int trial = 0; trial < 200; ++trial) {
-        core::ScreenPixels before{}, now{};
+        screen::ScreenPixels before{}, now{};
         for (BYTE& p : before) p = BYTE(random() % 4);
         now = before;
         const int spots = int(random() % 40);
@@ -23,9 +23,9 @@ TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
                 for (int xx = x; xx < std::min(320, x + w); ++xx)
                     now[std::size_t(yy * 320 + xx)] ^= 1;
         }
-        const core::Boxes boxes = core::changed_boxes(before, now);
+        const screen::Boxes boxes = screen::changed_boxes(before, now);
         std::vector<int> covering(pc::SCREEN_BYTES, 0);
-        for (const core::Box& box : boxes)
+        for (const screen::Box& box : boxes)
             for (int y = box.y; y < box.y + box.height; ++y)
                 for (int x = box.x; x < box.x + box.width; ++x)
                     ++covering[std::size_t(y * 320 + x)];
@@ -38,7 +38,7 @@ TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
             }
         }
         EXPECT_EQ(boxes.count == 0, !any_change);
-        for (const core::Box& box : boxes) { // tight: each edge holds a change
+        for (const screen::Box& box : boxes) { // tight: each edge holds a change
             bool top = false, bottom = false, left = false, right = false;
             for (int x = box.x; x < box.x + box.width; ++x) {
                 top |= before[std::size_t(box.y * 320 + x)] != now[std::size_t(box.y * 320 + x)];
@@ -50,7 +50,7 @@ TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
                 const std::size_t r = std::size_t(y * 320 + box.x + box.width - 1);
                 right |= before[r] != now[r];
             }
-            if (boxes.count < core::MOST_BOXES) {
+            if (boxes.count < screen::MOST_BOXES) {
                 EXPECT_TRUE(top && bottom && left && right);
             }
         }
@@ -59,21 +59,21 @@ TEST(ChangedBoxes, CoverEveryChangeAndNothingBeyond) {
 
 TEST(ChangedBoxes, TheFirstScreenAndANewColourTableAreDrawnWhole) {
     pc::power_on();
-    core::ShownScreen shown;
+    screen::ShownScreen shown;
     const auto first = shown.take(pc::the_pc());
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->count, 1);
-    EXPECT_EQ(first->box[0], (core::Box{0, 0, 320, 200}));
+    EXPECT_EQ(first->box[0], (screen::Box{0, 0, 320, 200}));
     EXPECT_EQ(shown.take(pc::the_pc()), std::nullopt); // nothing changed since
     pc::the_pc().video[321] = 5;
     pc::the_pc().screen_changed = true;
     const auto one = shown.take(pc::the_pc());
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->count, 1);
-    EXPECT_EQ(one->box[0], (core::Box{1, 1, 1, 1}));
+    EXPECT_EQ(one->box[0], (screen::Box{1, 1, 1, 1}));
     pc::the_pc().colours[3].red = 9;
     pc::the_pc().screen_changed = true;
-    EXPECT_EQ(shown.take(pc::the_pc())->box[0], (core::Box{0, 0, 320, 200}));
+    EXPECT_EQ(shown.take(pc::the_pc())->box[0], (screen::Box{0, 0, 320, 200}));
 }
 
 } // namespace

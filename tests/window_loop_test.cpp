@@ -101,7 +101,7 @@ void wait(std::optional<std::uint64_t> until_us) {
     deliver_events_until(platform.real_us);
 }
 
-void show(const pc::Hardware& pc, const core::Boxes&, std::uint64_t pc_now_us) {
+void show(const pc::Hardware& pc, const screen::Boxes&, std::uint64_t pc_now_us) {
     platform.shown.push_back({checksum(pc), pc_now_us, platform.real_us, platform.waits});
     if (platform.stall_at_frame == platform.shown.size()) platform.real_us += 2 * SECOND;
 }

@@ -45,7 +45,7 @@ class WindowNotices : public testing::Test {
         ASSERT_TRUE(
             view_.emplace().open("Orchard", {960, 720}, false, desktop::Scaling::SHARP, error))
             << error;
-        view_->show(flat_screen(GREY), core::whole_screen());
+        view_->show(flat_screen(GREY), screen::whole_screen());
     }
     void TearDown() override {
         view_.reset();
@@ -126,7 +126,7 @@ TEST_F(WindowNotices, TheNoticeStaysOverAPictureThatChangesUnderIt) {
     view_->set_notice(text);
     capture::Frame changed = flat_screen(GREY);
     std::fill(changed.pixels.begin(), changed.pixels.begin() + 50 * 320, BLUE); // the top rows
-    core::Boxes boxes;
+    screen::Boxes boxes;
     boxes.box[0] = {0, 0, 320, 50};
     boxes.count = 1;
     view_->show(changed, boxes);
@@ -143,7 +143,7 @@ TEST_F(WindowNotices, APausedPictureIsDimmedByTheOneRule) {
     fixture::ScratchDirectory folder;
     capture::Frame screen = flat_screen(GREY);
     screen.colours[GREY] = {32, 40, 63};
-    view_->show(screen, core::whole_screen());
+    view_->show(screen, screen::whole_screen());
     const std::string before = screenshot(view_->shown(), folder.path());
     const int x = picture().x + 1, y = picture().y + 1;
     EXPECT_EQ(at(x, y), (Rgb{130, 162, 255}));

@@ -24,7 +24,7 @@ std::uint64_t now_us();
 void wait(std::optional<std::uint64_t> until_us);
 // A complete new screen, of which the boxes changed since the last (none: the same pixels);
 // pc_now_us is the PC's clock as it is shown, for a recording.
-void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us);
+void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc_now_us);
 // The PC's speaker switched, at its PC moment (sound.hpp): played when the real clock reaches it
 // on the pace of the last level.
 void speaker(const core::SpeakerSwitch& change);

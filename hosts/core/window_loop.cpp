@@ -18,7 +18,7 @@ struct Loop {
     Session session{"Orchard", true};
     PcClock clock;
     Pacer pacer;
-    ShownScreen shown;
+    screen::ShownScreen shown;
     std::map<int, Gamepad> pads; // by the host's number for each
     host::Tone tone;
     int volume = 100;
@@ -113,7 +113,7 @@ void present_if_changed() {
     pc::Hardware& pc = pc::the_pc();
     if (!pc.screen_changed) return;
     catch_up(); // a screen shows at its own moment
-    const std::optional<Boxes> boxes = loop.shown.take(pc);
+    const std::optional<screen::Boxes> boxes = loop.shown.take(pc);
     if (!boxes) return;
     loop.deck.shown(pc);
     window::show(pc, *boxes, loop.clock.now_us());

@@ -97,7 +97,7 @@ void ScreenView::finish_opening() {
 
 // Only the parts of the screen that changed are scaled again and handed to the window system:
 // during play most of the picture stays as it was.
-void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
+void ScreenView::show(const capture::Frame& frame, const screen::Boxes& boxes) {
     const std::optional<Place> where = place();
     const bool same_window =
         where && where->surface->w == drawn_width_ && where->surface->h == drawn_height_;
@@ -111,7 +111,7 @@ void ScreenView::show(const capture::Frame& frame, const core::Boxes& boxes) {
     std::vector<SDL_Rect> changed;
     const SDL_Rect& r = where->rect;
     const Scaler& scaler = scaler_for(r);
-    for (const core::Box& box : boxes) {
+    for (const screen::Box& box : boxes) {
         const auto [top, bottom] = scaler.rows_showing(box.y, box.y + box.height);
         const auto [first, last] = scaler.columns_showing(box.x, box.x + box.width);
         if (bottom > top && last > first)

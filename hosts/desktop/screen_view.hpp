@@ -38,7 +38,7 @@ class ScreenView {
     void set_dimmed(bool dimmed);
     bool fullscreen() const;
     // Shows a complete screen, of which the boxes changed since the last.
-    void show(const capture::Frame& frame, const core::Boxes& boxes);
+    void show(const capture::Frame& frame, const screen::Boxes& boxes);
     // Shows the last screen again (the window was exposed or resized).
     void redraw();
     // The screen the window shows (all black before the first).

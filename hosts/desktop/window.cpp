@@ -20,7 +20,7 @@ void wait(std::optional<std::uint64_t> until_us) {
     desktop::wait_for_events(until_us);
 }
 
-void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
+void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc_now_us) {
     desktop->view.show(capture::frame_of(pc), changed);
     desktop->captures->showing(desktop->view.shown(), pc_now_us);
     if (desktop->films)

@@ -224,9 +224,9 @@ const Picture* shown_picture(const pc::Hardware& pc) {
 bool screen_known = false;
 constexpr std::size_t ANOTHER_PICTURE_PIXELS = pc::SCREEN_BYTES / 10;
 
-void follow_screen(const pc::Hardware& pc, const core::Boxes& changed) {
+void follow_screen(const pc::Hardware& pc, const screen::Boxes& changed) {
     std::size_t pixels = 0;
-    for (const core::Box& box : changed) pixels += std::size_t(box.width * box.height);
+    for (const screen::Box& box : changed) pixels += std::size_t(box.width * box.height);
     if (screen_known && pixels < ANOTHER_PICTURE_PIXELS) return;
     const Picture* picture = shown_picture(pc);
     if (!picture) {
@@ -240,7 +240,7 @@ void follow_screen(const pc::Hardware& pc, const core::Boxes& changed) {
     web_screen(screen_picture.c_str());
 }
 
-void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
+void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc_now_us) {
     if (!record(pc, pc_now_us)) show_state();
     if (changed.count == 0) return;
     std::array<std::uint32_t, 256> colours{};
@@ -250,9 +250,9 @@ void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_n
                      std::uint32_t(capture::eight_bits(c.green)) << 8 |
                      std::uint32_t(capture::eight_bits(c.blue)) << 16 | 0xFF000000u;
     }
-    std::array<int, core::MOST_BOXES * 4> parts{};
+    std::array<int, screen::MOST_BOXES * 4> parts{};
     int n = 0;
-    for (const core::Box& box : changed) {
+    for (const screen::Box& box : changed) {
         for (int row = box.y; row < box.y + box.height; ++row)
             for (int column = box.x; column < box.x + box.width; ++column) {
                 const auto i = std::size_t(row * pc::SCREEN_WIDTH + column);
@@ -533,7 +533,7 @@ void wait(std::optional<std::uint64_t> until_us) {
     if (*until_us > now) web_sleep(double(*until_us - now) / 1000.0);
 }
 
-void show(const pc::Hardware& pc, const core::Boxes& changed, std::uint64_t pc_now_us) {
+void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc_now_us) {
     web::show(pc, changed, pc_now_us);
 }
 
