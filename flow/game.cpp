@@ -62,13 +62,13 @@ STEP CHECKFAILED() {
     return STEP::THEENDSCREEN;
 }
 
-STEP THEENDSCREEN(const KEYTABLE& keys) {
+STEP THEENDSCREEN(const KEYTABLE& table) {
     for (WORD cell = 0; cell < ENDCOUNTCELLS; ++cell) PRINTSTRING(STRINGNULL);
     PRINTPHOTOBYARRAY(&PHOTOENDARRAY); // covers the cells just written
     PRINTSTRING(COUNTAPPLES);
     RESETGAME();
     RESETAPPLESCOUNT();
-    WAITFORCOMMAND(keys.endtohome);
+    WAITFORCOMMAND(table.endtohome);
     GRAPHICMODE();
     return STEP::HOMESCREEN;
 }

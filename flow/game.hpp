@@ -19,4 +19,4 @@ STEP GAMEIN();
 // Leaves the last frame on the screen for a second.
 STEP CHECKFAILED();
 // Shows the final count on the end picture, resets the game and waits for the home command.
-STEP THEENDSCREEN(const KEYTABLE& keys);
+STEP THEENDSCREEN(const KEYTABLE& table);

@@ -20,19 +20,19 @@ STEP WAITFORCOMMAND(COMMANDKEYS commands) {
 }
 
 // The mode is not set again on the way back home, so the text cursor stays where it was.
-STEP HOMESCREEN(const KEYTABLE& keys) {
+STEP HOMESCREEN(const KEYTABLE& table) {
     PRINTPHOTOBYARRAY(&PHOTOSTARTARRAY);
-    return WAITFORCOMMAND(keys.home);
+    return WAITFORCOMMAND(table.home);
 }
 
-STEP INSTRUCTIONSSCREEN(const KEYTABLE& keys) {
+STEP INSTRUCTIONSSCREEN(const KEYTABLE& table) {
     PRINTPHOTOBYARRAY(&PHOTOINSTRUCTIONSARRAY);
-    return WAITFORCOMMAND(keys.back);
+    return WAITFORCOMMAND(table.back);
 }
 
-STEP CREDITSSCREEN(const KEYTABLE& keys) {
+STEP CREDITSSCREEN(const KEYTABLE& table) {
     PRINTPHOTOBYARRAY(&PHOTOCREDITSARRAY);
-    return WAITFORCOMMAND(keys.back);
+    return WAITFORCOMMAND(table.back);
 }
 
 // The display stays in the graphics mode, freshly blanked, as the process ends.

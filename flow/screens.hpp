@@ -12,8 +12,8 @@ WORD INPUTKEY();
 // Reads keys until one of the command keys arrives, ignoring all others; gives where it leads.
 STEP WAITFORCOMMAND(COMMANDKEYS commands);
 
-STEP HOMESCREEN(const KEYTABLE& keys);
-STEP INSTRUCTIONSSCREEN(const KEYTABLE& keys);
-STEP CREDITSSCREEN(const KEYTABLE& keys);
+STEP HOMESCREEN(const KEYTABLE& table);
+STEP INSTRUCTIONSSCREEN(const KEYTABLE& table);
+STEP CREDITSSCREEN(const KEYTABLE& table);
 // Sets the mode again and ends the process with exit code 0.
 [[noreturn]] void EXIT();

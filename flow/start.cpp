@@ -3,19 +3,19 @@
 #include "flow/game.hpp"
 #include "flow/screens.hpp"
 
-void START(const KEYTABLE& keys) {
+void START(const KEYTABLE& table) {
     GRAPHICMODE();
     STEP step = STEP::HOMESCREEN;
     for (;;) {
         switch (step) {
         case STEP::HOMESCREEN:
-            step = HOMESCREEN(keys);
+            step = HOMESCREEN(table);
             break;
         case STEP::INSTRUCTIONSSCREEN:
-            step = INSTRUCTIONSSCREEN(keys);
+            step = INSTRUCTIONSSCREEN(table);
             break;
         case STEP::CREDITSSCREEN:
-            step = CREDITSSCREEN(keys);
+            step = CREDITSSCREEN(table);
             break;
         case STEP::GAMESCREEN:
             step = GAMESCREEN();
@@ -27,7 +27,7 @@ void START(const KEYTABLE& keys) {
             step = CHECKFAILED();
             break;
         case STEP::THEENDSCREEN:
-            step = THEENDSCREEN(keys);
+            step = THEENDSCREEN(table);
             break;
         case STEP::EXIT:
             EXIT();

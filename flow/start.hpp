@@ -4,4 +4,4 @@
 #include "flow/keys.hpp"
 
 // Sets the mode and runs the screens until EXIT ends the process.
-[[noreturn]] void START(const KEYTABLE& keys);
+[[noreturn]] void START(const KEYTABLE& table);

@@ -55,7 +55,7 @@ int play_standard_input(const char* name, const Options& options) {
     std::cin >> std::noskipws;
     script.keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     script.start_time_of_day_us = local_time_of_day_us();
-    if (!options.record.empty()) script.record_games = core::program_named("orchard").keys;
+    if (!options.record.empty()) script.record_games = core::program_named("orchard").key_table;
     const scripted::Outcome outcome = scripted::run(script, ORCHARD);
     if (!options.record.empty()) {
         if (outcome.games.empty()) {
@@ -80,7 +80,7 @@ int check_replay(const char* name, const Options& options) {
         std::fprintf(stderr, "%s: %s\n", name, decoded.error.c_str());
         return EXIT_BAD_FILE;
     }
-    const core::ProgramIdentity& program = core::program_of(decoded.game->keys);
+    const core::ProgramIdentity& program = core::program_of(decoded.game->key_table);
     scripted::Script script;
     script.replay = decoded.game;
     script.record_tones = false;
@@ -96,9 +96,9 @@ int check_replay(const char* name, const Options& options) {
             gif->show(capture::frame_of(pc), std::int64_t(at_us));
         };
     }
-    const KEYTABLE& keys =
-        decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
-    const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
+    const KEYTABLE& table =
+        decoded.game->key_table == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const scripted::Outcome outcome = scripted::run(script, [&table] { START(table); });
     if (gif && !gif->finish(std::int64_t(outcome.elapsed_us + core::END_SCREEN_STAYS_US))) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
                      gif->why().c_str());
@@ -118,16 +118,17 @@ int render_video(const char* name, const Options& options) {
         std::fprintf(stderr, "%s: %s\n", name, decoded.error.c_str());
         return EXIT_BAD_FILE;
     }
-    const core::ProgramIdentity& program = core::program_of(decoded.game->keys);
-    const KEYTABLE& keys =
-        decoded.game->keys == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const core::ProgramIdentity& program = core::program_of(decoded.game->key_table);
+    const KEYTABLE& table =
+        decoded.game->key_table == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
     scripted::Script script;
     script.replay = decoded.game;
     script.record_tones = false;
     std::int64_t from_us = 0;
     if (options.video_last_s > 0) { // the game's length first, to know where its end begins
-        const std::int64_t end_us = std::int64_t(
-            scripted::run(script, [&keys] { START(keys); }).elapsed_us + core::END_SCREEN_STAYS_US);
+        const std::int64_t end_us =
+            std::int64_t(scripted::run(script, [&table] { START(table); }).elapsed_us +
+                         core::END_SCREEN_STAYS_US);
         from_us = std::max<std::int64_t>(0, end_us - std::int64_t(options.video_last_s * 1e6));
     }
     video::Mp4File file(options.video);
@@ -143,7 +144,7 @@ int render_video(const char* name, const Options& options) {
     script.on_speaker = [&video](const pc::Tone& tone, std::uint64_t at_us) {
         video.speaker(tone.sounding, tone.hertz(), std::int64_t(at_us));
     };
-    const scripted::Outcome outcome = scripted::run(script, [&keys] { START(keys); });
+    const scripted::Outcome outcome = scripted::run(script, [&table] { START(table); });
     const core::ReplayPlayer& played = *outcome.replayed;
     if (played.went_wrong_at()) { // not the game kept: no video of it
         std::printf("%s\n", core::replay_verdict(program.name, played).c_str());

@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
     web::Replay replay;
     if (const std::optional<std::string> link = link_text())
         replay = game_to_replay(*link, program);
-    const KEYTABLE& keys = lower ? LOWERCASEKEYS : EITHERCASEKEYS;
-    web::run(program, command_letters(keys), std::move(replay), [&keys] { START(keys); });
+    const KEYTABLE& table = lower ? LOWERCASEKEYS : EITHERCASEKEYS;
+    web::run(program, command_letters(table), std::move(replay), [&table] { START(table); });
 }

@@ -126,14 +126,14 @@ template <class Walk> bool walk_step(Walk& walk, int previous_step, int column, 
 // The body's fields, in their order. A field added by a later version goes at the end, walked
 // only for files of that version on, so that every older file still reads as it did.
 template <class Walk> bool walk_body(Walk& walk, Game& game) {
-    std::uint8_t keys = std::uint8_t(game.keys);
+    std::uint8_t key_table = std::uint8_t(game.key_table);
     std::uint64_t played_at = zigzag(game.played_at_s);
     std::uint32_t tick = kept_clock_read(game.last_tick_read);
     std::uint32_t hundredth = kept_clock_read(game.last_hundredth_read);
-    if (!walk.byte(keys) || !walk.number(played_at) || !walk.number(game.start_time_of_day_us) ||
-        !walk.number(tick) || !walk.number(hundredth))
+    if (!walk.byte(key_table) || !walk.number(played_at) ||
+        !walk.number(game.start_time_of_day_us) || !walk.number(tick) || !walk.number(hundredth))
         return false;
-    game.keys = KeyTable(keys);
+    game.key_table = KeyTable(key_table);
     game.played_at_s = unzigzag(played_at);
     game.last_tick_read = clock_read_kept(tick);
     game.last_hundredth_read = clock_read_kept(hundredth);
@@ -336,7 +336,7 @@ constexpr std::size_t CRC_BYTES = 4;
 } // namespace
 
 std::string game_fault(const Game& game) {
-    if (game.keys != KeyTable::EITHER_CASE && game.keys != KeyTable::LOWER_CASE)
+    if (game.key_table != KeyTable::EITHER_CASE && game.key_table != KeyTable::LOWER_CASE)
         return "an unknown key table";
     if (game.start_time_of_day_us >= DAY_US) return "a time of day past midnight";
     if (!game.keys_typed.empty() && game.keys_typed.front().at_us != 0)

@@ -43,7 +43,7 @@ struct TimedKey {        // a key typed into the PC's keyboard buffer
 };
 
 struct Game {
-    KeyTable keys = KeyTable::EITHER_CASE;
+    KeyTable key_table = KeyTable::EITHER_CASE;
     std::int64_t played_at_s = 0; // wall clock when the game began, seconds since 1970 (for lists)
     std::uint64_t start_time_of_day_us = 0; // the PC's time of day as the start key was typed,
                                             // 0 to DAY_US - 1

@@ -55,7 +55,7 @@ struct Play {
     }
 };
 
-Play play(scripted::Script script, const KEYTABLE& keys = EITHERCASEKEYS) {
+Play play(scripted::Script script, const KEYTABLE& table = EITHERCASEKEYS) {
     fixture::ScratchDirectory directory;
     directory.write_all_pictures();
     Play result;
@@ -63,7 +63,7 @@ Play play(scripted::Script script, const KEYTABLE& keys = EITHERCASEKEYS) {
         result.screens.push_back({pc, at});
     };
     if (script.stop_after_us == UINT64_MAX) script.stop_after_us = 3600 * scripted::US_PER_SECOND;
-    result.outcome = orchard_test::run_orchard(script, keys);
+    result.outcome = orchard_test::run_orchard(script, table);
     return result;
 }
 

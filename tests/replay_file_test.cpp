@@ -30,12 +30,12 @@ std::vector<std::uint8_t> some_checkpoints(std::uint32_t frames) {
 
 // A game with a little of everything at its edges: both ends of the screen, jumps across it,
 // keys with and without characters, clocks read and not.
-Game rich_game(replay::KeyTable keys) {
+Game rich_game(replay::KeyTable key_table) {
     Game game;
-    game.keys = keys;
-    game.played_at_s = keys == replay::KeyTable::LOWER_CASE ? -86'400 : 1'717'000'000;
+    game.key_table = key_table;
+    game.played_at_s = key_table == replay::KeyTable::LOWER_CASE ? -86'400 : 1'717'000'000;
     game.start_time_of_day_us = replay::DAY_US - 1;
-    game.last_tick_read = keys == replay::KeyTable::LOWER_CASE ? 0xFFFFFFFFu : 0x0017FFFFu;
+    game.last_tick_read = key_table == replay::KeyTable::LOWER_CASE ? 0xFFFFFFFFu : 0x0017FFFFu;
     game.last_hundredth_read = 0xFFFFFFFEu;
     game.keys_typed = {{0, 'p', 0x19}, {0, 'P', 0x19}, {1, 0, 0x4B}, {99'000'000'000, 0xFF, 0xFF}};
     game.columns = {0, 319, 319, 0,   0,   1,   3,   6,   10,  15,  9,   1,
@@ -98,9 +98,9 @@ std::string error_of(const Bytes& bytes) {
 }
 
 TEST(ReplayFile, RichGamesComeBackAsWritten) {
-    for (const replay::KeyTable keys :
+    for (const replay::KeyTable key_table :
          {replay::KeyTable::EITHER_CASE, replay::KeyTable::LOWER_CASE}) {
-        const Game game = rich_game(keys);
+        const Game game = rich_game(key_table);
         const Bytes file = replay::encode(game);
         ASSERT_GT(file.size(), 15u);
         EXPECT_EQ(std::string(file.begin(), file.begin() + 15), std::string("ORCHARD-REPLAY\x01"));
@@ -346,7 +346,7 @@ TEST(ReplayFile, AGameOutsideTheLimitsIsNotWritten) {
         std::function<void(Game&)> change;
     };
     const Row rows[] = {
-        {"an unknown key table", [](Game& g) { g.keys = replay::KeyTable(2); }},
+        {"an unknown key table", [](Game& g) { g.key_table = replay::KeyTable(2); }},
         {"a time of day past midnight", [](Game& g) { g.start_time_of_day_us = replay::DAY_US; }},
         {"a start key after the start", [](Game& g) { g.keys_typed[0].at_us = 1; }},
         {"a key typed before the one before it", [](Game& g) { g.keys_typed[3].at_us = 0; }},

@@ -42,7 +42,7 @@ std::vector<std::uint16_t> columns_by_steps(const std::vector<int>& steps) {
 // before, a stop, small steps of 1 to 8 either way, jumps either way; and 128 of each list.
 Game every_code() {
     Game game;
-    game.keys = replay::KeyTable::LOWER_CASE;
+    game.key_table = replay::KeyTable::LOWER_CASE;
     game.played_at_s = 64; // 128 as the file keeps it
     game.start_time_of_day_us = 128;
     game.last_tick_read = 127;                            // 128 as kept

@@ -18,12 +18,12 @@ struct Played {
 };
 
 // A visit to one game steered to `catches`, then home and out; its game recorded.
-Played record_a_game(int catches, const KEYTABLE& keys = EITHERCASEKEYS) {
+Played record_a_game(int catches, const KEYTABLE& table = EITHERCASEKEYS) {
     scripted::Script script;
     script.keys = "phe";
     script.start_time_of_day_us = scripted::time_of_day(23, 59, 41, 7); // past midnight in play
     script.record_games =
-        &keys == &LOWERCASEKEYS ? replay::KeyTable::LOWER_CASE : replay::KeyTable::EITHER_CASE;
+        &table == &LOWERCASEKEYS ? replay::KeyTable::LOWER_CASE : replay::KeyTable::EITHER_CASE;
     script.pointer_column = [catches](const pc::Hardware& pc, std::uint64_t) {
         return steering_column(pc, catches);
     };
@@ -31,11 +31,11 @@ Played record_a_game(int catches, const KEYTABLE& keys = EITHERCASEKEYS) {
     script.on_present = [&played](const pc::Hardware&, std::uint64_t at) {
         played.presents_us.push_back(at);
     };
-    played.outcome = orchard_test::run_orchard(script, keys);
+    played.outcome = orchard_test::run_orchard(script, table);
     return played;
 }
 
-Played play_back(const replay::Game& game, const KEYTABLE& keys = EITHERCASEKEYS) {
+Played play_back(const replay::Game& game, const KEYTABLE& table = EITHERCASEKEYS) {
     scripted::Script script;
     script.replay = game;
     script.pointer_column = [](const pc::Hardware&, std::uint64_t) -> WORD { return 0; };
@@ -43,7 +43,7 @@ Played play_back(const replay::Game& game, const KEYTABLE& keys = EITHERCASEKEYS
     script.on_present = [&played](const pc::Hardware&, std::uint64_t at) {
         played.presents_us.push_back(at);
     };
-    played.outcome = orchard_test::run_orchard(script, keys);
+    played.outcome = orchard_test::run_orchard(script, table);
     return played;
 }
 
@@ -60,15 +60,15 @@ class Replays : public ::testing::Test {
 };
 
 TEST_F(Replays, AGamePlayedBackIsTheSameGameInEitherKeyTable) {
-    for (const KEYTABLE* keys : {&EITHERCASEKEYS, &LOWERCASEKEYS}) {
-        const Played recorded = record_a_game(12, *keys);
+    for (const KEYTABLE* table : {&EITHERCASEKEYS, &LOWERCASEKEYS}) {
+        const Played recorded = record_a_game(12, *table);
         ASSERT_EQ(recorded.outcome.games.size(), 1u);
         const replay::Game& game = recorded.outcome.games[0];
         EXPECT_EQ(game.final_count, 12);
         // Through the file's bytes, as a player would keep and share it.
         const replay::Decoded read = replay::decode(replay::encode(game));
         ASSERT_TRUE(read.game) << read.error;
-        const Played back = play_back(*read.game, *keys);
+        const Played back = play_back(*read.game, *table);
         EXPECT_EQ(back.outcome.ending, scripted::Ending::REPLAY_ENDED);
         const core::ReplayPlayer& player = *back.outcome.replayed;
         EXPECT_EQ(player.went_wrong_at(), std::nullopt);
@@ -265,7 +265,7 @@ TEST(ReplayPlayer, TypesEachKeyAtItsMomentFromTheStart) {
 
 TEST(ReplayKeyTables, AGameOfOneTablePlaysOnThatProgramOnlyOrSaysWhy) {
     replay::Game lower;
-    lower.keys = replay::KeyTable::LOWER_CASE;
+    lower.key_table = replay::KeyTable::LOWER_CASE;
     EXPECT_EQ(core::plays_here(lower, "orchard-lower"), "");
     EXPECT_EQ(core::plays_here(lower, "orchard"),
               "a game of Orchard (lowercase letters only): play it with orchard-lower");

@@ -21,7 +21,7 @@ std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc,
     std::optional<replay::Game> game = ended(pc);
     open_ = true;
     game_ = replay::Game{};
-    game_.keys = keys_;
+    game_.key_table = key_table_;
     game_.played_at_s = played_at_s;
     game_.start_time_of_day_us = time_of_day_us;
     game_.last_tick_read = pc.last_tick_read;

@@ -33,7 +33,7 @@ class CountSeen {
 
 class GameRecorder {
   public:
-    explicit GameRecorder(replay::KeyTable keys) : keys_(keys) {}
+    explicit GameRecorder(replay::KeyTable key_table) : key_table_(key_table) {}
     // The program takes the first key of the buffer at the PC's time of day given; played_at_s
     // is the wall clock, for lists of games. A game in play ends here (its end screen read a
     // key typed ahead); the key may be the next game's start key.
@@ -49,7 +49,7 @@ class GameRecorder {
   private:
     std::optional<replay::Game> ended(const pc::Hardware& pc);
 
-    replay::KeyTable keys_;
+    replay::KeyTable key_table_;
     bool open_ = false;
     replay::Game game_;
     replay::ScreenCheck check_;

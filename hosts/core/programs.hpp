@@ -12,7 +12,7 @@ struct ProgramIdentity {
     const char* name;         // as its file and its captures are named
     const char* title;        // the window's or the page's own words
     const char* window_class; // by which a desktop finds its menu entry and icon
-    replay::KeyTable keys;
+    replay::KeyTable key_table;
 };
 
 inline constexpr ProgramIdentity PROGRAMS[] = {
@@ -29,8 +29,8 @@ constexpr const ProgramIdentity& program_named(std::string_view name) {
 }
 
 // The program of that key table.
-constexpr const ProgramIdentity& program_of(replay::KeyTable keys) {
-    return keys == replay::KeyTable::LOWER_CASE ? PROGRAMS[1] : PROGRAMS[0];
+constexpr const ProgramIdentity& program_of(replay::KeyTable key_table) {
+    return key_table == replay::KeyTable::LOWER_CASE ? PROGRAMS[1] : PROGRAMS[0];
 }
 
 } // namespace core

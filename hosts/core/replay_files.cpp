@@ -30,8 +30,8 @@ replay::Decoded load_replay(const std::filesystem::path& file) {
 }
 
 std::string plays_here(const replay::Game& game, const std::string& program) {
-    if (game.keys == program_named(program).keys) return {};
-    const ProgramIdentity& its = program_of(game.keys);
+    if (game.key_table == program_named(program).key_table) return {};
+    const ProgramIdentity& its = program_of(game.key_table);
     return std::string("a game of ") + its.title + ": play it with " + its.name;
 }
 

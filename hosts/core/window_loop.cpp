@@ -159,7 +159,7 @@ void start_window_loop(const WindowStart& start) {
     loop.session.set_pause_when_inactive(start.pause_when_inactive);
     loop.session.set_muted(start.muted);
     loop.volume = start.volume;
-    loop.deck = ReplayDeck(start.keys, start.replay);
+    loop.deck = ReplayDeck(start.key_table, start.replay);
     loop.session.set_replaying(start.replay.has_value());
     pc::power_on();
     loop.clock.set_time_of_day(start.time_of_day_us);

@@ -16,7 +16,7 @@ namespace core {
 
 struct WindowStart {
     std::string title = "Orchard"; // the title's own words
-    replay::KeyTable keys = replay::KeyTable::EITHER_CASE;
+    replay::KeyTable key_table = replay::KeyTable::EITHER_CASE;
     bool pause_when_inactive = true, muted = false;
     int volume = 100;                 // 0 to 100
     std::uint64_t time_of_day_us = 0; // the real one as the PC starts (microseconds since midnight)

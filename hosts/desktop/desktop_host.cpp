@@ -189,7 +189,7 @@ int run(int given_argc, char** given_argv, const Program& program) {
     platform::set_environment("XMODIFIERS", "@im=keys-only");
     core::WindowStart start;
     start.title = program.identity.title;
-    start.keys = program.identity.keys;
+    start.key_table = program.identity.key_table;
     start.pause_when_inactive = settings.pause_when_inactive;
     start.muted = settings.mute;
     start.volume = settings.volume;

@@ -325,7 +325,7 @@ void start(std::string name, std::string letters, Replay replay) {
     page.letters = std::move(letters);
     core::WindowStart start;
     start.title = core::program_named(page.name).title;
-    start.keys = core::program_named(page.name).keys;
+    start.key_table = core::program_named(page.name).key_table;
     start.pause_when_inactive = page.settings.pause_when_inactive; // the page's, given already
     start.muted = page.settings.mute;
     start.volume = page.settings.volume;

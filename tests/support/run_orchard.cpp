@@ -6,10 +6,10 @@
 
 namespace orchard_test {
 
-scripted::Outcome run_orchard(const scripted::Script& script, const KEYTABLE& keys) {
-    return scripted::run(script, [&keys] {
+scripted::Outcome run_orchard(const scripted::Script& script, const KEYTABLE& table) {
+    return scripted::run(script, [&table] {
         load_program_data();
-        START(keys);
+        START(table);
     });
 }
 

@@ -10,7 +10,7 @@ namespace orchard_test {
 
 // Loads the program afresh and runs it with the key table until the script ends it.
 scripted::Outcome run_orchard(const scripted::Script& script,
-                              const KEYTABLE& keys = EITHERCASEKEYS);
+                              const KEYTABLE& table = EITHERCASEKEYS);
 
 // Shorthand: a run that only types keys.
 scripted::Outcome type_keys(const std::string& keys, const KEYTABLE& table = EITHERCASEKEYS);
