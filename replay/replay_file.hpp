@@ -1,6 +1,6 @@
 #pragma once
-// The replay file (.orchard-replay): one game as the host recorded it, what it typed and where
-// the pointer was, with the check of what the screens showed. The recorder writes it with
+// The replay file (.orchard-replay): one game as the host kept it, what it typed and where
+// the pointer was, with the check of what the screens showed. The game keeper writes it with
 // encode; playback and the checker read it with decode, which refuses any file it cannot trust.
 // The layout, byte by byte, is in docs/replay-format.md; in the code it is one list of the
 // body's fields that the writer and the reader both walk (replay_file.cpp).
@@ -62,7 +62,7 @@ struct Game {
 };
 
 // Why the game breaks the file's limits, in a few plain words ("a column past 319"), or empty
-// when it keeps them all. The recorder may ask before it writes; decode asks of every game read.
+// when it keeps them all. The game keeper may ask before it writes; decode asks of every game read.
 std::string game_fault(const Game& game);
 
 // The file's bytes for a game that keeps the limits; nothing (an empty file, which no reader

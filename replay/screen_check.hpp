@@ -1,5 +1,5 @@
 #pragma once
-// The check of a game's screens: the recorder runs it over each screen the game shows and keeps
+// The check of a game's screens: the game keeper runs it over each screen the game shows and keeps
 // its result in the replay file; the checker runs it again over the screens the game shows when
 // played back, and the two must agree. A hash over every screen says whether they agree; a
 // checkpoint every CHECKPOINT_FRAMES screens says where they first parted.

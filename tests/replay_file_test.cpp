@@ -414,7 +414,7 @@ Game checked_game(std::uint32_t frames, std::uint16_t count = 5,
     return game;
 }
 
-// What the recorder keeps must check the same in every build to come: the hash and the
+// What the game keeper keeps must check the same in every build to come: the hash and the
 // checkpoints of a known game, pinned.
 TEST(ScreenCheck, AKnownGameChecksAsEver) {
     const Game game = checked_game(17);

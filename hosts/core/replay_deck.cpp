@@ -3,7 +3,7 @@
 namespace core {
 
 ReplayDeck::ReplayDeck(std::optional<replay::KeyTable> record, std::optional<replay::Game> replay) {
-    if (record) recorder_.emplace(*record);
+    if (record) keeper_.emplace(*record);
     if (replay) player_.emplace(std::move(*replay));
 }
 
@@ -14,8 +14,8 @@ bool ReplayDeck::replaying() const {
 void ReplayDeck::shown(const pc::Hardware& pc) {
     if (replaying())
         player_->shown(pc);
-    else if (recorder_)
-        recorder_->shown(pc);
+    else if (keeper_)
+        keeper_->shown(pc);
 }
 
 void ReplayDeck::clock_stepped(std::uint64_t pc_now_us) {
@@ -27,8 +27,8 @@ DeckNews ReplayDeck::key_wait(pc::Hardware& pc, PcClock& clock) {
     if (replaying()) {
         news.replay_started = player_->key_wait(pc, clock);
         news.replay_ended = !replaying();
-    } else if (recorder_) {
-        news.game_over = recorder_->key_wait_began(pc);
+    } else if (keeper_) {
+        news.game_over = keeper_->key_wait_began(pc);
     }
     return news;
 }
@@ -40,8 +40,8 @@ DeckNews ReplayDeck::key_read(const pc::Hardware& pc, const PcClock& clock,
         player_->key_read(pc);
         news.replay_ended = !replaying();
     }
-    if (!replaying() && recorder_)
-        news.game_over = recorder_->key_read(pc, clock.time_of_day_us(), played_at_s);
+    if (!replaying() && keeper_)
+        news.game_over = keeper_->key_read(pc, clock.time_of_day_us(), played_at_s);
     return news;
 }
 
@@ -53,7 +53,7 @@ std::optional<WORD> ReplayDeck::replay_column(const pc::Hardware& pc, DeckNews& 
 }
 
 void ReplayDeck::pointer_read(WORD column) {
-    if (recorder_) recorder_->pointer_read(column);
+    if (keeper_) keeper_->pointer_read(column);
 }
 
 DeckNews ReplayDeck::program_ended(const pc::Hardware& pc) {

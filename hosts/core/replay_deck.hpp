@@ -4,7 +4,7 @@
 // points, so that a game recorded on one plays back on the other as the same game. While a
 // replay plays nothing is recorded: the replay is kept already, and the player's turn comes
 // after it.
-#include "hosts/core/game_recorder.hpp"
+#include "hosts/core/game_keeper.hpp"
 #include "hosts/core/pc_clock.hpp"
 #include "hosts/core/replay_player.hpp"
 #include "pc/pc.hpp"
@@ -47,7 +47,7 @@ class ReplayDeck {
     DeckNews program_ended(const pc::Hardware& pc);
 
   private:
-    std::optional<GameRecorder> recorder_;
+    std::optional<GameKeeper> keeper_;
     std::optional<ReplayPlayer> player_;
 };
 

@@ -7,7 +7,7 @@
 // checked against what the file says was. A game that ends anywhere else (a key read after the
 // start key's, the pointer read once more than recorded, the program's exit) went its own way,
 // whatever the file says of its screens.
-#include "hosts/core/game_recorder.hpp"
+#include "hosts/core/game_keeper.hpp"
 #include "hosts/core/pc_clock.hpp"
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"

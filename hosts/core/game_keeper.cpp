@@ -1,4 +1,4 @@
-#include "hosts/core/game_recorder.hpp"
+#include "hosts/core/game_keeper.hpp"
 
 #include "hosts/core/screen_count.hpp"
 
@@ -15,9 +15,9 @@ WORD CountSeen::at_end(const pc::Hardware& pc) const {
     return count_shown(pc, END_COUNT_ROW, END_COUNT_COLUMN).value_or(last_);
 }
 
-std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc,
-                                                   std::uint64_t time_of_day_us,
-                                                   std::int64_t played_at_s) {
+std::optional<replay::Game> GameKeeper::key_read(const pc::Hardware& pc,
+                                                 std::uint64_t time_of_day_us,
+                                                 std::int64_t played_at_s) {
     std::optional<replay::Game> game = ended(pc);
     open_ = true;
     game_ = replay::Game{};
@@ -36,21 +36,21 @@ std::optional<replay::Game> GameRecorder::key_read(const pc::Hardware& pc,
     return game;
 }
 
-std::optional<replay::Game> GameRecorder::key_wait_began(const pc::Hardware& pc) {
+std::optional<replay::Game> GameKeeper::key_wait_began(const pc::Hardware& pc) {
     return ended(pc);
 }
 
-void GameRecorder::pointer_read(WORD column) {
+void GameKeeper::pointer_read(WORD column) {
     if (open_) game_.columns.push_back(column);
 }
 
-void GameRecorder::shown(const pc::Hardware& pc) {
+void GameKeeper::shown(const pc::Hardware& pc) {
     if (!open_) return;
     check_.add(pc.video, pc.colours);
     count_.shown(pc);
 }
 
-std::optional<replay::Game> GameRecorder::ended(const pc::Hardware& pc) {
+std::optional<replay::Game> GameKeeper::ended(const pc::Hardware& pc) {
     if (!open_) return std::nullopt;
     open_ = false;
     if (game_.columns.empty()) return std::nullopt; // a menu's key, no game

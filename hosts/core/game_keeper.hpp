@@ -3,7 +3,7 @@
 // the PC was given (its time of day at the start, the keys in its buffer then, the pointer's
 // column at each reading) and the check of what it showed (the screens, the final count).
 //
-// A host tells the recorder what happens at its calls. A game begins at the last key read
+// A host tells the keeper what happens at its calls. A game begins at the last key read
 // before the pointer is read, and ends at the next key the program waits for or reads: the end
 // screen's, however the keys came. The program reads no key during play: keys typed then wait
 // in the buffer for the end screen and what follows it. They belong to what follows, not to the
@@ -31,9 +31,9 @@ class CountSeen {
     WORD last_ = 0;
 };
 
-class GameRecorder {
+class GameKeeper {
   public:
-    explicit GameRecorder(replay::KeyTable key_table) : key_table_(key_table) {}
+    explicit GameKeeper(replay::KeyTable key_table) : key_table_(key_table) {}
     // The program takes the first key of the buffer at the PC's time of day given; played_at_s
     // is the wall clock, for lists of games. A game in play ends here (its end screen read a
     // key typed ahead); the key may be the next game's start key.
