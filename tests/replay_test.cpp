@@ -196,7 +196,8 @@ TEST_F(Replays, AGameThatEndsAnywhereElseDoesNotCheckOut) {
         // Through the file's bytes: its check sum is right.
         const replay::Decoded read = replay::decode(replay::encode(hostile));
         ASSERT_TRUE(read.game) << row.name << ": " << read.error;
-        const core::ReplayPlayer& player = *play_back(*read.game).outcome.replayed;
+        const Played back = play_back(*read.game);
+        const core::ReplayPlayer& player = *back.outcome.replayed;
         EXPECT_NE(player.went_wrong_at(), std::nullopt) << row.name;
         if (!hostile.columns.empty() && hostile.columns.size() < game.columns.size()) {
             EXPECT_EQ(player.final_count(), 12) << row.name << ": the last count shown in play";
