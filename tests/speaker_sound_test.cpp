@@ -7,6 +7,7 @@
 #include "support/file_contents.hpp"
 #include "support/system.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,9 @@ float loudest(const std::vector<float>& samples) {
 
 class SpeakerSoundOnDisk : public testing::Test {
   protected:
+    // The sound system the device's keeper started goes with the test, as the program's goes
+    // with SDL_Quit: what it holds is not left to the next test, nor reported as lost.
+    ~SpeakerSoundOnDisk() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
     void play_into(const std::filesystem::path& file) { into.set(file.string()); }
     fixture::ScratchDirectory directory;
     // (at its own pace, a buffer's time for each; on Windows SDL reads the file's name into the

@@ -209,6 +209,10 @@ void keep_device(std::shared_ptr<Shared> shared) {
     }
     shared->ended = true;
     shared->finished.notify_all();
+    lock.unlock();
+    // What SDL kept for this thread (its error text among them): SDL frees it only for threads
+    // of its own making.
+    SDL_TLSCleanup();
 }
 
 } // namespace
