@@ -182,6 +182,25 @@ std::vector<Shown> game_of(const Platform& run) {
                               run.shown.begin() + std::ptrdiff_t(run.games[0].frames + 1));
 }
 
+// Every window host starts its loop from the program and the player's settings alike.
+TEST(WindowLoop, AWindowStartsAsItsProgramAndTheSettingsSay) {
+    core::Settings settings;
+    settings.pause_when_inactive = false;
+    settings.mute = true;
+    settings.volume = 35;
+    const core::WindowStart start =
+        core::window_start(core::program_named("orchard-lower"), settings, replay::Game{}, 4);
+    EXPECT_EQ(start.title, "Orchard (lowercase letters only)");
+    EXPECT_EQ(start.key_table, replay::KeyTable::LOWER_CASE);
+    EXPECT_FALSE(start.pause_when_inactive);
+    EXPECT_TRUE(start.muted);
+    EXPECT_EQ(start.volume, 35);
+    EXPECT_TRUE(start.replay.has_value());
+    EXPECT_EQ(start.replay_speed, 4);
+    EXPECT_LT(start.time_of_day_us, replay::DAY_US);
+    EXPECT_GT(start.wall_clock_s, 0);
+}
+
 TEST(WindowLoop, AGameIsTheSameFrameForFrameHoweverLateTheProcessWakes) {
     play_visit({});
     const Platform on_time = platform;

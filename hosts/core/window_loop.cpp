@@ -6,9 +6,11 @@
 #include "hosts/core/window.hpp"
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace core {
@@ -148,6 +150,21 @@ std::int64_t wall_clock_s() {
 }
 
 } // namespace
+
+WindowStart window_start(const ProgramIdentity& program, const Settings& settings,
+                         std::optional<replay::Game> replay, int replay_speed) {
+    WindowStart start;
+    start.title = program.title;
+    start.key_table = program.key_table;
+    start.pause_when_inactive = settings.pause_when_inactive;
+    start.muted = settings.mute;
+    start.volume = settings.volume;
+    start.time_of_day_us = platform::local_time_of_day_us();
+    start.wall_clock_s = std::int64_t(std::time(nullptr));
+    start.replay = std::move(replay);
+    start.replay_speed = replay_speed;
+    return start;
+}
 
 void start_window_loop(const WindowStart& start) {
     // The session goes on: what a page said of itself before its program started (its focus,

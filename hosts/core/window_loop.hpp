@@ -5,7 +5,9 @@
 // asks of its host (pc/host.hpp) over the platform's few calls (window.hpp); a window host
 // turns its platform's events into the calls below.
 #include "hosts/core/gamepad.hpp"
+#include "hosts/core/programs.hpp"
 #include "hosts/core/session.hpp"
+#include "hosts/core/settings_table.hpp"
 #include "replay/replay_file.hpp"
 
 #include <cstdint>
@@ -25,6 +27,11 @@ struct WindowStart {
     std::optional<replay::Game> replay;
     int replay_speed = 1;
 };
+
+// The start of that program's window as the settings say (the pause when inactive, the sound
+// switch, the volume), with the replay to play first at its speed, the clocks read now.
+WindowStart window_start(const ProgramIdentity& program, const Settings& settings,
+                         std::optional<replay::Game> replay = std::nullopt, int replay_speed = 1);
 
 // Powers the PC on, with the PC's clock at the time of day given, ready for the program. The
 // session's pause goes on as it was (a page may have said it is hidden before it started).

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -187,17 +186,8 @@ int run(int given_argc, char** given_argv, const Program& program) {
     // of a name no server answers to leaves the window without any, while the process keeps
     // the player's locale; SDL reads keys from the keyboard's map either way.
     platform::set_environment("XMODIFIERS", "@im=keys-only");
-    core::WindowStart start;
-    start.title = program.identity.title;
-    start.key_table = program.identity.key_table;
-    start.pause_when_inactive = settings.pause_when_inactive;
-    start.muted = settings.mute;
-    start.volume = settings.volume;
-    start.replay = std::move(replay);
-    start.time_of_day_us = platform::local_time_of_day_us();
-    start.wall_clock_s = std::int64_t(std::time(nullptr));
-    start.replay_speed = options.replay_speed;
-    core::start_window_loop(start);
+    core::start_window_loop(
+        core::window_start(program.identity, settings, std::move(replay), options.replay_speed));
     core::session().set_grab_wanted(settings.grab_mouse);
     if (!start_sdl_video(error) ||
         !the_desktop.view.open(core::session().title(), settings.window, settings.fullscreen,

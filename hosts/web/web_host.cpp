@@ -29,7 +29,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <emscripten.h>
 #include <filesystem>
@@ -323,17 +322,10 @@ std::optional<pc::KeyName> named_key() {
 void start(std::string name, std::string letters, Replay replay) {
     page.name = std::move(name);
     page.letters = std::move(letters);
-    core::WindowStart start;
-    start.title = core::program_named(page.name).title;
-    start.key_table = core::program_named(page.name).key_table;
-    start.pause_when_inactive = page.settings.pause_when_inactive; // the page's, given already
-    start.muted = page.settings.mute;
-    start.volume = page.settings.volume;
     const int replay_count = replay.game ? int(replay.game->final_count) : -1;
-    start.replay = std::move(replay.game);
-    start.time_of_day_us = platform::local_time_of_day_us();
-    start.wall_clock_s = std::int64_t(std::time(nullptr));
-    core::start_window_loop(start);
+    // The page's settings, given already.
+    core::start_window_loop(
+        core::window_start(core::program_named(page.name), page.settings, std::move(replay.game)));
     show_state();
     if (replay_count >= 0) web_replaying(replay_count);
     if (!replay.refused.empty()) web_replay_refused(replay.refused.c_str());
