@@ -26,6 +26,7 @@ print(tones, len(sound) / 48000)'
 }
 videos() { find "$XDG_PICTURES_DIR" -name 'orchard-*.mp4' | wc -l; }
 video_there() { [ "$(videos)" -gt "$before" ]; } # a new one since $before were
+video_rendered() { within_tenths=600 soon video_there; }
 the_video() { ls -t "$XDG_PICTURES_DIR"/orchard-*.mp4 | head -n 1; } # the newest
 
 if part replayed; then
@@ -34,7 +35,9 @@ if part replayed; then
   start orchard --replay "$replay" --replay-speed 8 --mute
   check "the replay plays to its end screen" shows "$window" TheEnd.bmp 200
   type_key alt+F12
-  check "Alt+F12 saves the game just shown as a video" soon video_there
+  # The file appears once the whole game is rendered and in place: seconds for a build with the
+  # sanitizers on a loaded machine.
+  check "Alt+F12 saves the game just shown as a video" video_rendered
   read -r tones length < <(tones_and_length "$(the_video)")
   check "one tone for each catch ($count), the sound muted in the window" test "$tones" = "$count"
   check "as long as the game and its end screen held (${length} s)" \
