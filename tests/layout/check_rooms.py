@@ -75,8 +75,10 @@ PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "video", "hosts", "too
 # them: a path that ends in / is a folder, any other a file's name or its beginning.
 LIBRARIES = (
     # The desktop host is the one that knows SDL; its tests of the window draw on SDL's
-    # video driver in memory, and the end-to-end programs drive a real window.
-    ("SDL", r"SDL(_\w+)?\.h", ("hosts/desktop/", "tests/e2e/", "tests/window_notices_test.cpp")),
+    # video driver in memory, its sound device's tests end SDL's sound system after each, and
+    # the end-to-end programs drive a real window.
+    ("SDL", r"SDL(_\w+)?\.h", ("hosts/desktop/", "tests/e2e/", "tests/window_notices_test.cpp",
+                                "tests/speaker_sound_test.cpp")),
     # The browser is the web host's alone: the core under it is the same on the desktop.
     ("Emscripten", r"emscripten(\.h|/.+)", ("hosts/web/",)),
     # Beneath SDL, one file asks the X server what SDL cannot tell; the probe watches its screen.
