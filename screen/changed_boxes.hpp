@@ -38,8 +38,6 @@ class ShownScreen {
     std::optional<Boxes> take(pc::Hardware& pc);
     const ScreenPixels& pixels() const { return pixels_; }
     const pc::ColourTable& colours() const { return colours_; }
-    // The next screen taken is drawn whole (the window lost what it showed).
-    void forget() { have_ = false; }
 
   private:
     ScreenPixels pixels_{};

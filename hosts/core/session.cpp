@@ -6,8 +6,7 @@
 namespace core {
 
 Session::Session(std::string name, bool pause_when_inactive)
-    : name_(std::move(name)), pause_when_inactive_(pause_when_inactive),
-      pause_(pause_when_inactive) {}
+    : name_(std::move(name)), pause_(pause_when_inactive) {}
 
 bool Session::on_pause_event(PauseEvent event) {
     const bool was_paused = paused();
@@ -17,7 +16,6 @@ bool Session::on_pause_event(PauseEvent event) {
 
 bool Session::set_pause_when_inactive(bool on) {
     const bool was_paused = paused();
-    pause_when_inactive_ = on;
     pause_.set_pause_when_inactive(on);
     return paused() != was_paused;
 }

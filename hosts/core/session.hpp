@@ -45,7 +45,6 @@ class Session {
     bool set_pause_when_inactive(bool on);
     bool paused() const { return pause_.paused(); }
     bool paused_by_player() const { return pause_.by_player(); }
-    bool pause_when_inactive() const { return pause_when_inactive_; }
 
     // Keys, by the PC's names for them. A key the PC types goes into its keyboard buffer here.
     KeyAction key_pressed(pc::KeyName key, pc::KeyState state, bool repeat);
@@ -85,7 +84,6 @@ class Session {
     // The mouse grab: the player's wish (the option at start, Ctrl+F10 to let go and to take
     // it again); it holds only while the game runs, never during a pause.
     void set_grab_wanted(bool on) { grab_wanted_ = on; }
-    bool grab_wanted() const { return grab_wanted_; }
     bool grabbing() const { return grab_wanted_ && !paused(); }
 
     // A short message over the picture, for NOTICE_US; a newer one takes its place.
@@ -100,7 +98,6 @@ class Session {
     void type(pc::Key key);
 
     std::string name_;
-    bool pause_when_inactive_;
     PauseState pause_;
     bool muted_ = false, recording_ = false, replaying_ = false;
     pc::AltCode alt_code_;

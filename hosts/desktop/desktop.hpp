@@ -34,7 +34,8 @@ struct Desktop {
     std::unique_ptr<ReplayShelf> replays;
     Gamepads gamepads;
     std::set<std::string> reported; // pictures that could not be opened, said once each
-    core::WindowMemory window{{960, 720}, false}; // the size to remember, and maximised
+    // The size to remember, and maximised: as the settings say, once they are read.
+    core::WindowMemory window{{0, 0}, false};
     bool fullscreen = false; // as the window system last showed the window, to remember
     // Whether the window system showed it full screen as the player first asked for full screen
     // or out of it this run; none: they never asked.
