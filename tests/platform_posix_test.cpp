@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
@@ -296,5 +297,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "mute = true\nmaximised = true\nwindow = 700x500\n",
                    "PATH: window changed in the file while the game ran: that is kept"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A file of another player's whose group the player is in: the group's bit says whether the
+// player may write it, as the system would (not the others' bit, nor the owner's).
+TEST_F(Watched, AFileOfAnotherPlayersIsWrittenByTheGroupsBitForAMemberOfItsGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another player";
+    struct Case {
+        ::mode_t mode;
+        bool saved;
+    };
+    for (const Case c : {Case{0664, true}, Case{0646, false}, Case{0644, false}}) {
+        std::ofstream(path, std::ios::trunc) << "mute = true\n";
+        ASSERT_EQ(::chown(path.c_str(), 65534, ::getegid()), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        desktop::Settings settings;
+        std::vector<std::string> messages;
+        const desktop::SettingsFile file = desktop::load_settings_file(path, settings, messages);
+        const desktop::SaveOutcome outcome = desktop::save_settings(file, {{"window", "700x500"}});
+        EXPECT_EQ(outcome.saved, c.saved) << std::oct << c.mode;
+        if (c.saved) {
+            EXPECT_EQ(contents(path), "mute = true\nwindow = 700x500\n") << std::oct << c.mode;
+            struct stat status {};
+            ::stat(path.c_str(), &status);
+            EXPECT_EQ(status.st_uid, 65534u) << "the file stays the other player's";
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << std::oct << c.mode;
+            EXPECT_NE(messages[0].find("permission denied"), std::string::npos) << messages[0];
+            EXPECT_EQ(contents(path), "mute = true\n");
+        }
+    }
+}
+
+// A hangup the process was started ignoring (nohup's) stays ignored: the game goes on, and
+// hears what comes next.
+TEST(EndSignals, AHangupIgnoredFromTheStartStaysIgnored) {
+    int heard[2];
+    ASSERT_EQ(::pipe(heard), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGHUP, SIG_IGN); // as nohup starts it
+        platform::on_end_signals([&](const platform::EndSignal& signal) {
+            [[maybe_unused]] const ssize_t written =
+                ::write(heard[1], signal.name.c_str(), signal.name.size() + 1);
+        });
+        ::raise(SIGHUP);
+        ::raise(SIGQUIT);
+        ::pause(); // until the parent ends it
+        ::_exit(0);
+    }
+    ::close(heard[1]);
+    std::string first;
+    char c = 0;
+    while (::read(heard[0], &c, 1) == 1 && c != '\0') first += c;
+    ::kill(child, SIGKILL);
+    exit_code_of(child);
+    ::close(heard[0]);
+    EXPECT_EQ(first, "SIGQUIT") << "the first signal heard";
+}
 
 } // namespace

@@ -49,7 +49,8 @@ struct Platform {
     std::size_t next_event = 0;
     std::mt19937 late{12345};
     std::uint64_t most_late_us = 0;
-    std::optional<std::size_t> stall_at_frame; // the process stands still there for 2 s
+    std::optional<std::size_t> stall_at_frame; // the process stands still there,
+    std::uint64_t stall_us = 2 * SECOND;       // this long
     int catches = 20;                          // the hand's: then it lets an apple fall
     bool hand = true;                          // the mouse follows the screen
     std::vector<Shown> shown;
@@ -103,7 +104,7 @@ void wait(std::optional<std::uint64_t> until_us) {
 
 void show(const pc::Hardware& pc, const screen::Boxes&, std::uint64_t pc_now_us) {
     platform.shown.push_back({checksum(pc), pc_now_us, platform.real_us, platform.waits});
-    if (platform.stall_at_frame == platform.shown.size()) platform.real_us += 2 * SECOND;
+    if (platform.stall_at_frame == platform.shown.size()) platform.real_us += platform.stall_us;
 }
 
 // Each tone is heard at the real moment its switch falls on, on the pace the loop gave.
@@ -216,21 +217,24 @@ TEST(WindowLoop, AGameIsTheSameFrameForFrameHoweverLateTheProcessWakes) {
     EXPECT_LE(platform.shown.back().real_us, on_time.shown.back().real_us + 30 * MS);
 }
 
-// After a stall of 2 s the game goes on at its own pace, not in a rush to catch up: no two
-// frames after it closer together than they are in play.
+// After a stall (half a second, as a loaded machine gives; two) the game goes on at its own
+// pace, not in a rush to catch up: no two frames after it closer together than they are in play.
 TEST(WindowLoop, AfterAStallTheGameGoesOnAtItsOwnPace) {
     play_visit({});
     const Platform on_time = platform;
-    Platform stalled;
-    stalled.stall_at_frame = 100;
-    play_visit(stalled);
-    EXPECT_EQ(game_of(platform), game_of(on_time));
-    const std::vector<Shown>& frames = platform.shown;
-    ASSERT_GT(frames.size(), 150u);
-    for (std::size_t i = 101; i + 1 < frames.size() - 2; ++i) {
-        const std::uint64_t pc_gap = frames[i + 1].pc_us - frames[i].pc_us;
-        const std::uint64_t real_gap = frames[i + 1].real_us - frames[i].real_us;
-        EXPECT_EQ(real_gap, pc_gap) << "frame " << i;
+    for (const std::uint64_t stall_us : {500 * MS, 2 * SECOND}) {
+        Platform stalled;
+        stalled.stall_at_frame = 100;
+        stalled.stall_us = stall_us;
+        play_visit(stalled);
+        EXPECT_EQ(game_of(platform), game_of(on_time)) << stall_us << " us";
+        const std::vector<Shown>& frames = platform.shown;
+        ASSERT_GT(frames.size(), 150u);
+        for (std::size_t i = 101; i + 1 < frames.size() - 2; ++i) {
+            const std::uint64_t pc_gap = frames[i + 1].pc_us - frames[i].pc_us;
+            const std::uint64_t real_gap = frames[i + 1].real_us - frames[i].real_us;
+            EXPECT_EQ(real_gap, pc_gap) << "frame " << i << " after " << stall_us << " us";
+        }
     }
 }
 
