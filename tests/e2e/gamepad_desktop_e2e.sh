@@ -21,6 +21,10 @@ pad attach
 pad press a
 pad release a
 check "A plays" shows "$window" wallgm.bmp
+# The mouse lies still beyond the window, its column read once: the pad steers from there.
+eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y: the window's place on the screen
+xdotool mousemove $((X - 40)) $((Y + 360))
+check "the mouse beyond the window's left edge takes the bucket there" bucket_at 4
 pad axis leftx 32767
 check "the stick pushed right takes the bucket to the right edge" bucket_at 312
 pad axis leftx -32768

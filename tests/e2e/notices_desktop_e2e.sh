@@ -99,6 +99,59 @@ check "the window says why" soon "$probe" notice "$window" \
 kill -TERM "$pid"; ended
 rm -f "$XDG_PICTURES_DIR"/*
 
+# A recording is timed on the game's clock: a pause in play takes no time in the GIF.
+gif_seconds() { # file: the GIF's frames' delays added up
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+at = 13 + (3 << ((data[10] & 7) + 1) if data[10] & 0x80 else 0)
+def blocks(at):
+    while data[at]:
+        at += data[at] + 1
+    return at + 1
+hundredths = 0
+while data[at] != 0x3B:
+    if data[at] == 0x21:
+        if data[at + 1] == 0xF9:
+            hundredths += data[at + 4] | data[at + 5] << 8
+        at = blocks(at + 2)
+    else:
+        flags = data[at + 9]
+        at = blocks(at + 10 + (3 << ((flags & 7) + 1) if flags & 0x80 else 0) + 1)
+print(hundredths / 100)
+PY
+}
+start_telling orchard
+shows "$window" start.bmp
+type_key shift+F12
+soon title_is "$window" "[REC] Orchard"
+began=$(now_ms)
+type_key p
+shows "$window" wallgm.bmp
+xdotool mousemove --window "$window" 126 360 # the bucket moves: a screen of its own
+soon "$probe" pixel "$window" "$pictures/wallgm.bmp" 47 195 198
+type_key Pause
+soon title_is "$window" "[PAUSED] [REC] Orchard"
+paused=$(now_ms)
+sleep 3
+type_key Pause
+soon title_is "$window" "[REC] Orchard"
+unpaused=$(now_ms)
+xdotool mousemove --window "$window" 840 360 # and again after the pause
+soon "$probe" pixel "$window" "$pictures/wallgm.bmp" 300 195 198
+sleep 0.5
+type_key shift+F12
+soon title_is "$window" "Orchard"
+ended_at=$(now_ms)
+kill "$pid"; ended
+gif=$(only_file '*.gif') || gif=none
+seconds=$(gif_seconds "$gif")
+# What the script saw, less the pause, give or take what the keys' way to the game took.
+awake=$(((ended_at - began) - (unpaused - paused)))
+check "a recording with a pause in it lasts as long as the game ran (${seconds} s, ${awake} ms)" \
+  python3 -c "import sys; sys.exit(abs($seconds - $awake / 1000) > 1.5)"
+rm -f "$XDG_PICTURES_DIR"/*
+
 # A hangup, a quit, and the display gone (last: this script's X server goes with it), each
 # during a recording, after a resize.
 for end in HUP QUIT display; do

@@ -28,6 +28,15 @@ check "grabbed, the bucket goes to the left edge" bucket_at 5
 xdotool mousemove_relative -- 120 0 # 40 columns back at once, whatever was pushed beyond
 check "and back as soon as the mouse turns" bucket_at 44
 type_key ctrl+F10
+# Let go, the desktop's pointer is where the game's was: column 40, the row it had (360).
+pointer_at() { # x, y in the window: the desktop's pointer is there, to a pixel
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  local x=$((X - window_x)) y=$((Y - window_y))
+  [ $((x - $1)) -ge -1 ] && [ $((x - $1)) -le 1 ] && [ $((y - $2)) -ge -1 ] && [ $((y - $2)) -le 1 ]
+}
+window_x=$X window_y=$Y
+check "let go, the desktop's pointer comes back where the game's was" soon pointer_at 120 360
 xdotool mousemove --window "$window" 840 360
 check "let go, it follows the pointer again" bucket_at 300
 type_key e; ended # the end screen's e

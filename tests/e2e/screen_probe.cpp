@@ -14,6 +14,8 @@
 //       window shows the picture, looked at each time it is drawn to, then the milliseconds the
 //       last look took
 //   screen_probe ended-after PROGRAM [ARGS...]   starts it, prints the milliseconds until it ends
+//   screen_probe columns GAME.orchard-replay     prints the pointer's column the game read at each
+//       frame, one a line
 //   screen_probe play WINDOW GAME.bmp CATCHES [pause|steady]
 //       plays the game shown, as a player would from the screen: the mouse under the next apple
 //       until CATCHES are counted, then away from it; with pause, the Pause key is pressed as
@@ -21,6 +23,7 @@
 #include "capture/capture.hpp"
 #include "hosts/core/monitor.hpp"
 #include "hosts/core/overlay.hpp"
+#include "hosts/core/replay_files.hpp"
 #include "hosts/desktop/scaler.hpp"
 #include "tools/screen_reading.hpp"
 #include "tools/steering.hpp"
@@ -482,8 +485,19 @@ int ended_after(char** program) {
 
 } // namespace
 
+int columns(const char* file) {
+    const replay::Decoded decoded = core::load_replay(file);
+    if (!decoded.game) {
+        std::fprintf(stderr, "screen_probe: %s\n", decoded.error.c_str());
+        return 2;
+    }
+    for (const std::uint16_t column : decoded.game->columns) std::printf("%u\n", unsigned(column));
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "ended-after") return ended_after(argv + 2);
+    if (argc == 3 && std::string(argv[1]) == "columns") return columns(argv[2]);
     if (argc < 3) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;

@@ -129,9 +129,11 @@ if part options; then
   check "started in an empty folder, it finds its pictures" shows "$window" start.bmp
   type_key e; ended
   (cd "$empty" && exec "$build/orchard" --pictures "$empty" 2>"$empty/said") & pid=$!; find_window
+  check "a picture that cannot be opened is named as it is missed, with its folder" \
+    soon grep -q "cannot open the picture start.bmp in $empty" "$empty/said"
   type_key i; type_key b
   type_key e; ended
-  check "a picture that cannot be opened is named once, with its folder" \
+  check "and only then" \
     test "$(grep -c "cannot open the picture start.bmp in $empty" "$empty/said")" = 1
 
   # A switch on the command line overrides the file both ways. This X server has no window manager
