@@ -32,7 +32,8 @@ const FIXTURE_COUNT = "0012";
 // hands the browser to save, the audio contexts it makes and the levels it asks of their nodes.
 const RECORDER = `<script>
 (() => {
-  const noted = window.orchardNoted = { errors: [], saved: [], contexts: [], levels: [] };
+  const noted = window.orchardNoted = { errors: [], saved: [], contexts: [], states: [],
+    levels: [] };
   const error = console.error;
   console.error = function (...args) {
     noted.errors.push("console.error: " + args.map(String).join(" "));
@@ -48,7 +49,15 @@ const RECORDER = `<script>
   };
   const Context = window.AudioContext;
   window.AudioContext = class AudioContext extends Context {
-    constructor(...args) { super(...args); noted.contexts.push(this); }
+    constructor(...args) {
+      super(...args);
+      noted.contexts.push(this);
+      // Every state it comes to, in order: the page stops a context after a silence, so that
+      // its running may be over before a look at its state.
+      const states = [this.state];
+      noted.states.push(states);
+      this.addEventListener("statechange", () => states.push(this.state));
+    }
   };
   delete window.webkitAudioContext;
   // The speaker sets its oscillator's frequency at once and moves its gain towards a level.
@@ -370,13 +379,14 @@ class Page {
   }
 }
 
-// A loaded machine's WebKit takes its time to open the sound's device: the wait is generous.
-async function audioRunning(page) {
-  await page.waitFor(() => page.script("return window.orchardAudioState() === 'running'"), 30,
-    "the sound to run");
-  const [then] = await page.script("return window.orchardNoted.contexts.map((c) => c.currentTime)");
-  await page.waitFor(async () => (await page.script(
-    "return window.orchardNoted.contexts[0].currentTime")) > then + 0.05, 10, "the sound's clock");
+// The sound a key unlocked: its context came to run, and its clock went on (as only a running
+// context's does). Both are looked for in what lasts: the page stops the context after half a
+// second of silence, which on a loaded machine may be over between two looks at its state.
+async function audioRan(page) {
+  await page.waitFor(() => page.script("const states = window.orchardNoted.states[0];" +
+    "return states && states.includes('running')"), 10, "the sound to run");
+  await page.waitFor(() => page.script("return window.orchardNoted.contexts[0].currentTime > 0.05"),
+    10, "the sound's clock");
 }
 
 // The checks, each run in every engine. What an engine cannot do is said where a check leaves
@@ -424,7 +434,7 @@ const CHECKS = {
     await page.open();
     check(await page.script("return window.orchardAudioState()") === "none", "no sound before a key");
     await page.press("i");
-    await audioRunning(page);
+    await audioRan(page);
   },
 
   async "a game with a catch's tone to its end screen and home again"(page) {
@@ -432,7 +442,7 @@ const CHECKS = {
     const apple = picture("wallgm.bmp").table[180];
     await page.press("p");
     check(await page.shows("wallgm.bmp", 0.9), "a game");
-    await audioRunning(page);
+    await audioRan(page);
     await page.script(HAND, apple, 164, 1);
     await page.waitFor(async () => (await page.text(0, 0, 4)) === "0001", 30, "a catch counted");
     const tone = await page.waitFor(() => page.script(`
