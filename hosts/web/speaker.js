@@ -82,10 +82,12 @@
       oscillator.start();
       state = "starting";
       startedAt = timers.now();
-      // Made in a gesture it may run at once, or only later (or be suspended until asked).
+      // Made in a gesture it may run at once, or only later (or be suspended until asked). It
+      // runs when it says so by its event: WebKit's state says "running" from the oscillator's
+      // start on, a second before its sound does on a loaded machine, and a start taken for
+      // instant would be stopped by the first silence.
       context.addEventListener("statechange", () => { if (context.state === "running") running(); });
-      if (context.state === "running") running();
-      else context.resume().then(running, refused);
+      if (context.state !== "running") context.resume().then(running, refused);
     }
     return {
       // A key or a touch: the one moment a context may be made or asked to go on.

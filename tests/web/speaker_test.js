@@ -35,14 +35,22 @@ function makeClock() {
 }
 
 // A context as an engine gives it: suspended when made, running startMs after each resume
-// (Infinity: never), the first `refusals` resumes refused; what the gain was told, with the
-// context's time then.
-function makeContext(clock, startMs, refusals = 0) {
+// (Infinity: never), the first `refusals` resumes refused; what the gain was told, with whether
+// it played then. Made saysEarly, its state says "running" from its oscillator's start, before
+// it runs (as WebKit's does).
+function makeContext(clock, startMs, refusals = 0, { saysEarly = false } = {}) {
   const told = [];
   const listeners = [];
+  let playing = false;
+  const runs = (resolve) => clock.set(() => {
+    context.state = "running";
+    playing = true;
+    listeners.forEach((l) => l());
+    if (resolve) resolve();
+  }, startMs);
   const context = {
     state: "suspended",
-    get currentTime() { return this.state === "running" ? clock.now() / 1000 : 0; },
+    get currentTime() { return playing ? clock.now() / 1000 : 0; },
     destination: {},
     told,
     addEventListener(name, listener) { if (name === "statechange") listeners.push(listener); },
@@ -50,20 +58,25 @@ function makeContext(clock, startMs, refusals = 0) {
     resume() {
       if (context.refusals-- > 0) return Promise.reject(new Error("not allowed"));
       if (startMs === Infinity) return new Promise(() => {});
-      return new Promise((resolve) => clock.set(() => {
-        context.state = "running";
-        listeners.forEach((l) => l());
-        resolve();
-      }, startMs));
+      return new Promise(runs);
     },
     suspend() {
-      return new Promise((resolve) => clock.set(() => { context.state = "suspended"; resolve(); }, 5));
+      return new Promise((resolve) => clock.set(() => {
+        context.state = "suspended";
+        playing = false;
+        resolve();
+      }, 5));
     },
-    createOscillator: () => ({ frequency: { setValueAtTime() {} }, connect: (g) => g, start() {} }),
+    createOscillator: () => ({ frequency: { setValueAtTime() {} }, connect: (g) => g,
+      start() {
+        if (!saysEarly) return;
+        context.state = "running";
+        runs(null);
+      } }),
     createGain: () => ({
       gain: {
         value: 0,
-        setTargetAtTime: (v) => told.push({ gain: v, running: context.state === "running", at: clock.now() }),
+        setTargetAtTime: (v) => told.push({ gain: v, running: playing, at: clock.now() }),
       },
       connect: (d) => d,
     }),
@@ -152,6 +165,21 @@ test("a context slow to start stays running through a game's silences", async ()
   assert.strictEqual(speaker.state(), "running");
   await clock.advance(1000 * QUIET_PER_START - 10);
   assert.strictEqual(speaker.state(), "running", "not stopped after half a second");
+  await clock.advance(20);
+  assert.notStrictEqual(speaker.state(), "running", "but after a silence as many times longer");
+});
+
+test("a context whose state says it runs before it does is slow to start all the same", async () => {
+  const clock = makeClock();
+  const speaker = makeSpeaker(() => makeContext(clock, 1000, 0, { saysEarly: true }), clock);
+  speaker.gesture();
+  speaker.set(OFF);
+  await clock.advance(999);
+  assert.strictEqual(speaker.state(), "starting", "not running before its sound does");
+  await clock.advance(2);
+  assert.strictEqual(speaker.state(), "running");
+  await clock.advance(1000 * QUIET_PER_START - 10);
+  assert.strictEqual(speaker.state(), "running", "not stopped by the first silence");
   await clock.advance(20);
   assert.notStrictEqual(speaker.state(), "running", "but after a silence as many times longer");
 });
