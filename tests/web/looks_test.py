@@ -300,7 +300,21 @@ class Looks(BrowserTest):
         return folder
 
     def check_canvas(self, page, why):
-        shown = page.script(CANVAS)
+        # The page draws into an OffscreenCanvas, whose frame the browser hands to the canvas
+        # element a moment later: a look just after the module showed a screen may find the one
+        # before it there (one look in some hundreds, the next one right). Each look is whole
+        # (the module draws nothing during one); the screen's picture is looked for until the
+        # canvas shows it, and the last look is judged.
+        looks = []
+
+        def caught_up():
+            looks.append(page.script(CANVAS))
+            return looks[-1]["wrong"] == 0
+        try:
+            page.wait_for(caught_up, 5)
+        except AssertionError:
+            pass
+        shown = looks[-1]
         self.assertTrue(float(shown["across"]).is_integer() and float(shown["down"]).is_integer(),
                         "%s: the canvas is a whole multiple of the screen (%s)" % (why, shown))
         self.assertEqual(shown["uneven"], 0, "%s: each screen pixel is one crisp block" % why)

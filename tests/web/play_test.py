@@ -467,14 +467,17 @@ class PlayTest(unittest.TestCase):
                 sign = page.driver.find_element(By.ID, "paused")
                 page.start_game()
                 self.assertFalse(sign.is_displayed(), "no sign while the game goes on")
-                shown = page.screen()
+                # The picture as the tap finds it: the game goes on until then.
+                page.script("addEventListener('click', () => { window.orchardAtTap ="
+                            " window.orchardPicture.data.slice(); }, {capture: true, once: true})")
                 page.tap(page.driver.find_element(By.ID, "pause"))
                 page.wait_for(sign.is_displayed, 3, "the pause sign")
                 self.assertEqual(sign.text, "❚❚ paused")
                 left, top, w, h = page.picture_box()
                 x, y = page.middle(sign)
                 self.assertTrue(left < x < left + w and top < y < top + h, "over the picture")
-                self.assertEqual(page.screen(), shown, "the picture itself as it was")
+                self.assertEqual(page.screen(), page.screen("window.orchardAtTap"),
+                                 "the picture itself as it was")
                 page.tap(page.driver.find_element(By.ID, "pause"))
                 page.wait_for(lambda: not sign.is_displayed(), 3, "the sign gone")
 

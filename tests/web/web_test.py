@@ -20,6 +20,7 @@ import unittest
 import urllib.request
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -135,7 +136,8 @@ class Page:
     first visit: its site's storage, service worker and cache cleared, its tab new (what the
     tab's own connection to the browser was told goes with it), downloads as the browser's own,
     the console's earlier lines read. close() closes the tab; a browser that fails to is ended,
-    and the next page starts another."""
+    and the next page starts another. So is one that cannot open a page's tab (one of its tabs
+    crashed, say, and every command since says so): the tab is asked of a new browser, once."""
 
     def __init__(self, page, prepare=None, shown=True):
         self.driver = None
@@ -151,9 +153,16 @@ class Page:
             self.close()
             raise
 
+    @classmethod
+    def new_tab(cls):
+        try:
+            return cls.tab_of(Browser.get())
+        except Exception:  # whatever the browser or its driver says
+            Browser.end()
+            return cls.tab_of(Browser.get())
+
     @staticmethod
-    def new_tab():
-        driver = Browser.get()
+    def tab_of(driver):
         earlier = driver.window_handles
         driver.switch_to.new_window("tab")
         tab = driver.current_window_handle
@@ -183,7 +192,8 @@ class Page:
             driver.close()
             driver.switch_to.window(blank)
         except Exception:
-            Browser.end()
+            if driver is Browser.driver:  # not a newer one, started since this page's failed
+                Browser.end()
 
     def script(self, code):
         return self.driver.execute_script(code)
@@ -197,12 +207,13 @@ class Page:
             time.sleep(0.05)
         raise AssertionError("waited %.0f s in vain for %s" % (seconds, what))
 
-    def screen(self):
-        """What the screen shows: 200 rows of 320 RGB pixels, top first."""
+    def screen(self, pixels="window.orchardPicture.data"):
+        """What the screen shows (or showed, where the page kept its pixels: RGBA, as the
+        screen's): 200 rows of 320 RGB pixels, top first."""
         # The pixels come over as one base64 string: a list of 256,000 numbers took the browser
         # and its driver five times as long to hand over, and the tests poll the screen.
         flat = base64.b64decode(self.script(
-            "const data = window.orchardPicture.data; let text = '';"
+            "const data = " + pixels + "; let text = '';"
             "for (let i = 0; i < data.length; i += 0x8000)"
             "  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));"
             "return btoa(text)"))
@@ -266,6 +277,32 @@ class Page:
     def console(self):
         return [entry for entry in self.driver.get_log("browser")
                 if entry["level"] in ("SEVERE", "WARNING")]
+
+
+def whole_gif(data):
+    """Whether the bytes are a GIF to its trailer: each block of it there, whole, and nothing
+    after (a file still being written stops short of that)."""
+    def sub_blocks(at):  # past a run of sub-blocks and the empty one that ends it
+        while data[at]:
+            at += 1 + data[at]
+        return at + 1
+
+    def colour_table(packed):
+        return 3 << ((packed & 7) + 1) if packed & 0x80 else 0
+    try:
+        if data[:6] != b"GIF89a":
+            return False
+        at = 13 + colour_table(data[10])
+        while data[at] != 0x3B:
+            if data[at] == 0x21:  # an extension: its label, then its sub-blocks
+                at = sub_blocks(at + 2)
+            elif data[at] == 0x2C:  # an image: its place, its colours, its code size, its data
+                at = sub_blocks(at + 10 + colour_table(data[at + 9]) + 1)
+            else:
+                return False
+        return at == len(data) - 1
+    except IndexError:
+        return False
 
 
 def objects(screen, colour):
@@ -400,11 +437,27 @@ class WebPage(BrowserTest):
         page.press("i")
         page.press("b")
         ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.F12).key_up(Keys.SHIFT).perform()
-        gif = page.wait_for(lambda: [f for f in os.listdir(downloads) if f.endswith(".gif")], 5)
-        data = pathlib.Path(downloads, gif[0]).read_bytes()
-        self.assertEqual(data[:6], b"GIF89a")
+
+        def whole():  # the GIF once all of it is written, however the browser writes it
+            for name in os.listdir(downloads):
+                data = pathlib.Path(downloads, name).read_bytes() if name.endswith(".gif") else b""
+                if whole_gif(data):
+                    return data
+            return None
+        data = page.wait_for(whole, 10, "a whole GIF")
         self.assertEqual(struct.unpack("<HH", data[6:10]), (640, 480))
         shutil.rmtree(downloads, ignore_errors=True)
+
+    def test_a_tab_that_crashed_leaves_the_next_page_a_browser_that_works(self):
+        crashed = Page("index.html")
+        self.addCleanup(crashed.close)
+        with self.assertRaises(WebDriverException):
+            crashed.driver.execute_cdp_cmd("Page.crash", {})
+        # The crashed tab left as a test that failed on the way may leave it, before its close.
+        page = self.open()
+        self.assertEqual(page.screen(), picture("start.bmp")[0])
+        crashed.close()
+        self.assertEqual(page.script("return document.title"), "Orchard", "its close ends nothing")
 
     def test_the_page_has_the_games_icon(self):
         page = self.open()
