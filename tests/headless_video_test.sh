@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # orchard-headless --video as a player runs it, refused as it should be: a bad replay file is
-# named in the check's own line, exit code 2; a video that cannot be written (a folder that takes
+# named in the check's own line, exit code 2; a game that is not the kept one (its pictures
+# missing) is the check's verdict, exit code 1, with no video; a video that cannot be written (a folder that takes
 # no files, a full disk) is named in one line, exit code 1, and leaves nothing behind, a video
 # already there among it; a clip asked longer than the game is the whole game.
 #   headless_video_test.sh ORCHARD_HEADLESS PICTURES_DIR REPLAY
@@ -68,6 +69,16 @@ for name in garbage damaged empty missing; do
   check "$name replay: the check's own line" test "$err" = "$said"
   check "$name replay: no video" holds_only "$scratch/$name.out"
 done
+
+# A game whose screens cannot be the kept one's (its pictures missing): the check's verdict,
+# exit code 1, and no video of another game.
+mkdir "$scratch/no-pictures"
+code=0
+out=$(cd "$scratch/no-pictures" && "$headless" --replay "$replay" --video "$scratch/no-pictures/game.mp4" \
+  2>"$scratch/err") || code=$?
+check "without its pictures: exit code 1" test "$code" = 1
+check "and the check's line says where it went wrong" grep -q 'it went wrong at frame [0-9]' <<<"$out"
+check "and no video" holds_only "$scratch/no-pictures"
 
 # Options that make no sense: exit code 2, no video.
 for options in "--video-last 0" "--video-last -5" "--video-last soon"; do
