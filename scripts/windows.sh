@@ -153,6 +153,10 @@ cp build-windows/pictures/*.bmp "$stage/"
 # Notepad shows them.
 sed 's/$/\r/' data/windows/README.txt >"$stage/README.txt"
 cp LICENSE "$stage/LICENSE.txt"
+# The licences that the videos' libraries ask to travel with them: FFmpeg's LGPL (its source is
+# Debian's ffmpeg source package, as built here) and OpenH264's BSD notice.
+sed 's/$/\r/' "$deps/sources/ffmpeg/COPYING.LGPLv2.1" >"$stage/LICENSE-FFmpeg.txt"
+sed 's/$/\r/' "$deps/sources/openh264/LICENSE" >"$stage/LICENSE-OpenH264.txt"
 bash scripts/windows_imports.sh "$stage"
 (cd build-windows/package && cmake -E tar cf "../$name.zip" --format=zip "$name")
 
