@@ -49,6 +49,18 @@ void forget_fault() {
     errno = 0;
 }
 
+OpenFault open_fault(int code) {
+    switch (code) {
+    case EACCES:
+    case EISDIR:
+        return OpenFault::DENIED;
+    case ENOENT:
+        return OpenFault::NOT_FOUND;
+    default:
+        return OpenFault::OTHER;
+    }
+}
+
 bool is_name_taken(int code) {
     return code == EEXIST;
 }

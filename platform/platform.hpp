@@ -214,6 +214,8 @@ std::string fault_words(int code);
 // call, so that an earlier one is not taken for it.
 int last_fault();
 void forget_fault();
+// Why a file could not be opened for reading, from the fault the C library reported.
+OpenFault open_fault(int code);
 // The fault is that a file of that name was there already (open_new_file's).
 bool is_name_taken(int code);
 

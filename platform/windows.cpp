@@ -243,9 +243,7 @@ std::FILE* open_new_file(const std::filesystem::path& file) {
 Handle open_for_reading(const char* name, OpenFault& fault) {
     const int fd = ::_wopen(widened(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
-        fault = errno == EACCES || errno == EISDIR ? OpenFault::DENIED
-                : errno == ENOENT                  ? OpenFault::NOT_FOUND
-                                                   : OpenFault::OTHER;
+        fault = open_fault(errno);
         return NO_FILE;
     }
     struct _stat64 status {};
