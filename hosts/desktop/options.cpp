@@ -52,8 +52,7 @@ std::string settings_footer(const std::filesystem::path& file) {
     // separators ("%APPDATA%\Orchard\orchard.ini" on Windows).
     std::string places;
     for (const std::string& folder : platform::settings_folder_names())
-        places += ", else " +
-                  (std::filesystem::path(folder) / platform::OWN_FOLDER / "orchard.ini").string();
+        places += ", else " + settings_file_in(folder).string();
     return "\n" + host_keys_help() + "\nThe settings file of this run: " +
            (file.empty() ? std::string("none (no home folder)") : as_written(file)) +
            "\n\nIt is the FILE --config names" + places +

@@ -305,7 +305,11 @@ std::string commented_settings() {
 
 std::filesystem::path settings_path() {
     const std::filesystem::path folder = platform::settings_folder();
-    return folder.empty() ? folder : folder / platform::OWN_FOLDER / "orchard.ini";
+    return folder.empty() ? folder : settings_file_in(folder);
+}
+
+std::filesystem::path settings_file_in(const std::filesystem::path& folder) {
+    return folder / platform::OWN_FOLDER / "orchard.ini";
 }
 
 SettingsFile load_settings_file(const std::filesystem::path& path, Settings& settings,

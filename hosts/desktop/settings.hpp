@@ -55,6 +55,9 @@ std::string commented_settings();
 // ~/.config/orchard/orchard.ini (%APPDATA%\Orchard\orchard.ini on Windows); empty when neither
 // can be found.
 std::filesystem::path settings_path();
+// The settings file in a settings folder of the system's: the program's own folder in it, and
+// orchard.ini there.
+std::filesystem::path settings_file_in(const std::filesystem::path& folder);
 
 // The settings file as read at start: the settings (the file's over the defaults), and one
 // message for each
