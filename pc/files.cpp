@@ -4,6 +4,7 @@
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,21 +24,11 @@ constexpr WORD DOS_ACCESS_DENIED = 5;
 
 } // namespace
 
-namespace {
-
-// The same letters, whatever their case (DOS knew no others).
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return upper(x) == upper(y); });
-}
-
-} // namespace
-
 std::string case_insensitive_match(const char* folder, const char* name) {
     std::string found;
     for (const std::string& entry : platform::names_in(folder))
-        if (same_ignoring_case(entry, name) && (found.empty() || entry < found)) found = entry;
+        if (text::same_ignoring_case(entry, name) && (found.empty() || entry < found))
+            found = entry;
     return found;
 }
 

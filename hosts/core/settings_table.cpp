@@ -1,6 +1,7 @@
 #include "hosts/core/settings_table.hpp"
 
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,23 +12,8 @@
 namespace core {
 namespace {
 
-constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(WHITESPACE);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
+using text::lowered;
+using text::trimmed;
 
 // Numbers are read the same in every locale.
 std::optional<int> whole_number(std::string_view text) {

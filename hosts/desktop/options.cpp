@@ -2,6 +2,7 @@
 
 #include "hosts/core/host_keys.hpp"
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -60,12 +61,6 @@ std::string settings_footer(const std::filesystem::path& file) {
            "this run only.";
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The line for an option given no value, in our words: which option, and what it takes.
 std::string lacks_a_value(const std::string& program, const std::string& option,
                           const std::string& takes) {
@@ -92,10 +87,11 @@ std::optional<int> replay_speed_from(std::string_view text) {
 
 // The line for an option that is no setting given no value.
 std::string lacks(const std::string& program, std::string_view option) {
-    if (same_ignoring_case(option, "config")) return config_lacks_a_file(program);
-    return lacks_a_value(
-        program, std::string(option),
-        std::string(same_ignoring_case(option, "replay") ? REPLAY_TAKES : REPLAY_SPEED_TAKES));
+    if (text::same_ignoring_case(option, "config")) return config_lacks_a_file(program);
+    return lacks_a_value(program, std::string(option),
+                         std::string(text::same_ignoring_case(option, "replay")
+                                         ? REPLAY_TAKES
+                                         : REPLAY_SPEED_TAKES));
 }
 
 std::string what_it_takes(const core::SettingRow& row) {
@@ -114,7 +110,7 @@ std::string value_left_empty(int argc, const char* const* argv, const std::strin
         if (const core::SettingRow* row = core::find_setting(name))
             return lacks_a_value(program, row->name, what_it_takes(*row));
         for (const char* option : {"config", "replay", "replay-speed"})
-            if (same_ignoring_case(name, option)) return lacks(program, option);
+            if (text::same_ignoring_case(name, option)) return lacks(program, option);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "hosts/desktop/settings.hpp"
 
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,22 +12,10 @@
 namespace desktop {
 namespace {
 
-constexpr std::string_view WHITESPACE = " \t\r\n\f\v";
+using text::trimmed;
+using text::WHITESPACE;
 constexpr std::size_t LONGEST_LINE = 199; // a longer line is refused whole, never read in part
 constexpr std::size_t WARNINGS_SAID = 10; // of a file's lines that cannot be used; then a count
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(WHITESPACE);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return out;
-}
 
 // The first line of a text, with its line ending: "\n", "\r\n", or "\r" alone, as old Mac
 // editors end lines (the last line may have none).
@@ -211,9 +200,9 @@ std::string rewrite_settings(std::string_view text,
         rest.remove_prefix(line.size());
         const Line kind = classify(line, first_section == 0);
         if (kind.kind == LineKind::SECTION) break;
-        if (kind.kind == LineKind::SETTING) last_line_of[lower(kind.name)] = first_section;
+        if (kind.kind == LineKind::SETTING) last_line_of[text::lowered(kind.name)] = first_section;
         if (kind.kind == LineKind::NOTHING && !kind.name.empty())
-            commented_line_of.try_emplace(lower(kind.name), first_section);
+            commented_line_of.try_emplace(text::lowered(kind.name), first_section);
     }
     const std::string ending = line_ending_of(text);
     // A setting no line sets goes after its commented line, ending as that line does (a lone CR
@@ -251,7 +240,7 @@ std::string rewrite_settings(std::string_view text,
         }
         const Line kind = i < first_section ? classify(line, i == 0) : Line{LineKind::NOTHING};
         const auto change =
-            kind.kind == LineKind::SETTING ? changes.find(lower(kind.name)) : changes.end();
+            kind.kind == LineKind::SETTING ? changes.find(text::lowered(kind.name)) : changes.end();
         if (change == changes.end() || last_line_of.find(change->first)->second != i) {
             out += line;
         } else {

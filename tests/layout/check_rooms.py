@@ -4,19 +4,21 @@
 - The program (flow/, playfield/, picture/, machine/) includes only its own headers and the
   standard library; no two of its files include each other in a loop (a .cpp and its .hpp are
   one unit).
-- The emulated PC (pc/) includes only machine/ and pc/ headers: it knows no host and nothing
-  of the program but the header it implements.
+- The emulated PC (pc/) includes only machine/, pc/, platform/ and text/ headers: it knows no
+  host and nothing of the program but the header it implements.
 - The replay file (replay/) includes only replay/, pc/ and machine/: it knows the PC for its
   screen's types, and nothing of who records or plays back.
 - The screen's changed parts (screen/) include only screen/, pc/ and machine/.
+- Words read in ASCII (text/) include only text/; the PC, the host core and the hosts read
+  with them.
 - capture/ includes only capture/, screen/, pc/, machine/ and platform/: no host, not even the
   host core.
 - video/ includes only video/, capture/, screen/, pc/, machine/, platform/ and the tone's
   synthesis: no host, and nothing of who plays the game it is told.
-- The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/ and
-  platform/: no host's platform library.
+- The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/, platform/
+  and text/: no host's platform library.
 - A host (hosts/<name>/) includes the PC, screen/, capture, video/, the core, replay/, the icon,
-  platform/ and its own folder, never the program, the tools or another host: the program
+  platform/, text/ and its own folder, never the program, the tools or another host: the program
   reaches a host through what the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
 - tools/ runs the program on the scripted host: it includes the program, the PC, replay/,
@@ -48,17 +50,18 @@ import sys
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
 HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "video", "hosts/core", "icon",
-               "platform")
+               "platform", "text")
 HOSTS = tuple(f"hosts/{host.name}" for host in sorted((ROOT / "hosts").iterdir())
               if host.is_dir() and host.name != "core")
 ALLOWED = {
     **{room: PROGRAM for room in PROGRAM},
-    "pc": ("machine", "pc", "platform"),
+    "pc": ("machine", "pc", "platform", "text"),
     "replay": ("replay", "pc", "machine"),
     "screen": ("screen", "pc", "machine"),
     "capture": ("capture", "screen", "pc", "machine", "platform"),
     "video": ("video", "capture", "screen", "pc", "machine", "platform", "hosts/desktop/tone.hpp"),
-    "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "platform"),
+    "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "platform", "text"),
+    "text": ("text",),
     "icon": ("icon",),
     "platform": ("platform",),
     **{host: HOST_SHARES + (host,) for host in HOSTS},
@@ -70,7 +73,7 @@ ALLOWED = {
 }
 # The rooms of the product, in which only platform/ may call the operating system.
 PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "video", "hosts", "tools", "icon", "bench",
-                     "programs")
+                     "programs", "text")
 # The libraries beside the standard one, by their headers, and the files that may include
 # them: a path that ends in / is a folder, any other a file's name or its beginning.
 LIBRARIES = (
