@@ -130,20 +130,47 @@ std::string not_an_option(const std::string& program, const std::vector<std::str
            " (see " + program + " --help)\n";
 }
 
-} // namespace
+// The command line's options, as CLI11 reads them.
+struct CommandLine {
+    CLI::App app;
+    std::vector<std::pair<const core::SettingRow*, CLI::Option*>> settings;
+    CLI::Option* config = nullptr;
+    CLI::Option* replay = nullptr;
+    CLI::Option* replay_speed = nullptr;
+    explicit CommandLine(const std::string& program)
+        : app("Orchard: steer the bucket with the mouse and catch the falling apples.", program) {}
+};
 
-int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
-                  std::string& output, bool& to_stderr) {
-    CLI::App app("Orchard: steer the bucket with the mouse and catch the falling apples.", program);
+// What a parse says instead of a run: the exit code, and what to print where.
+int said(std::string text, bool on_stderr, int exit_code, std::string& output, bool& to_stderr) {
+    output = std::move(text);
+    to_stderr = on_stderr;
+    return exit_code;
+}
+
+int refused(std::string line, std::string& output, bool& to_stderr) {
+    return said(std::move(line), true, 2, output, to_stderr);
+}
+
+// The value an option was given last; "" for none.
+std::string last_value(const CLI::Option* option) {
+    return option->count() == 0 || option->results().empty() ? std::string()
+                                                             : option->results().back();
+}
+
+void add_help_and_version(CLI::App& app, const std::string& program) {
     // Options begin with "--" on every system: on Windows, too, "/folder" is a value (a path from
     // the drive's root), not an option of Windows' own style.
     app.allow_windows_style_options(false);
     // --help and --version are read in any case, as every other option is.
     app.set_help_flag("-h,--help", "Print this help message and exit")->ignore_case();
     app.set_version_flag("--version", std::string(program) + " " + ORCHARD_VERSION)->ignore_case();
-    std::vector<std::pair<const core::SettingRow*, CLI::Option*>> given;
+}
+
+// An option for each setting, under the setting's name, checked as the settings file reads it.
+void add_settings(CommandLine& line) {
     for (const core::SettingRow& row : core::setting_rows()) {
-        CLI::Option* option = app.add_option(std::string("--") + row.name);
+        CLI::Option* option = line.app.add_option(std::string("--") + row.name);
         const bool is_switch = row.kind == core::SettingKind::SWITCH;
         std::string help = row.help;
         help[0] = char(help[0] >= 'a' && help[0] <= 'z' ? help[0] - 32 : help[0]);
@@ -153,23 +180,27 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->ignore_case() // as the settings file reads names
             ->check(taking(row));
-        given.emplace_back(&row, option);
+        line.settings.emplace_back(&row, option);
     }
-    CLI::Option* config = app.add_option("--config")
-                              ->description("Read the settings from FILE and remember them there")
-                              ->type_name("FILE")
-                              ->ignore_case()
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* replay =
-        app.add_option("--replay")
+}
+
+// The options that are no setting: the settings file, and a replay at its speed.
+void add_config_and_replay(CommandLine& line) {
+    line.config = line.app.add_option("--config")
+                      ->description("Read the settings from FILE and remember them there")
+                      ->type_name("FILE")
+                      ->ignore_case()
+                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    line.replay =
+        line.app.add_option("--replay")
             ->description("Play the game a replay file holds (best: your best game) at its own "
                           "pace, then play on from its end")
             ->type_name(std::string(REPLAY_TAKES))
             ->expected(0, 1) // a missing value is said in our words
             ->ignore_case()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* replay_speed =
-        app.add_option("--replay-speed")
+    line.replay_speed =
+        line.app.add_option("--replay-speed")
             ->description("How many times its own pace a replay plays at (default 1)")
             ->type_name("1|2|4|8")
             ->expected(0, 1)
@@ -182,80 +213,93 @@ int parse_options(int argc, const char* const* argv, const std::string& program,
                 ""))
             ->ignore_case()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    const auto config_given = [&] {
-        return config->count() > 0 && !config->results().empty()
-                   ? platform::path_of(config->results().back())
-                   : std::filesystem::path();
-    };
-    std::ostringstream out, err;
-    if (output = value_left_empty(argc, argv, program); !output.empty()) {
-        to_stderr = true;
-        return 2;
-    }
+}
+
+std::filesystem::path config_given(const CommandLine& line) {
+    const std::string file = last_value(line.config);
+    return file.empty() ? std::filesystem::path() : platform::path_of(file);
+}
+
+// Reads the words: -1 when they are options to take, else the exit code, with the help, the
+// version or the line that says what is wrong.
+int parse(CommandLine& line, int argc, const char* const* argv, const std::string& program,
+          Options& options, std::string& output, bool& to_stderr) {
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        options.config = config_given();
-        app.footer(settings_footer(settings_file_for(options)));
-        output = app.help();
-        to_stderr = false;
-        return 0;
+        line.app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        options.config = config_given(line);
+        line.app.footer(settings_footer(settings_file_for(options)));
+        return said(line.app.help(), false, 0, output, to_stderr);
     } catch (const CLI::CallForVersion& e) {
-        app.exit(e, out, err);
-        output = out.str();
-        to_stderr = false;
-        return 0;
-    } catch (const CLI::ArgumentMismatch& e) {
-        output = config_lacks_a_file(program);
-        to_stderr = true;
-        return 2;
-    } catch (const CLI::ExtrasError& e) {
-        output = not_an_option(program, app.remaining());
-        to_stderr = true;
-        return 2;
+        std::ostringstream out, err;
+        line.app.exit(e, out, err);
+        return said(out.str(), false, 0, output, to_stderr);
+    } catch (const CLI::ArgumentMismatch&) {
+        return refused(config_lacks_a_file(program), output, to_stderr);
+    } catch (const CLI::ExtrasError&) {
+        return refused(not_an_option(program, line.app.remaining()), output, to_stderr);
     } catch (const CLI::ParseError& e) {
-        output = program + ": " + e.what() + " (see " + program + " --help)\n";
-        to_stderr = true;
-        return 2;
+        return refused(program + ": " + e.what() + " (see " + program + " --help)\n", output,
+                       to_stderr);
     }
-    for (const auto& [row, option] : given) {
+    return -1;
+}
+
+// Each setting given, a switch given no value being on; "" when all have one, else the line
+// for the first that has none.
+std::string take_settings(const CommandLine& line, const std::string& program, Options& options) {
+    for (const auto& [row, option] : line.settings) {
         if (option->count() == 0) continue;
-        const std::vector<std::string>& results = option->results();
-        const std::string value = results.empty() ? std::string() : results.back();
-        if (!value.empty()) {
+        const std::string value = last_value(option);
+        if (!value.empty())
             options.given.emplace_back(row, value);
-        } else if (row->kind == core::SettingKind::SWITCH) {
+        else if (row->kind == core::SettingKind::SWITCH)
             options.given.emplace_back(row, "true");
-        } else {
-            output = lacks_a_value(program, row->name, what_it_takes(*row));
-            to_stderr = true;
-            return 2;
-        }
+        else
+            return lacks_a_value(program, row->name, what_it_takes(*row));
     }
-    options.config = config_given();
+    return {};
+}
+
+// The settings file and the replay at its speed; "" when each given has its value, else the
+// line for the first that has none.
+std::string take_config_and_replay(const CommandLine& line, const std::string& program,
+                                   Options& options) {
+    options.config = config_given(line);
     // "--config --mute": the next option is no file (a file whose name begins with "-" is
     // given as ./-name).
-    if (config->count() > 0 && (options.config.empty() || options.config.string()[0] == '-')) {
-        output = config_lacks_a_file(program);
-        to_stderr = true;
-        return 2;
-    }
+    if (line.config->count() > 0 && (options.config.empty() || options.config.string()[0] == '-'))
+        return config_lacks_a_file(program);
     // "--replay ''" is as much a missing value as "--replay" last.
     for (const auto& [option, name] :
-         {std::pair(replay, "replay"), {replay_speed, "replay-speed"}}) {
+         {std::pair(line.replay, "replay"), {line.replay_speed, "replay-speed"}}) {
         if (option->count() == 0) continue;
-        const std::string value = option->results().empty() ? "" : option->results().back();
-        if (value.empty()) {
-            output = lacks(program, name);
-            to_stderr = true;
-            return 2;
-        }
-        if (option == replay)
+        const std::string value = last_value(option);
+        if (value.empty()) return lacks(program, name);
+        if (option == line.replay)
             options.replay = value;
         else
             options.replay_speed = *replay_speed_from(value);
     }
-    return -1;
+    return {};
+}
+
+} // namespace
+
+int parse_options(int argc, const char* const* argv, const std::string& program, Options& options,
+                  std::string& output, bool& to_stderr) {
+    CommandLine line(program);
+    add_help_and_version(line.app, program);
+    add_settings(line);
+    add_config_and_replay(line);
+    if (std::string empty = value_left_empty(argc, argv, program); !empty.empty())
+        return refused(std::move(empty), output, to_stderr);
+    if (const int exit_code = parse(line, argc, argv, program, options, output, to_stderr);
+        exit_code >= 0)
+        return exit_code;
+    std::string fault = take_settings(line, program, options);
+    if (fault.empty()) fault = take_config_and_replay(line, program, options);
+    return fault.empty() ? -1 : refused(std::move(fault), output, to_stderr);
 }
 
 std::filesystem::path settings_file_for(const Options& options) {
