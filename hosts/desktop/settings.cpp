@@ -165,6 +165,83 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+// Where the settings are in the part of a file before any section.
+struct SettingPlaces {
+    std::size_t first_section = 0; // the line the first section begins on (else the line count)
+    std::map<std::string, std::size_t> last_line_of;      // by name: the last line setting it
+    std::map<std::string, std::size_t> commented_line_of; // by name: its first commented line
+};
+
+SettingPlaces places_in(std::string_view text) {
+    SettingPlaces places;
+    for (std::string_view rest = text; !rest.empty(); ++places.first_section) {
+        const std::string_view line = first_line_of(rest);
+        rest.remove_prefix(line.size());
+        const Line kind = classify(line, places.first_section == 0);
+        if (kind.kind == LineKind::SECTION) break;
+        if (kind.kind == LineKind::SETTING)
+            places.last_line_of[text::lowered(kind.name)] = places.first_section;
+        if (kind.kind == LineKind::NOTHING && !kind.name.empty())
+            places.commented_line_of.try_emplace(text::lowered(kind.name), places.first_section);
+    }
+    return places;
+}
+
+// The settings changed that no line sets: each after its commented line, else at the end of
+// the part before any section.
+struct Additions {
+    std::string at_end; // the lines, each ending as the file's lines do
+    std::map<std::size_t, std::vector<std::string>> after_line; // by line, without line endings
+};
+
+Additions additions_for(const std::map<std::string, std::string>& changes,
+                        const SettingPlaces& places, const std::string& ending) {
+    Additions additions;
+    for (const auto& [name, value] : changes) {
+        if (places.last_line_of.count(name)) continue;
+        const auto commented = places.commented_line_of.find(name);
+        if (commented == places.commented_line_of.end())
+            additions.at_end += name + " = " + value + ending;
+        else
+            additions.after_line[commented->second].push_back(name + " = " + value);
+    }
+    return additions;
+}
+
+// Lines put after what is written so far, which they begin a line after.
+void append_lines(std::string& out, const std::string& lines, const std::string& ending) {
+    if (lines.empty()) return;
+    if (!out.empty() && ending_of(out).empty()) out += ending;
+    out += lines;
+}
+
+// Settings put under a line, ending as that line does (a lone CR before a line that begins with
+// LF would make one line ending of the two), or as the file does when it has no ending.
+std::string lines_after(std::string_view line, const std::vector<std::string>& settings,
+                        const std::string& ending) {
+    const std::string_view own = ending_of(line);
+    std::string lines;
+    for (const std::string& setting : settings)
+        lines += setting + (own.empty() ? ending : std::string(own));
+    return lines;
+}
+
+// Line i of the file written again: the last line setting a changed setting with its new value,
+// any other as it was.
+void write_line(std::string& out, std::string_view line, std::size_t i, bool after_bom,
+                const SettingPlaces& places, const std::map<std::string, std::string>& changes) {
+    const Line kind = i < places.first_section ? classify(line, i == 0) : Line{LineKind::NOTHING};
+    const auto change =
+        kind.kind == LineKind::SETTING ? changes.find(text::lowered(kind.name)) : changes.end();
+    if (change == changes.end() || places.last_line_of.find(change->first)->second != i) {
+        out += line;
+        return;
+    }
+    if (after_bom) out += BOM;
+    out += change->first + " = " + change->second;
+    out += ending_of(line);
+}
+
 } // namespace
 
 std::vector<SettingsWarning> read_settings(std::string_view text, Settings& settings,
@@ -192,71 +269,28 @@ std::vector<SettingsWarning> read_settings(std::string_view text, Settings& sett
 
 std::string rewrite_settings(std::string_view text,
                              const std::map<std::string, std::string>& changes) {
-    // The part before any section, where settings are: where each is set, or commented out.
-    std::size_t first_section = 0;
-    std::map<std::string, std::size_t> last_line_of, commented_line_of;
-    for (std::string_view rest = text; !rest.empty(); ++first_section) {
-        const std::string_view line = first_line_of(rest);
-        rest.remove_prefix(line.size());
-        const Line kind = classify(line, first_section == 0);
-        if (kind.kind == LineKind::SECTION) break;
-        if (kind.kind == LineKind::SETTING) last_line_of[text::lowered(kind.name)] = first_section;
-        if (kind.kind == LineKind::NOTHING && !kind.name.empty())
-            commented_line_of.try_emplace(text::lowered(kind.name), first_section);
-    }
+    const SettingPlaces places = places_in(text);
     const std::string ending = line_ending_of(text);
-    // A setting no line sets goes after its commented line, ending as that line does (a lone CR
-    // before a line that begins with LF would make one line ending of the two), else at the end
-    // of that part.
-    std::string added;
-    std::map<std::size_t, std::vector<std::string>> added_after;
-    for (const auto& [name, value] : changes) {
-        if (last_line_of.count(name)) continue;
-        const auto commented = commented_line_of.find(name);
-        if (commented == commented_line_of.end())
-            added += name + " = " + value + ending;
-        else
-            added_after[commented->second].push_back(name + " = " + value);
-    }
+    const Additions additions = additions_for(changes, places, ending);
     const bool bom = text.substr(0, BOM.size()) == BOM;
-
     std::string out;
-    out.reserve(text.size() + added.size() + (ending.size() + 64) * changes.size());
-    const auto add = [&](const std::string& lines) {
-        if (lines.empty()) return;
-        if (!out.empty() && ending_of(out).empty()) out += ending;
-        out += lines;
-    };
+    out.reserve(text.size() + additions.at_end.size() + (ending.size() + 64) * changes.size());
     std::size_t i = 0;
     for (std::string_view rest = text; !rest.empty(); ++i) {
         std::string_view line = first_line_of(rest);
         rest.remove_prefix(line.size());
-        if (i == first_section) {
-            if (!added.empty() && i == 0 && bom) {
+        if (i == places.first_section) {
+            if (!additions.at_end.empty() && i == 0 && bom) {
                 out += BOM;
                 line.remove_prefix(BOM.size());
             }
-            add(added);
+            append_lines(out, additions.at_end, ending);
         }
-        const Line kind = i < first_section ? classify(line, i == 0) : Line{LineKind::NOTHING};
-        const auto change =
-            kind.kind == LineKind::SETTING ? changes.find(text::lowered(kind.name)) : changes.end();
-        if (change == changes.end() || last_line_of.find(change->first)->second != i) {
-            out += line;
-        } else {
-            if (i == 0 && bom) out += BOM;
-            out += change->first + " = " + change->second;
-            out += ending_of(line);
-        }
-        if (const auto after = added_after.find(i); after != added_after.end()) {
-            const std::string_view own = ending_of(line);
-            std::string lines;
-            for (const std::string& setting : after->second)
-                lines += setting + (own.empty() ? ending : std::string(own));
-            add(lines);
-        }
+        write_line(out, line, i, i == 0 && bom, places, changes);
+        if (const auto after = additions.after_line.find(i); after != additions.after_line.end())
+            append_lines(out, lines_after(line, after->second, ending), ending);
     }
-    if (i == first_section) add(added); // no section: at the end
+    if (i == places.first_section) append_lines(out, additions.at_end, ending); // no section
     return out;
 }
 
