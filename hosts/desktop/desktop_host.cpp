@@ -143,38 +143,34 @@ std::optional<replay::Game> game_to_replay(const Options& options, const std::st
     return decoded.game;
 }
 
-} // namespace
-
-int run(int given_argc, char** given_argv, const Program& program) {
-    platform::use_parent_console();
-    // The command line in UTF-8, whatever the system gave main.
-    std::vector<std::string> arguments = platform::arguments(given_argc, given_argv);
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    const int argc = given_argc;
-    char** argv = pointers.data();
-    desktop = new Desktop;
-    Desktop& the_desktop = *desktop;
-    the_desktop.program = platform::program_name(argc > 0 ? argv[0] : "orchard");
-    int exit_code = 0;
-    Options options;
-    if (!settle_settings(argc, argv, the_desktop, options, exit_code)) return exit_code;
-    std::string error;
-    std::optional<replay::Game> replay =
-        game_to_replay(options, the_desktop.program, program.identity, error);
-    if (!error.empty()) { // a replay that cannot be played is a bad value, said in one line
-        platform::say_fault(the_desktop.program, error);
-        return 2;
+// The command line in UTF-8, whatever the system gave main, as main's argv.
+class Utf8Arguments {
+  public:
+    Utf8Arguments(int argc, char** argv) : arguments_(platform::arguments(argc, argv)) {
+        for (std::string& argument : arguments_) pointers_.push_back(argument.data());
+        pointers_.push_back(nullptr);
     }
-    enter_pictures_folder(the_desktop, argc > 0 ? argv[0] : "orchard", program.pictures);
+    char** argv() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> arguments_;
+    std::vector<char*> pointers_;
+};
+
+// What the desktop keeps from the settings before the window opens: the window's size to
+// remember, the sound device, the shelf of games kept.
+void make_parts(Desktop& the_desktop) {
     const Settings& settings = the_desktop.settings;
     the_desktop.window =
         core::WindowMemory({settings.window.width, settings.window.height}, settings.maximised);
     the_desktop.sound = std::make_unique<SpeakerSound>(the_desktop.program);
     the_desktop.replays = std::make_unique<ReplayShelf>(the_desktop.program, replays_folder());
+}
+
+// What SDL and Xlib are told through the environment before SDL starts.
+void set_sdl_environment(const core::ProgramIdentity& identity) {
     // The window's class names the program, so that a desktop finds its menu entry and icon.
-    platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", program.identity.window_class);
+    platform::set_environment_default("SDL_VIDEO_X11_WMCLASS", identity.window_class);
     // No input method of SDL's: the game takes keys, never text. Unless the player names
     // "fcitx", SDL takes IBus, and it reads the daemon's address from the file IBUS_ADDRESS
     // names (else from the one the daemon leaves): a file without one leaves SDL none to
@@ -186,24 +182,62 @@ int run(int given_argc, char** given_argv, const Program& program) {
     // of a name no server answers to leaves the window without any, while the process keeps
     // the player's locale; SDL reads keys from the keyboard's map either way.
     platform::set_environment("XMODIFIERS", "@im=keys-only");
-    core::start_window_loop(
-        core::window_start(program.identity, settings, std::move(replay), options.replay_speed));
-    core::session().set_grab_wanted(settings.grab_mouse);
-    if (!start_sdl_video(error) ||
-        !the_desktop.view.open(core::session().title(), settings.window, settings.fullscreen,
-                               settings.scale, error, settings.window != WindowSize{},
-                               settings.maximised)) {
+}
+
+// SDL's video and the window as the settings say; false with why not.
+bool open_window(Desktop& the_desktop, std::string& error) {
+    const Settings& settings = the_desktop.settings;
+    return start_sdl_video(error) &&
+           the_desktop.view.open(core::session().title(), settings.window, settings.fullscreen,
+                                 settings.scale, error, settings.window != WindowSize{},
+                                 settings.maximised);
+}
+
+// What the window records: Shift+F12's GIF or video, and the film of each game for Alt+F12.
+void start_captures(Desktop& the_desktop) {
+    the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
+    the_desktop.captures->record_videos(the_desktop.settings.recording ==
+                                        core::RecordingKind::VIDEO);
+    std::error_code no_folder; // then the films go to the folder the program runs in
+    the_desktop.films =
+        std::make_unique<GameFilms>(std::filesystem::temp_directory_path(no_folder));
+}
+
+} // namespace
+
+int run(int given_argc, char** given_argv, const Program& program) {
+    platform::use_parent_console();
+    Utf8Arguments arguments(given_argc, given_argv);
+    const int argc = given_argc;
+    char** argv = arguments.argv();
+    const char* argv0 = argc > 0 ? argv[0] : "orchard";
+    desktop = new Desktop;
+    Desktop& the_desktop = *desktop;
+    the_desktop.program = platform::program_name(argv0);
+    int exit_code = 0;
+    Options options;
+    if (!settle_settings(argc, argv, the_desktop, options, exit_code)) return exit_code;
+    std::string error;
+    std::optional<replay::Game> replay =
+        game_to_replay(options, the_desktop.program, program.identity, error);
+    if (!error.empty()) { // a replay that cannot be played is a bad value, said in one line
+        platform::say_fault(the_desktop.program, error);
+        return 2;
+    }
+    enter_pictures_folder(the_desktop, argv0, program.pictures);
+    make_parts(the_desktop);
+    set_sdl_environment(program.identity);
+    core::start_window_loop(core::window_start(program.identity, the_desktop.settings,
+                                               std::move(replay), options.replay_speed));
+    core::session().set_grab_wanted(the_desktop.settings.grab_mouse);
+    if (!open_window(the_desktop, error)) {
         platform::say_fault(the_desktop.program, "cannot open a window: " + error);
         SDL_Quit();
         return 1;
     }
     window_state_changed(); // full screen or maximised from the start
     show_what_was_told();
-    the_desktop.captures = std::make_unique<Captures>(the_desktop.program, tell);
-    the_desktop.captures->record_videos(settings.recording == core::RecordingKind::VIDEO);
-    std::error_code no_folder; // then the films go to the folder the program runs in
-    the_desktop.films =
-        std::make_unique<GameFilms>(std::filesystem::temp_directory_path(no_folder));
+    start_captures(the_desktop);
     the_desktop.replaying = core::session().replaying();
     hear_ends();
     show_state();
