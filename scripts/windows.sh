@@ -131,7 +131,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TY
 cmake --build build-windows -j "$jobs" --target orchard orchard-lower orchard-headless screenshots \
   pictures icons orchard_tests orchard_picture_tests orchard_desktop_tests orchard_platform_tests \
   orchard_core_tests orchard_replay_tests orchard_window_loop_tests orchard_settings_memory_test \
-  orchard_soak_test
+  orchard_soak_test orchard_speaker_tests
 
 # The ZIP: the programs and every DLL they need, stripped, the five pictures beside them (where
 # the programs look first), the players' README and the licence. It runs from any folder it is

@@ -31,7 +31,7 @@ std::uint64_t now_us() {
 }
 
 // The PC's moments on the real clock from now: the PC's moment 0 is now.
-core::Level level(float volume) {
+speaker::Level level(float volume) {
     return {true, volume, {0, now_us(), 1, false}};
 }
 

@@ -108,16 +108,16 @@ void show(const pc::Hardware& pc, const screen::Boxes&, std::uint64_t pc_now_us)
 }
 
 // Each tone is heard at the real moment its switch falls on, on the pace the loop gave.
-core::Level heard_on;
-void speaker(const core::SpeakerSwitch& change) {
-    const core::PcPace& pace = heard_on.pace;
+speaker::Level heard_on;
+void speaker(const speaker::Switch& change) {
+    const speaker::Pace& pace = heard_on.pace;
     if (!change.sounding || pace.paused || !heard_on.on) return;
     const std::uint64_t real_us = pace.real_us + (std::max(change.pc_us, pace.pc_us) - pace.pc_us) /
                                                      std::uint64_t(pace.speed);
     platform.tones.emplace_back(change.pc_us, real_us);
 }
 
-void sound(const core::Level& level) {
+void sound(const speaker::Level& level) {
     heard_on = level;
 }
 

@@ -5,7 +5,7 @@
 // up then; the sound is the speaker as a window plays it at full volume, each switch on its own
 // sample. Sound and pictures end together, on the last frame.
 #include "capture/capture.hpp"
-#include "hosts/desktop/tone.hpp"
+#include "speaker/tone.hpp"
 #include "video/mp4_file.hpp"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ class GameVideo {
     std::unique_ptr<capture::Frame> screen_; // the screen up now
     bool screen_given_ = false;              // to the file, as a picture
     std::int64_t frames_ = 0, samples_ = 0;
-    desktop::ToneGenerator tone_;
+    speaker::ToneGenerator tone_;
     std::vector<float> sound_;
 };
 

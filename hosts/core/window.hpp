@@ -3,10 +3,10 @@
 // wait until a moment or until woken, a screen to show, the speaker's level, the title and
 // the notice to show, a message to say, a game to keep, the end. The desktop defines these with
 // SDL, the page with the DOM; a program links exactly one.
-#include "hosts/core/sound.hpp"
 #include "pc/pc.hpp"
 #include "replay/replay_file.hpp"
 #include "screen/changed_boxes.hpp"
+#include "speaker/speaker.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -25,11 +25,11 @@ void wait(std::optional<std::uint64_t> until_us);
 // A complete new screen, of which the boxes changed since the last (none: the same pixels);
 // pc_now_us is the PC's clock as it is shown, for a recording.
 void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc_now_us);
-// The PC's speaker switched, at its PC moment (sound.hpp): played when the real clock reaches it
-// on the pace of the last level.
-void speaker(const core::SpeakerSwitch& change);
+// The PC's speaker switched, at its PC moment (speaker/speaker.hpp): played when the real clock
+// reaches it on the pace of the last level.
+void speaker(const speaker::Switch& change);
 // How the speaker is to be heard from now on: the sound switch, the volume, the PC's pace.
-void sound(const core::Level& level);
+void sound(const speaker::Level& level);
 // The title changed, or the pause, the sound switch, a recording or a replay (the session
 // says which): show them.
 void state_changed();

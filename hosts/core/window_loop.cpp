@@ -2,11 +2,11 @@
 
 #include "hosts/core/pc_clock.hpp"
 #include "hosts/core/replay_deck.hpp"
-#include "hosts/core/sound.hpp"
 #include "hosts/core/window.hpp"
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
 #include "platform/platform.hpp"
+#include "speaker/speaker.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@ struct Loop {
     std::map<int, Gamepad> pads; // by the host's number for each
     host::Tone tone;
     int volume = 100;
-    std::optional<Level> level; // as the window was last told
+    std::optional<speaker::Level> level; // as the window was last told
     ReplayDeck deck{std::nullopt, std::nullopt};
     std::uint64_t paused_at_pc_us = 0; // the PC's moment the pause going on began at
     std::uint64_t game_began_us = 0;   // the PC's moment a key was last read, or a replay began
@@ -45,11 +45,12 @@ Loop loop;
 // The sound switch, the volume and the PC's pace on the real clock, as the window plays the
 // speaker's switches (after each change of the pace, of which a pause is one).
 void follow_level() {
-    const PcPace pace = loop.session.paused()
-                            ? PcPace{loop.paused_at_pc_us, 0, loop.pacer.speed(), true}
-                            : PcPace{loop.pacer.anchor_pc_us(), loop.pacer.anchor_real_us(),
-                                     loop.pacer.speed(), false};
-    const Level level{!loop.session.muted(), float(loop.volume) / 100.0f, pace};
+    const speaker::Pace pace =
+        loop.session.paused()
+            ? speaker::Pace{loop.paused_at_pc_us, 0, loop.pacer.speed(), true}
+            : speaker::Pace{loop.pacer.anchor_pc_us(), loop.pacer.anchor_real_us(),
+                            loop.pacer.speed(), false};
+    const speaker::Level level{!loop.session.muted(), float(loop.volume) / 100.0f, pace};
     if (level == loop.level) return;
     loop.level = level;
     window::sound(level);

@@ -30,14 +30,14 @@ void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc
 }
 
 // The sound device plays it as heard; a recording and a film have it whether heard or muted.
-void speaker(const core::SpeakerSwitch& change) {
+void speaker(const speaker::Switch& change) {
     desktop->sound->switched(change);
     const auto at_us = std::int64_t(change.pc_us);
     desktop->captures->speaker(change.sounding, change.hertz, at_us);
     if (desktop->films) desktop->films->speaker(change.sounding, change.hertz, at_us);
 }
 
-void sound(const core::Level& level) {
+void sound(const speaker::Level& level) {
     desktop->sound->set(level);
 }
 

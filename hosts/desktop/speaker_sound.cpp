@@ -1,7 +1,7 @@
 #include "hosts/desktop/speaker_sound.hpp"
 
-#include "hosts/desktop/speaker_timeline.hpp"
 #include "platform/platform.hpp"
+#include "speaker/timeline.hpp"
 
 #include <SDL.h>
 #include <cctype>
@@ -21,12 +21,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // The tone is made at the rate every host plays it at; SDL converts it for a device that plays
 // at another.
-constexpr int RATE = 48000;
+constexpr int RATE = speaker::RATE;
 // 256 samples: about 5 ms a buffer, so a switch is heard about 10 ms after its moment.
 constexpr int SAMPLES = 256;
 // A tone's tail fades out in a few milliseconds; the device stays open a little longer, so that
 // tones in quick succession do not open it each time.
-constexpr auto CLOSE_AFTER = std::chrono::microseconds(core::SOUND_STOPS_AFTER_SILENCE_US);
+constexpr auto CLOSE_AFTER = std::chrono::microseconds(speaker::STOPS_AFTER_SILENCE_US);
 // How often an open device is looked at: whether it has been silent long enough, or was taken
 // away by its server.
 constexpr auto LOOK_AGAIN_AFTER = std::chrono::milliseconds(50);
@@ -111,7 +111,7 @@ struct SpeakerSound::Shared {
     std::mutex mutex; // over all below but the keeper's own
     std::condition_variable changed;
     std::condition_variable finished;
-    SpeakerTimeline timeline{RATE};
+    speaker::Timeline timeline{RATE};
     Device device = Device::CLOSED;
     bool ending = false, ended = false;
     bool no_sound_at_all = false; // no sound system to ask again
@@ -236,7 +236,7 @@ SpeakerSound::~SpeakerSound() {
     shared_->finished.wait_for(lock, MOST_WAIT_AT_END, [&] { return shared_->ended; });
 }
 
-void SpeakerSound::switched(const core::SpeakerSwitch& change) {
+void SpeakerSound::switched(const speaker::Switch& change) {
     const std::lock_guard lock(shared_->mutex);
     if (shared_->no_sound_at_all) return;
     shared_->timeline.switched(change);
@@ -248,7 +248,7 @@ void SpeakerSound::switched(const core::SpeakerSwitch& change) {
     }
 }
 
-void SpeakerSound::set(const core::Level& level) {
+void SpeakerSound::set(const speaker::Level& level) {
     const std::lock_guard lock(shared_->mutex);
     shared_->timeline.set_level(level);
     shared_->changed.notify_all();

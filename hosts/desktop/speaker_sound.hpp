@@ -7,7 +7,7 @@
 // The device is opened and closed on a thread of its own: a sound system that blocks (a server
 // that does not answer, a device that plays into a pipe nobody reads) never stops the game, nor
 // its end.
-#include "hosts/core/sound.hpp"
+#include "speaker/speaker.hpp"
 
 #include <memory>
 #include <string>
@@ -24,9 +24,9 @@ class SpeakerSound {
     SpeakerSound& operator=(const SpeakerSound&) = delete;
 
     // The PC's speaker switched.
-    void switched(const core::SpeakerSwitch& change);
+    void switched(const speaker::Switch& change);
     // The sound switch, the volume and the PC's pace from now on.
-    void set(const core::Level& level);
+    void set(const speaker::Level& level);
 
     struct Shared; // what the game's thread, the device's keeper and the device's own share
 

@@ -13,13 +13,15 @@
   with them.
 - capture/ includes only capture/, screen/, pc/, machine/ and platform/: no host, not even the
   host core.
-- video/ includes only video/, capture/, screen/, pc/, machine/, platform/ and the tone's
-  synthesis: no host, and nothing of who plays the game it is told.
-- The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/, platform/
-  and text/: no host's platform library.
-- A host (hosts/<name>/) includes the PC, screen/, capture, video/, the core, replay/, the icon,
-  platform/, text/ and its own folder, never the program, the tools or another host: the program
-  reaches a host through what the programs' mains (programs/) link.
+- The speaker (speaker/) includes only itself: the tone's synthesis and its timeline know no
+  host, no PC and no platform.
+- video/ includes only video/, capture/, screen/, pc/, machine/, platform/ and the speaker: no
+  host, and nothing of who plays the game it is told.
+- The host core (hosts/core/) includes only itself, screen/, replay/, pc/, machine/, the
+  speaker, platform/ and text/: no host's platform library.
+- A host (hosts/<name>/) includes the PC, screen/, capture, video/, the core, replay/, the
+  speaker, the icon, platform/, text/ and its own folder, never the program, the tools or
+  another host: the program reaches a host through what the programs' mains (programs/) link.
 - The icon (icon/) includes only itself.
 - tools/ runs the program on the scripted host: it includes the program, the PC, replay/,
   screen/, capture/, the host core, the scripted host, the icon, platform/ and tools/, never a
@@ -49,8 +51,8 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 PROGRAM = ("flow", "playfield", "picture", "machine")
-HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "video", "hosts/core", "icon",
-               "platform", "text")
+HOST_SHARES = ("machine", "pc", "screen", "replay", "capture", "video", "hosts/core", "speaker",
+               "icon", "platform", "text")
 HOSTS = tuple(f"hosts/{host.name}" for host in sorted((ROOT / "hosts").iterdir())
               if host.is_dir() and host.name != "core")
 ALLOWED = {
@@ -59,8 +61,10 @@ ALLOWED = {
     "replay": ("replay", "pc", "machine"),
     "screen": ("screen", "pc", "machine"),
     "capture": ("capture", "screen", "pc", "machine", "platform"),
-    "video": ("video", "capture", "screen", "pc", "machine", "platform", "hosts/desktop/tone.hpp"),
-    "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "platform", "text"),
+    "speaker": ("speaker",),
+    "video": ("video", "capture", "screen", "pc", "machine", "platform", "speaker"),
+    "hosts/core": ("hosts/core", "screen", "replay", "pc", "machine", "speaker", "platform",
+                   "text"),
     "text": ("text",),
     "icon": ("icon",),
     "platform": ("platform",),
@@ -72,8 +76,8 @@ ALLOWED = {
     "programs": ("flow", "picture", "hosts/core", "capture", "video", "platform") + HOSTS,
 }
 # The rooms of the product, in which only platform/ may call the operating system.
-PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "video", "hosts", "tools", "icon", "bench",
-                     "programs", "text")
+PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "speaker", "video", "hosts", "tools",
+                     "icon", "bench", "programs", "text")
 # The libraries beside the standard one, by their headers, and the files that may include
 # them: a path that ends in / is a folder, any other a file's name or its beginning.
 LIBRARIES = (

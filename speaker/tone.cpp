@@ -1,12 +1,10 @@
-#include "hosts/desktop/tone.hpp"
+#include "speaker/tone.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace speaker {
 namespace {
-
-constexpr double FADE_SECONDS = core::TONE_FADE_SECONDS;
 
 // The correction that takes the step out of a naive square wave's edge (a polynomial
 // band-limited step), t the phase since the edge in periods, dt one sample in periods.
@@ -49,10 +47,10 @@ void ToneGenerator::generate(float* out, std::size_t count) {
         double square = phase_ < 0.5 ? 1.0 : -1.0;
         square += edge_correction(phase_, dt);
         square -= edge_correction(std::fmod(phase_ + 0.5, 1.0), dt);
-        out[i] = float(square * gain_) * TONE_VOLUME;
+        out[i] = float(square * gain_ * level_);
         phase_ += dt;
         if (phase_ >= 1.0) phase_ -= 1.0;
     }
 }
 
-} // namespace desktop
+} // namespace speaker

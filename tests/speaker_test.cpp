@@ -1,9 +1,9 @@
 // The speaker's tone and its timeline on a sound device, listened to: each tone is 440 Hz, fades
 // in and out, and lasts as long as the speaker was on in the PC's time, to the sample, whatever
 // the device's rhythm, the load on the machine and the lateness of the game's thread.
-#include "hosts/desktop/speaker_timeline.hpp"
-#include "hosts/desktop/tone.hpp"
-#include "pc/host.hpp"
+#include "speaker/timeline.hpp"
+#include "speaker/tone.hpp"
+#include "speaker/track.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +19,111 @@ namespace {
 
 // The speaker switched on or off at the PC's moment pc_us, at 440 Hz. The timeline's pace is
 // left as it starts, the PC's moments the real clock's.
-core::SpeakerSwitch at(std::int64_t pc_us, bool sounding) {
+speaker::Switch at(std::int64_t pc_us, bool sounding) {
     return {std::uint64_t(pc_us), sounding, 440.0};
 }
 
-std::vector<float> sound(desktop::ToneGenerator& generator, std::size_t samples) {
-    std::vector<float> out(samples);
-    generator.generate(out.data(), out.size());
-    return out;
+// One tone of the speaker's, as the rule makes it: the switches' samples, its loudest sample and
+// its frequency.
+struct ToneRow {
+    std::uint64_t on_us, length_us; // the PC's moments, from the track's start at 0
+    float volume;
+};
+void PrintTo(const ToneRow& row, std::ostream* out) {
+    *out << row.length_us << " us from " << row.on_us << " us at volume " << row.volume;
 }
 
-TEST(Tone, CatchToneIs440HertzWithinFullScaleAndStopsWhenTheGateCloses) {
-    constexpr int RATE = 48000;
-    desktop::ToneGenerator generator(RATE);
-    const host::Tone catch_tone{true, 2712};
-    generator.set(true, catch_tone.hertz());
-    const std::vector<float> start = sound(generator, 10);
-    for (float s : start) EXPECT_LT(std::fabs(s), 0.05f); // faded in: no click
-    const std::vector<float> second = sound(generator, RATE);
-    int rising = 0;
-    float peak = 0;
-    for (std::size_t i = 1; i < second.size(); ++i) {
-        rising += second[i - 1] < 0 && second[i] >= 0;
-        peak = std::max(peak, std::fabs(second[i]));
-    }
-    EXPECT_NEAR(rising, 440, 1);
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_GT(peak, 0.1f); // and audible
+class ToneRule : public testing::TestWithParam<ToneRow> {};
 
-    generator.set(false, 0);
-    sound(generator, RATE / 100); // the fade out
-    for (float s : sound(generator, 1000)) ASSERT_EQ(s, 0.0f);
+// The tone's level, length and fades, on its samples: silent before the first sample at or after
+// the switch on; from it, a fade in that rises in a straight line to the tone's level (0.18 of
+// full scale times the volume) over 3 ms; the level, at 440 Hz, to the first sample at or after
+// the switch off; from there a fade out in a straight line to silence over 3 ms, and silence.
+TEST_P(ToneRule, ATonesLevelLengthAndFadesFollowOneRule) {
+    const ToneRow& row = GetParam();
+    constexpr double CATCH_HERTZ = 1193182.0 / 2712; // timer 2 at the catch's divisor
+    const auto sample_of = [&](std::uint64_t us) {   // the first at or after it
+        const std::uint64_t from = row.on_us - std::min<std::uint64_t>(row.on_us, 100'000);
+        return std::size_t(((us - from) * 48 + 999) / 1000);
+    };
+    const std::size_t on = sample_of(row.on_us), off = sample_of(row.on_us + row.length_us);
+    const auto fade = std::size_t(speaker::FADE_SECONDS * speaker::RATE);
+    std::vector<speaker::Switch> switches{{row.on_us, true, CATCH_HERTZ},
+                                          {row.on_us + row.length_us, false, CATCH_HERTZ}};
+    const std::uint64_t from = row.on_us - std::min<std::uint64_t>(row.on_us, 100'000);
+    speaker::Track track(from);
+    track.set_volume(row.volume);
+    for (const speaker::Switch& change : switches) track.switched(change);
+    std::vector<float> heard;
+    track.render_until(row.on_us + row.length_us + 50'000, heard);
+    const float level = speaker::LEVEL * row.volume;
+    ASSERT_EQ(fade, 144u);
+    for (std::size_t i = 0; i < on; ++i) ASSERT_EQ(heard[i], 0.0f) << "sample " << i;
+    float loudest = 0;
+    int rising = 0;
+    for (std::size_t i = on; i < off; ++i) { // each sample within its fade's straight line
+        const double envelope = std::min(1.0, double(i - on + 1) / double(fade));
+        ASSERT_LE(std::fabs(heard[i]), level * envelope + 1e-6) << "sample " << i;
+        loudest = std::max(loudest, std::fabs(heard[i]));
+        rising += heard[i - 1] < 0 && heard[i] >= 0;
+    }
+    EXPECT_NEAR(loudest, level, level * 0.01);
+    EXPECT_NEAR(rising * 1e6 / double(row.length_us), CATCH_HERTZ, 1e6 / double(row.length_us));
+    // The fade out from the full level (a tone longer than its fade in).
+    for (std::size_t k = 0; k < fade; ++k)
+        ASSERT_LE(std::fabs(heard[off + k]), level * (1.0 - double(k) / double(fade)) + 1e-6)
+            << "fading out, sample " << k;
+    EXPECT_GT(std::fabs(heard[off]) + std::fabs(heard[off + 1]), level * 0.5) << "no click";
+    for (std::size_t i = off + fade; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], 0.0f) << "after the fade, sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speaker, ToneRule,
+    testing::Values(ToneRow{100'000, 109'851, 1.0f}, // a catch: two ticks of the timer
+                    ToneRow{100'010, 109'851, 0.3f}, // between two samples' moments
+                    ToneRow{0, 54'925, 0.55f},       // a tick, from the start
+                    ToneRow{1'000'000'000, 500'000, 1.0f}),
+    [](const testing::TestParamInfo<ToneRow>& row) { return "row_" + std::to_string(row.index); });
+
+// The samples of a span of the PC's time are the same however the span is cut into pieces, and
+// the same as a sound device plays them (the timeline, on a steady device), sample for sample.
+TEST(Speaker, TheSameSwitchesGiveTheSameSamplesInPiecesAndOnADevice) {
+    // (each switch halfway between two samples' moments: the device's moments are the real
+    // clock's, here a fraction of a microsecond off the track's)
+    const auto between = [](std::uint64_t sample) { return 1'000'000 + (sample * 125 + 62) / 6; };
+    std::vector<speaker::Switch> switches;
+    std::mt19937 random(3);
+    for (std::uint64_t on = 4'800; switches.size() < 40; on += 15'000 + random() % 20'000) {
+        switches.push_back({between(on), true, 440.0});
+        switches.push_back({between(on + 2'400 + random() % 10'000), false, 440.0});
+    }
+    const std::uint64_t end = switches.back().pc_us + 100'000;
+    const std::vector<float> whole = speaker::render(switches, 1'000'000, end);
+    speaker::Track track(1'000'000);
+    for (const speaker::Switch& change : switches) track.switched(change);
+    std::vector<float> pieces;
+    for (std::uint64_t to = 1'000'000; to < end + 20'000; to += 1'000 + random() % 40'000)
+        track.render_until(std::min(to, end), pieces);
+    EXPECT_EQ(pieces, whole);
+
+    // A device asking for 256 samples at a time, each one buffer after its moments: its first
+    // sample stands for 1 s, as the track's does.
+    speaker::Timeline timeline;
+    std::vector<float> played;
+    std::size_t told = 0;
+    for (std::size_t done = 0; played.size() < whole.size(); done += 256) {
+        const auto now = std::int64_t(1'000'000 + double(done + 256) * 1e6 / speaker::RATE);
+        for (; told < switches.size() && std::int64_t(switches[told].pc_us) <= now + 100'000;)
+            timeline.switched(switches[told++]); // told ahead of their moments, as the loop does
+        std::vector<float> out(256);
+        timeline.render(out.data(), out.size(), now);
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    played.resize(whole.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) different += played[i] != whole[i];
+    EXPECT_EQ(different, 0u) << "of " << whole.size() << " samples";
 }
 
 // A tone lasts as long as the speaker was on, to the sample, whatever the buffers' size, and it
@@ -57,7 +131,7 @@ TEST(Tone, CatchToneIs440HertzWithinFullScaleAndStopsWhenTheGateCloses) {
 TEST(SpeakerTimeline, EachSwitchLandsOnItsOwnSample) {
     constexpr int RATE = 48000;
     for (std::size_t buffer : {64u, 256u, 1000u}) {
-        desktop::SpeakerTimeline timeline(RATE);
+        speaker::Timeline timeline(RATE);
         const std::int64_t on_at = 1'000'000, off_at = on_at + 110'000; // a 110 ms frame
         std::vector<float> heard;
         std::int64_t now = on_at - 30'000;
@@ -91,7 +165,7 @@ TEST(SpeakerTimeline, AServerLateToStartDelaysTheToneAndNeverCutsItShort) {
     constexpr std::size_t BUFFER = 256;
     const std::int64_t buffer_us = std::int64_t(BUFFER) * 1'000'000 / RATE;
     for (const std::int64_t opened_after_us : {700, 300'000}) {
-        desktop::SpeakerTimeline timeline(RATE);
+        speaker::Timeline timeline(RATE);
         const std::int64_t tones[] = {1'000'000, 2'000'000}; // each on for 110 ms
         std::vector<float> heard;
         std::size_t switches = 0;
@@ -141,7 +215,7 @@ TEST(SpeakerTimeline, TheFirstSoundingSampleIsTheOneAtTheSwitch) {
     const Row rows[] = {
         {256, 1000.5, 6280.25}, {256, 1000.15, 6280.85}, {64, 77.9, 300.1}, {1000, 2999.2, 3010.8}};
     for (const Row& row : rows) {
-        desktop::SpeakerTimeline timeline(RATE);
+        speaker::Timeline timeline(RATE);
         const double first_us = 1e6; // the moment the first sample stands for
         const double buffer_us = double(row.buffer) * SAMPLE_US;
         const auto on_at = std::int64_t(std::llround(first_us + row.on_after * SAMPLE_US));
@@ -161,7 +235,7 @@ TEST(SpeakerTimeline, TheFirstSoundingSampleIsTheOneAtTheSwitch) {
         // The same tone, switched at the samples where the switches land.
         const auto on_sample = std::size_t(std::ceil(row.on_after));
         const auto off_sample = std::size_t(std::ceil(row.off_after));
-        desktop::ToneGenerator generator(RATE);
+        speaker::ToneGenerator generator(RATE);
         std::vector<float> expected(heard.size());
         generator.generate(expected.data(), on_sample);
         generator.set(true, 440.0);
@@ -183,7 +257,7 @@ TEST(SpeakerTimeline, TheFirstSoundingSampleIsTheOneAtTheSwitch) {
 TEST(SpeakerTimeline, TheVolumeScalesTheSamplesHeard) {
     constexpr int RATE = 48000;
     const auto peak_at = [](float volume) {
-        desktop::SpeakerTimeline timeline(RATE);
+        speaker::Timeline timeline(RATE);
         timeline.set_level({true, volume, {}});
         timeline.switched(at(1'000'000, true));
         float peak = 0;
@@ -248,7 +322,7 @@ TEST(SpeakerTimeline, EveryToneStartsAndLastsToTheSampleWhateverTheRhythm) {
     };
     // The same tones from the tone generator itself, switched at exactly their samples.
     std::vector<float> exact(std::size_t((end_us - tones.front().on_us) / SAMPLE_US));
-    desktop::ToneGenerator generator(RATE);
+    speaker::ToneGenerator generator(RATE);
     std::size_t done = 0;
     const auto until = [&](std::int64_t at_us) {
         const auto sample = std::size_t((at_us - tones.front().on_us) / SAMPLE_US + 1);
@@ -264,7 +338,7 @@ TEST(SpeakerTimeline, EveryToneStartsAndLastsToTheSampleWhateverTheRhythm) {
     ASSERT_EQ(expected.size(), tones.size());
 
     for (const Rhythm& rhythm : rhythms) {
-        desktop::SpeakerTimeline timeline(RATE);
+        speaker::Timeline timeline(RATE);
         std::vector<float> heard;
         std::size_t next_tone = 0;
         bool on = false;
@@ -313,7 +387,7 @@ std::vector<Heard> runs_in(const std::vector<float>& samples, int rate) {
 
 // The samples of one tone the speaker sounded for `samples` samples, from the tone generator as
 // it was left by the tones before.
-std::vector<float> tone_of(desktop::ToneGenerator& generator, std::size_t samples, int rate) {
+std::vector<float> tone_of(speaker::ToneGenerator& generator, std::size_t samples, int rate) {
     std::vector<float> out(samples + std::size_t(rate) / 50);
     generator.set(true, 440.0);
     generator.generate(out.data(), samples);
@@ -327,8 +401,8 @@ std::vector<float> tone_of(desktop::ToneGenerator& generator, std::size_t sample
 // What the game's thread tells the timeline, at a real moment.
 struct Told {
     std::int64_t at_us;
-    std::optional<core::SpeakerSwitch> change = {};
-    std::optional<core::Level> level = {};
+    std::optional<speaker::Switch> change = {};
+    std::optional<speaker::Level> level = {};
 };
 
 // A sound device's rhythm on a loaded machine: it asks for its buffers late, now and then stalls
@@ -346,7 +420,7 @@ std::vector<float> played(const Rhythm& rhythm, const std::vector<Told>& told, s
     const auto upto = [&](std::int64_t most) {
         return most > 0 ? std::int64_t(random() % std::uint64_t(most + 1)) : 0;
     };
-    desktop::SpeakerTimeline timeline(rate);
+    speaker::Timeline timeline(rate);
     std::vector<float> heard;
     std::size_t next = 0;
     const auto ask = [&](std::int64_t now) {
@@ -414,14 +488,14 @@ TEST_P(LoadedMachine, EveryToneLastsAsLongAsTheSpeakerWasOn) {
 
     const std::vector<Heard> runs = runs_in(heard, RATE);
     ASSERT_EQ(runs.size(), told.size() / 2) << load.name;
-    desktop::ToneGenerator generator(RATE);
+    speaker::ToneGenerator generator(RATE);
     const auto shortest = std::size_t(std::floor(double(TONE_US) / SAMPLE_US));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const std::vector<float> tone(heard.begin() + std::ptrdiff_t(runs[i].first),
                                       heard.begin() + std::ptrdiff_t(runs[i].end));
         bool matched = false;
         for (const std::size_t samples : {shortest, shortest + 1}) {
-            desktop::ToneGenerator maybe = generator;
+            speaker::ToneGenerator maybe = generator;
             if (tone_of(maybe, samples, RATE) != tone) continue;
             generator = maybe;
             matched = true;
@@ -453,14 +527,14 @@ TEST(SpeakerTimeline, AToneMutedOrPausedInItsMiddleKeepsItsLength) {
     constexpr int RATE = 48000;
     constexpr double SAMPLE_US = 1e6 / RATE;
     constexpr std::int64_t CUT_US = 36'000, PAUSE_US = 400'000;
-    const auto fade = double(core::TONE_FADE_SECONDS * RATE);
+    const auto fade = double(speaker::FADE_SECONDS * RATE);
     for (const bool pause : {false, true}) {
         std::mt19937 random(5);
         // The PC's moments are the real ones less the time the game stood still before.
         std::vector<Told> told;
         std::int64_t real = 1'200'000, stood = 0;
         const auto level = [&](bool on, std::int64_t pc, std::int64_t since, bool paused) {
-            return core::Level{on, 1, {std::uint64_t(pc), std::uint64_t(since), 1, paused}};
+            return speaker::Level{on, 1, {std::uint64_t(pc), std::uint64_t(since), 1, paused}};
         };
         for (int i = 0; i < 20; ++i, real += 400'000 + std::int64_t(random() % 300'000)) {
             const std::int64_t on = real - stood, cut = real + CUT_US;
@@ -482,7 +556,7 @@ TEST(SpeakerTimeline, AToneMutedOrPausedInItsMiddleKeepsItsLength) {
         const std::vector<float> heard = played(rhythm, told, real + 500'000, RATE, random);
         const std::vector<Heard> runs = runs_in(heard, RATE);
         ASSERT_EQ(runs.size(), 40u) << (pause ? "paused" : "muted");
-        desktop::ToneGenerator generator(RATE);
+        speaker::ToneGenerator generator(RATE);
         const auto whole =
             double(tone_of(generator, std::size_t(double(TONE_US) / SAMPLE_US), RATE).size());
         for (std::size_t i = 0; i < runs.size(); i += 2) {

@@ -1,27 +1,28 @@
 #pragma once
 // The speaker's switches, each stamped with the PC's moment it happened, played on a sound
-// device. The samples stand for the PC's moments one after the other, a sample's length apart
-// (times the pace's speed), so that a tone lasts exactly as long as the speaker was on in the
-// PC's time; the moment the next sample stands for (the cursor) follows the real clock, on the
-// PC's pace, one period of the device behind it (one buffer, or the buffers it asks for at
-// once). The cursor is moved to follow the real clock only in a silence: never inside a tone,
-// whatever the device's rhythm or the game thread's lateness.
-#include "hosts/core/sound.hpp"
-#include "hosts/desktop/tone.hpp"
+// device (the desktop's, the page's audio worklet) as it asks for samples. The samples stand for
+// the PC's moments one after the other, a sample's length apart (times the pace's speed), so that a
+// tone lasts exactly as long as the speaker was on in the PC's time; the moment the next sample
+// stands for (the cursor) follows the real clock, on the PC's pace, one period of the device behind
+// it (one buffer, or the buffers it asks for at once). The cursor is moved to follow the real clock
+// only in a silence: never inside a tone, whatever the device's rhythm or the game thread's
+// lateness.
+#include "speaker/speaker.hpp"
+#include "speaker/tone.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
-namespace desktop {
+namespace speaker {
 
-class SpeakerTimeline {
+class Timeline {
   public:
-    explicit SpeakerTimeline(int sample_rate) : generator_(sample_rate), rate_(sample_rate) {}
+    explicit Timeline(int sample_rate = RATE) : generator_(sample_rate), rate_(sample_rate) {}
     // The speaker switched at change.pc_us; switches come in the order of their moments.
-    void switched(const core::SpeakerSwitch& change);
+    void switched(const Switch& change);
     // The sound switch, the volume and the pace from now on.
-    void set_level(const core::Level& level);
+    void set_level(const Level& level);
     // The next count samples, asked for at now_us on the pace's real clock.
     void render(float* out, std::size_t count, std::int64_t now_us);
     // Whether a tone is to be heard, now or at a switch waiting: not while the sound is off or
@@ -47,8 +48,8 @@ class SpeakerTimeline {
 
     ToneGenerator generator_;
     double rate_;
-    core::Level level_;
-    std::deque<core::SpeakerSwitch> pending_;
+    Level level_;
+    std::deque<Switch> pending_;
     bool speaker_on_ = false; // the PC's speaker as played so far
     double hertz_ = 0;
     bool started_ = false;
@@ -65,4 +66,4 @@ class SpeakerTimeline {
     bool catching_up_ = false; // since a stall, until the device asks at its pace again
 };
 
-} // namespace desktop
+} // namespace speaker

@@ -1,9 +1,9 @@
-#include "hosts/desktop/speaker_timeline.hpp"
+#include "speaker/timeline.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace speaker {
 namespace {
 
 // Switches further behind than the device can ever play (one that stands still) are not kept
@@ -17,22 +17,23 @@ constexpr double KEPT_SILENCE_US = 30'000;
 
 } // namespace
 
-void SpeakerTimeline::switched(const core::SpeakerSwitch& change) {
+void Timeline::switched(const Switch& change) {
     if (pending_.size() >= MOST_PENDING) pending_.pop_front();
     pending_.push_back(change);
 }
 
-void SpeakerTimeline::set_level(const core::Level& level) {
+void Timeline::set_level(const Level& level) {
     level_ = level;
+    generator_.set_volume(level.volume);
 }
 
-bool SpeakerTimeline::will_sound() const {
+bool Timeline::will_sound() const {
     if (!level_.on || level_.pace.paused) return false;
     return speaker_on_ || std::any_of(pending_.begin(), pending_.end(),
-                                      [](const core::SpeakerSwitch& s) { return s.sounding; });
+                                      [](const Switch& s) { return s.sounding; });
 }
 
-void SpeakerTimeline::closed(std::int64_t now_us) {
+void Timeline::closed(std::int64_t now_us) {
     const double now_pc = pc_at(double(now_us));
     while (!pending_.empty() && double(pending_.front().pc_us) <= now_pc) {
         speaker_on_ = pending_.front().sounding;
@@ -40,28 +41,29 @@ void SpeakerTimeline::closed(std::int64_t now_us) {
         pending_.pop_front();
     }
     generator_ = ToneGenerator(int(rate_));
+    generator_.set_volume(level_.volume);
     started_ = false;
     burst_us_ = period_us_ = window_most_us_ = last_window_most_us_ = 0;
     catching_up_ = false;
 }
 
-double SpeakerTimeline::pc_at(double real_us) const {
-    const core::PcPace& pace = level_.pace;
+double Timeline::pc_at(double real_us) const {
+    const Pace& pace = level_.pace;
     if (pace.paused || real_us <= double(pace.real_us)) return double(pace.pc_us);
     return double(pace.pc_us) + (real_us - double(pace.real_us)) * pace.speed;
 }
 
-double SpeakerTimeline::moment_of(std::int64_t played) const {
+double Timeline::moment_of(std::int64_t played) const {
     return origin_pc_us_ + double(played) * 1e6 * speed_ / rate_;
 }
 
-void SpeakerTimeline::move_cursor(double pc_us) {
+void Timeline::move_cursor(double pc_us) {
     origin_pc_us_ = pc_us;
     played_ = 0;
     speed_ = std::max(1, level_.pace.speed);
 }
 
-double SpeakerTimeline::due_us(std::int64_t now_us, double buffer_us) {
+double Timeline::due_us(std::int64_t now_us, double buffer_us) {
     // A sound server that runs its graph in periods of several buffers asks for them all at
     // once, then for none until the next period (PipeWire at 1024 samples asks for four buffers
     // of 256). The delay is then the whole period, so that the last buffer of a burst still
@@ -90,7 +92,7 @@ double SpeakerTimeline::due_us(std::int64_t now_us, double buffer_us) {
     return now - period_us_ + (burst_us_ - buffer_us);
 }
 
-void SpeakerTimeline::follow_clock(double target, double tick) {
+void Timeline::follow_clock(double target, double tick) {
     const double cursor = moment_of(played_);
     const double first_switch = pending_.empty() ? target : double(pending_.front().pc_us);
     if (first_switch <= cursor - tick) {
@@ -106,7 +108,7 @@ void SpeakerTimeline::follow_clock(double target, double tick) {
     }
 }
 
-void SpeakerTimeline::render(float* out, std::size_t count, std::int64_t now_us) {
+void Timeline::render(float* out, std::size_t count, std::int64_t now_us) {
     const double sample_us = 1e6 / rate_;
     const double target = pc_at(due_us(now_us, double(count) * sample_us));
     // The first buffer starts at the first switch: a tone that opened the device keeps its
@@ -156,9 +158,6 @@ void SpeakerTimeline::render(float* out, std::size_t count, std::int64_t now_us)
         if (!held) played_ += std::int64_t(run);
         done += run;
     }
-    const float gain = level_.volume;
-    if (gain != 1.0f)
-        for (std::size_t i = 0; i < count; ++i) out[i] *= gain;
 }
 
-} // namespace desktop
+} // namespace speaker
