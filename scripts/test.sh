@@ -182,6 +182,8 @@ browser_test() {
     wait "${pids[i]}" || failed=1
     cat "$scratch/browser-${runs[i]//[:\/]/-}.out"
   done
+  # The speaker's worklet as the build made it, run under node and listened to.
+  ORCHARD_SITE=build-web/site node --test tests/web/speaker_worklet_test.js || failed=1
   return $failed
 }
 

@@ -230,15 +230,24 @@
   }
   new ResizeObserver(layout).observe(screen); // the window, full screen, the bar beside it
 
-  // The speaker (speaker.js): its context made at the first key or touch, as browsers ask.
+  // The speaker (speaker.js): its context made at the first key or touch, as browsers ask, at
+  // the speaker's own rate where the engine takes it.
   const Context = window.AudioContext || window.webkitAudioContext;
+  const speakerRoom = fetch("speaker.wasm").then((response) =>
+    response.ok ? response.arrayBuffer() : Promise.reject(new Error("speaker.wasm: " + response.status)));
+  speakerRoom.catch(() => {}); // (no sound, then: the page plays on)
   const speaker = window.orchardSpeaker.makeSpeaker(() => {
     // A key the browser takes for no gesture (Alt, Shift, Escape) would make a context that may
     // not start: the next key or touch makes it.
     if (!Context || (navigator.userActivation && !navigator.userActivation.isActive)) return null;
     window.orchardAudioStarted = true;
-    return new Context();
-  }, { set: (run, ms) => setTimeout(run, ms), clear: (id) => clearTimeout(id), now: () => performance.now() });
+    try {
+      return new Context({ sampleRate: 48000 });
+    } catch (e) {
+      return new Context();
+    }
+  }, { set: (run, ms) => setTimeout(run, ms), clear: (id) => clearTimeout(id), now: () => performance.now() },
+  { url: "speaker-worklet.js", wasm: speakerRoom, Node: window.AudioWorkletNode });
   window.orchardAudioState = () => (speaker.context() ? speaker.context().state : "none");
   for (const gesture of ["click", "keydown", "touchend"])
     window.addEventListener(gesture, () => speaker.gesture(), true);
@@ -447,8 +456,11 @@
       window.orchardScreens = (window.orchardScreens || 0) + 1;
       window.orchardPicture = image; // what the screen shows, for the curious
     },
-    tone(level, hertz, fade, quietMs) {
-      speaker.set({ gain: level, hertz, fade, quiet: quietMs });
+    speakerSwitched(pc, sounding, hertz) {
+      speaker.switched(pc, sounding, hertz);
+    },
+    speakerLevel(level) {
+      speaker.set(level);
     },
     state(title, paused, muted, replaying) {
       document.title = title;
@@ -799,14 +811,14 @@
     screenShown = PICTURES[0];
     replayingNow = false;
     // A program started while another runs (a game to watch) takes its place: the one before
-    // is heard no more and never wakes again, and its tone is silenced.
+    // is heard no more and never wakes again, and its speaker is silenced.
     const generation = ++programs;
     const waits = ["sleep", "waitForEvent", "ended"];
     const its = {};
     for (const [name, call] of Object.entries(orchard))
       its[name] = (...given) => generation === programs ? call(...given)
         : waits.includes(name) ? new Promise(() => {}) : -1;
-    orchard.tone(0, 0, 0, 0);
+    speaker.reset();
     pictures = window.orchardLoading.start(PICTURES, {
       arguments: args,
       orchard: its,

@@ -15,7 +15,6 @@
 #include "hosts/core/replay_files.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/settings_table.hpp"
-#include "hosts/core/sound.hpp"
 #include "hosts/core/window.hpp"
 #include "hosts/core/window_loop.hpp"
 #include "hosts/web/captures.hpp"
@@ -24,12 +23,12 @@
 #include "pc/pc.hpp"
 #include "platform/platform.hpp"
 #include "screen/changed_boxes.hpp"
+#include "speaker/speaker.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <emscripten.h>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +43,12 @@
 // The page's side, in page.js: each returns at once, or sleeps until the page wakes it.
 EM_JS(void, web_show, (const std::uint8_t* rgba, const int* boxes, int count),
       { Module.orchard.show(rgba, boxes, count); });
-EM_JS(void, web_tone, (double gain, double hertz, double fade_s, double quiet_ms),
-      { Module.orchard.tone(gain, hertz, fade_s, quiet_ms); });
+EM_JS(void, web_speaker_switched, (double pc_us, int sounding, double hertz),
+      { Module.orchard.speakerSwitched(pc_us, sounding !== 0, hertz); });
+EM_JS(void, web_speaker_level, (int on, double volume, double pc_us, double real_us, int speed,
+                                int paused, double quiet_ms),
+      { Module.orchard.speakerLevel({ on: on !== 0, volume, pc: pc_us, real: real_us, speed,
+                                      paused: paused !== 0, quietMs: quiet_ms }); });
 EM_JS(void, web_state, (const char* title, int paused, int muted, int replaying),
       { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0, replaying !== 0); });
 EM_JS(void, web_replaying, (int count), { Module.orchard.replaying(count); });
@@ -452,71 +455,14 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(double x, double y, double width, double h
 
 } // extern "C"
 
-namespace {
-
-// The speaker's switches come ahead of the real clock; the page's tone follows each when the
-// real clock reaches its moment on the pace.
-struct PageSpeaker {
-    std::deque<core::SpeakerSwitch> waiting;
-    core::Level level;
-    bool sounding = false;
-    double hertz = 0;
-    std::optional<std::pair<double, double>> told; // the gain and hertz the page plays
-};
-PageSpeaker page_speaker;
-
-std::optional<std::uint64_t> due_us(const core::SpeakerSwitch& change) {
-    const core::PcPace& pace = page_speaker.level.pace;
-    if (change.pc_us <= pace.pc_us) return pace.real_us;
-    if (pace.paused) return std::nullopt;
-    return pace.real_us + (change.pc_us - pace.pc_us) / std::uint64_t(std::max(1, pace.speed));
-}
-
-void tell_tone() {
-    PageSpeaker& speaker = page_speaker;
-    const bool audible = speaker.sounding && speaker.level.on && !speaker.level.pace.paused;
-    const std::pair<double, double> tone{
-        audible ? double(core::TONE_VOLUME) * speaker.level.volume : 0.0, speaker.hertz};
-    if (tone == speaker.told) return;
-    speaker.told = tone;
-    web_tone(tone.first, tone.second, core::TONE_FADE_SECONDS,
-             double(core::SOUND_STOPS_AFTER_SILENCE_US) / 1000.0);
-}
-
-// The switches due by now_us; the moment of the next, if it is due at all.
-std::optional<std::uint64_t> play_due_switches(std::uint64_t now_us) {
-    PageSpeaker& speaker = page_speaker;
-    while (!speaker.waiting.empty()) {
-        const std::optional<std::uint64_t> due = due_us(speaker.waiting.front());
-        if (!due || *due > now_us) {
-            tell_tone();
-            return due;
-        }
-        speaker.sounding = speaker.waiting.front().sounding;
-        if (speaker.sounding) speaker.hertz = speaker.waiting.front().hertz;
-        speaker.waiting.pop_front();
-    }
-    tell_tone();
-    return std::nullopt;
-}
-
-} // namespace
-
 namespace window {
 
 std::uint64_t now_us() {
     return web::now_us();
 }
 
-// A paused game, or one waiting for a key, sleeps until the page wakes it; a switch of the
-// speaker's due meanwhile is played at its moment.
+// A paused game, or one waiting for a key, sleeps until the page wakes it.
 void wait(std::optional<std::uint64_t> until_us) {
-    std::optional<std::uint64_t> next_switch = play_due_switches(now_us());
-    while (next_switch && (!until_us || *next_switch < *until_us)) {
-        const std::uint64_t now = now_us();
-        if (*next_switch > now) web_sleep(double(*next_switch - now) / 1000.0);
-        next_switch = play_due_switches(now_us());
-    }
     if (!until_us) {
         web_wait_for_event();
         return;
@@ -529,14 +475,15 @@ void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc
     web::show(pc, changed, pc_now_us);
 }
 
-void speaker(const core::SpeakerSwitch& change) {
-    page_speaker.waiting.push_back(change);
-    play_due_switches(now_us());
+// The page's audio worklet plays the speaker's room's samples (speaker.js).
+void speaker(const speaker::Switch& change) {
+    web_speaker_switched(double(change.pc_us), change.sounding ? 1 : 0, change.hertz);
 }
 
-void sound(const core::Level& level) {
-    page_speaker.level = level;
-    play_due_switches(now_us());
+void sound(const speaker::Level& level) {
+    web_speaker_level(level.on ? 1 : 0, double(level.volume), double(level.pace.pc_us),
+                      double(level.pace.real_us), level.pace.speed, level.pace.paused ? 1 : 0,
+                      double(speaker::STOPS_AFTER_SILENCE_US) / 1000.0);
 }
 
 // The title and the buttons follow, and a wait ends to see whether the game may go on.

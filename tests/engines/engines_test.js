@@ -29,11 +29,12 @@ const FIXTURE_COUNT = "0012";
 // Before the page's scripts (the server puts it first in each page it serves, as WebKit's
 // driver has no way to run a script before a page's own, nor gives the console's lines): what
 // the page says went wrong (console.error, errors, rejections nobody handled), the files it
-// hands the browser to save, the audio contexts it makes and the levels it asks of their nodes.
+// hands the browser to save, the audio contexts it makes and the speaker's switches it tells
+// their worklet.
 const RECORDER = `<script>
 (() => {
   const noted = window.orchardNoted = { errors: [], saved: [], contexts: [], states: [],
-    levels: [] };
+    switches: [] };
   const error = console.error;
   console.error = function (...args) {
     noted.errors.push("console.error: " + args.map(String).join(" "));
@@ -60,17 +61,12 @@ const RECORDER = `<script>
     }
   };
   delete window.webkitAudioContext;
-  // The speaker sets its oscillator's frequency at once and moves its gain towards a level.
+  // The speaker tells its worklet each switch of the PC's speaker, with the count shown then.
   const count = () => (window.orchardPicture ? window.orchardCount() : "");
-  const at = AudioParam.prototype.setValueAtTime;
-  AudioParam.prototype.setValueAtTime = function (value, ...rest) {
-    noted.levels.push({ what: "hertz", value, count: count() });
-    return at.call(this, value, ...rest);
-  };
-  const target = AudioParam.prototype.setTargetAtTime;
-  AudioParam.prototype.setTargetAtTime = function (value, ...rest) {
-    noted.levels.push({ what: "gain", value, count: count() });
-    return target.call(this, value, ...rest);
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.what === "switch") noted.switches.push({ ...message, count: count() });
+    return post.call(this, message, ...rest);
   };
 })();
 </script>`;
@@ -446,13 +442,11 @@ const CHECKS = {
     await page.script(HAND, apple, 164, 1);
     await page.waitFor(async () => (await page.text(0, 0, 4)) === "0001", 30, "a catch counted");
     const tone = await page.waitFor(() => page.script(`
-      const levels = window.orchardNoted.levels;
-      // The game's first tone, asked for in the frame of the catch (the screen may not show
-      // its count yet).
-      const on = levels.findIndex((l) => l.what === "gain" && l.value > 0);
-      if (on >= 0 && !["0000", "0001"].includes(levels[on].count)) return -1;
-      const hertz = levels.slice(0, on).filter((l) => l.what === "hertz").pop();
-      return on >= 0 && hertz ? hertz.value : 0`), 5, "a tone at the catch");
+      // The game's first tone, told in the frame of the catch (the screen may not show its
+      // count yet).
+      const on = window.orchardNoted.switches.find((s) => s.sounding);
+      if (on && !["0000", "0001"].includes(on.count)) return -1;
+      return on ? on.hertz : 0`), 5, "a tone at the catch");
     check(tone !== -1, "no tone before the catch");
     check(Math.abs(tone - CATCH_HERTZ) < 0.5, "the catch's tone is " + CATCH_HERTZ.toFixed(1) +
       " Hz, not " + tone);

@@ -33,27 +33,16 @@ FULL_GAIN = 0.18
 # is a block of many pixels whose edges a blend would show.
 SHOT_RATIO = 4
 
-# Before the page's scripts: every call the page makes on its audio nodes is noted, in order,
-# with the number of screens shown by then (window.orchardHeard).
+# Before the page's scripts: what the page does with its sound, in order, with the number of
+# screens shown by then (window.orchardHeard): the contexts made, their states, suspends and
+# resumes, the speaker's worklet and what it is told, and each tone it plays, as a tap on its
+# output hears it sample by sample: its peak ("value"), its length in samples, its frequency
+# and the silences inside it.
 HEAR = r"""
 (() => {
   const heard = window.orchardHeard = [];
-  const names = new WeakMap();
-  let made = 0;
-  const nameOf = (thing) => {
-    if (thing instanceof AudioDestinationNode) return "destination";
-    if (!names.has(thing)) names.set(thing, thing.constructor.name + " " + ++made);
-    return names.get(thing);
-  };
-  const Oscillator = window.OscillatorNode, Gain = window.GainNode;
-  const owners = new WeakMap(); // each AudioParam: "<node> <param>"
-  const adopt = (node) => {
-    if (node instanceof Oscillator) owners.set(node.frequency, nameOf(node) + " frequency");
-    if (node instanceof Gain) owners.set(node.gain, nameOf(node) + " gain");
-    return node;
-  };
   const contexts = [];
-  const note = (what, subject, value) => heard.push({ what, subject, value,
+  const note = (what, value, more) => heard.push({ what, value, ...more,
     screens: window.orchardScreens || 0, state: contexts.map((c) => c.state).join(),
     at: performance.now() });
   const wrap = (prototype, method, after) => {
@@ -69,55 +58,83 @@ HEAR = r"""
     constructor(...args) {
       super(...args);
       contexts.push(this);
-      note("context", nameOf(this), this.state);
-      this.addEventListener("statechange", () => note("state", nameOf(this), this.state));
+      note("context", this.state, { rate: this.sampleRate });
+      this.addEventListener("statechange", () => note("state", this.state));
     }
   };
   delete window.webkitAudioContext;
-  for (const [Node, Original] of [["OscillatorNode", Oscillator], ["GainNode", Gain]]) {
-    window[Node] = class extends Original {
-      constructor(...args) { super(...args); adopt(this); note("made", nameOf(this), ""); }
-    };
-  }
-  wrap(BaseAudioContext.prototype, "createOscillator", function (args, node) {
-    adopt(node); note("made", nameOf(node), ""); });
-  wrap(BaseAudioContext.prototype, "createGain", function (args, node) {
-    adopt(node); note("made", nameOf(node), ""); });
-  wrap(AudioContext.prototype, "suspend", function () { note("suspend", nameOf(this), ""); });
-  wrap(AudioContext.prototype, "resume", function () { note("resume", nameOf(this), ""); });
+  wrap(AudioContext.prototype, "suspend", function () { note("suspend", ""); });
+  wrap(AudioContext.prototype, "resume", function () { note("resume", ""); });
   wrap(AudioNode.prototype, "connect", function (args) {
-    note("connect", nameOf(this), nameOf(args[0])); });
-  wrap(AudioNode.prototype, "disconnect", function () { note("disconnect", nameOf(this), ""); });
-  for (const method of ["start", "stop"])
-    wrap(AudioScheduledSourceNode.prototype, method, function () {
-      note(method, nameOf(this), ""); });
-  for (const method of ["setValueAtTime", "setTargetAtTime", "linearRampToValueAtTime",
-                        "exponentialRampToValueAtTime"])
-    wrap(AudioParam.prototype, method, function (args) {
-      note("level", owners.get(this) || "param", args[0]); });
-  wrap(AudioParam.prototype, "setValueCurveAtTime", function (args) {
-    note("level", owners.get(this) || "param", args[0][args[0].length - 1]); });
-  wrap(AudioParam.prototype, "cancelScheduledValues", function () {
-    note("cancel", owners.get(this) || "param", ""); });
-  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, "value");
-  Object.defineProperty(AudioParam.prototype, "value", { get: value.get, set(v) {
-    value.set.call(this, v); note("level", owners.get(this) || "param", v); } });
-  const type = Object.getOwnPropertyDescriptor(Oscillator.prototype, "type");
-  Object.defineProperty(Oscillator.prototype, "type", { get: type.get, set(v) {
-    type.set.call(this, v); note("type", nameOf(this), v); } });
-  // Armed by a test: the pause button is pressed as soon as a tone starts.
+    if (this instanceof AudioWorkletNode)
+      note("connect", args[0] instanceof AudioDestinationNode ? "destination" : "other"); });
+  wrap(MessagePort.prototype, "postMessage", function (args) {
+    if (args[0] && args[0].what) note("told", args[0].what, { message: args[0] }); });
+  // Armed by a test: the pause button is pressed 30 ms into the first tone heard.
   window.orchardPauseAtTone = false;
-  heard.push = function (entry) {
-    Array.prototype.push.call(this, entry);
-    if (window.orchardPauseAtTone && entry.what === "level" && / gain$/.test(entry.subject) &&
-        entry.value > 0) {
-      window.orchardPauseAtTone = false;
-      setTimeout(() => {
-        Array.prototype.push.call(heard, { what: "pause pressed", screens: window.orchardScreens });
-        document.getElementById("pause").click();
-      }, 0);
+  // A tap on the speaker's worklet, a worklet of its own, hears every sample it plays.
+  const TAP = `
+    const GAP = 240; // 5 ms of silence ends a tone
+    class OrchardTap extends AudioWorkletProcessor {
+      constructor() { super(); this.count = 0; this.tone = null; this.quiet = 0; }
+      finish() {
+        const t = this.tone;
+        this.port.postMessage({ tone: { peak: t.peak, samples: t.last + 1 - t.first, first: t.first,
+          hertz: t.rising > 1 ? (t.rising - 1) * sampleRate / (t.lastRise - t.firstRise) : 0,
+          drops: t.drops } });
+        this.tone = null;
+      }
+      process(inputs) {
+        const data = inputs[0] && inputs[0][0];
+        for (let i = 0; i < 128; ++i, ++this.count) {
+          const value = data ? data[i] : 0;
+          if (value === 0) { ++this.quiet; continue; }
+          if (this.tone && this.count - this.tone.last >= GAP) this.finish();
+          if (!this.tone) {
+            this.tone = { first: this.count, last: this.count, peak: 0, rising: 0, drops: 0, previous: 0 };
+            this.port.postMessage({ began: this.count });
+          } else if (this.quiet >= 24) {
+            ++this.tone.drops; // half a millisecond of silence inside
+          }
+          if (this.tone.previous < 0 && value >= 0) {
+            if (!this.tone.rising) this.tone.firstRise = this.count;
+            this.tone.lastRise = this.count;
+            ++this.tone.rising;
+          }
+          this.tone.previous = value;
+          this.tone.peak = Math.max(this.tone.peak, Math.abs(value));
+          this.tone.last = this.count;
+          this.quiet = 0;
+        }
+        if (this.tone && this.count - this.tone.last >= GAP) this.finish();
+        return true;
+      }
     }
-    return this.length;
+    registerProcessor("orchard-tap", OrchardTap);`;
+  const tapModule = URL.createObjectURL(new Blob([TAP], { type: "text/javascript" }));
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function (url, ...rest) {
+    return Promise.all([addModule.call(this, url, ...rest), addModule.call(this, tapModule)])
+      .then(() => undefined);
+  };
+  const Worklet = window.AudioWorkletNode;
+  window.AudioWorkletNode = class extends Worklet {
+    constructor(context, name, options) {
+      super(context, name, options);
+      note("made", name);
+      const tap = new Worklet(context, "orchard-tap", { numberOfInputs: 1, numberOfOutputs: 0 });
+      tap.port.onmessage = (event) => {
+        if (event.data.tone) note("tone", event.data.tone.peak, event.data.tone);
+        if (event.data.began !== undefined && window.orchardPauseAtTone) {
+          window.orchardPauseAtTone = false;
+          setTimeout(() => { // (once it has faded in)
+            note("pause pressed", "");
+            document.getElementById("pause").click();
+          }, 30);
+        }
+      };
+      this.connect(tap);
+    }
   };
 })();
 """
@@ -220,23 +237,15 @@ def title(page):
     return page.script("return document.title")
 
 
-def levels(heard, param):
-    return [entry for entry in heard if entry["what"] == "level" and
-            entry["subject"].endswith(" " + param)]
+def told(heard, what):
+    """What the page told the speaker's worklet, of one kind."""
+    return [entry["message"] for entry in heard if entry["what"] == "told" and entry["value"] == what]
 
 
 def tones(heard):
-    """Each tone: (the entry where the gain rose above 0, the one where it fell back to 0)."""
-    found, on = [], None
-    for entry in levels(heard, "gain"):
-        if entry["value"] > 0 and on is None:
-            on = entry
-        elif entry["value"] == 0 and on is not None:
-            found.append((on, entry))
-            on = None
-    if on is not None:
-        found.append((on, None))
-    return found
+    """Each tone the speaker's worklet played, whole: (its entry, its entry), the entry's value its
+    loudest sample."""
+    return [(entry, entry) for entry in heard if entry["what"] == "tone"]
 
 
 class Downloads:
@@ -490,21 +499,17 @@ class Looks(BrowserTest):
         return page.script("return window.orchardHeard")
 
     def check_graph(self, heard):
-        """The page's one oscillator, a square wave, goes through a gain to the speakers."""
-        made = [e["subject"] for e in heard if e["what"] == "made"]
-        oscillators = [m for m in made if m.startswith("OscillatorNode")]
-        self.assertTrue(oscillators, "an oscillator")
-        connects = {(e["subject"], e["value"]) for e in heard if e["what"] == "connect"}
-        for oscillator in oscillators:
-            gains = [g for o, g in connects if o == oscillator and g.startswith("GainNode")]
-            self.assertTrue(gains, "%s goes through a gain" % oscillator)
-            self.assertTrue(any((g, "destination") in connects for g in gains), "to the speakers")
-            self.assertIn(("start", oscillator), {(e["what"], e["subject"]) for e in heard})
-            types = [e["value"] for e in heard
-                     if e["what"] == "type" and e["subject"] == oscillator]
-            self.assertEqual(types[-1:], ["square"], "the speaker's square wave")
+        """The page's one audio worklet, the speaker's, plays to the speakers."""
+        made = [e["value"] for e in heard if e["what"] == "made"]
+        self.assertEqual(made, ["orchard-speaker"], "the speaker's worklet")
+        self.assertIn("destination", [e["value"] for e in heard if e["what"] == "connect"])
+        self.assertEqual([e["rate"] for e in heard if e["what"] == "context"], [48000],
+                         "at the speaker's own rate")
 
-    def test_a_catch_sounds_440_hz_at_the_volumes_gain_for_one_frame(self):
+    def test_a_catch_sounds_440_hz_at_the_volumes_level_for_one_frame(self):
+        """The tone the worklet plays, as a tap on it hears it: at 0.18 of full scale times the
+        volume, 440 Hz, two ticks of the timer long to the sample with its fades (5273 samples
+        on, the fade out's 144 less the two at its ends), whole."""
         for volume in [100, 35]:
             with self.subTest(volume=volume):
                 page = self.hearing_page()
@@ -512,21 +517,15 @@ class Looks(BrowserTest):
                     "const v = document.getElementById('volume'); v.value = arguments[0];"
                     "v.dispatchEvent(new Event('input'))", volume)
                 self.play_and_catch(page)
+                page.wait_for(lambda: tones(self.heard(page)), 5, "the tone played")
                 heard = self.heard(page)
                 self.check_graph(heard)
-                self.assertTrue(tones(heard), "a tone")
-                on, off = tones(heard)[0]
-                self.assertAlmostEqual(on["value"], FULL_GAIN * volume / 100, places=4)
-                hertz = [e["value"] for e in levels(heard, "frequency")
-                         if heard.index(e) < heard.index(on)]
-                self.assertAlmostEqual((hertz or [440])[-1], CATCH_HERTZ, delta=0.5)
-                self.assertIsNotNone(off, "the tone ends")
-                self.assertLessEqual(off["screens"] - on["screens"], 1,
-                                     "the tone ends before a second screen is shown")
-                self.assertGreater(off["at"] - on["at"], 40, "it lasts a frame")
-                playing = on["state"] == "running" or any(
-                    e["what"] == "resume" for e in heard[heard.index(on) - 2:heard.index(off)])
-                self.assertTrue(playing, "the sound runs while the tone sounds")
+                tone, _ = tones(heard)[0]
+                self.assertAlmostEqual(tone["value"], FULL_GAIN * volume / 100,
+                                       delta=FULL_GAIN * volume / 100 / 100)
+                self.assertAlmostEqual(tone["hertz"], CATCH_HERTZ, delta=1)
+                self.assertLessEqual(abs(tone["samples"] - (5273 + 142)), 1, tone["samples"])
+                self.assertEqual(tone["drops"], 0, "whole")
                 self.done(page)
 
     def test_no_sound_while_muted(self):
@@ -535,11 +534,14 @@ class Looks(BrowserTest):
         self.assertIn("[MUTED]", title(page))
         self.play_and_catch(page)
         heard = self.heard(page)
-        self.assertTrue(levels(heard, "gain"), "the page was told the speaker's level")
-        self.assertEqual([e["value"] for e in levels(heard, "gain") if e["value"] > 0], [],
-                         "silence")
+        self.assertIn(False, [m["on"] for m in told(heard, "level")], "the page told the worklet")
+        self.assertTrue([m for m in told(heard, "switch") if m["sounding"]], "of the catch's tone")
+        self.assertEqual(tones(heard), [], "silence")
 
     def test_no_sound_while_paused(self):
+        """The pause cuts a tone: what is heard of it until then, nothing while paused (and the
+        sound stops running after a silence), and its rest when the game goes on: the two parts
+        together as long as the tone."""
         page = self.hearing_page()
         page.script("window.orchardPauseAtTone = true")
         self.play_and_steer(page)
@@ -548,21 +550,22 @@ class Looks(BrowserTest):
             heard = self.heard(page)
             pressed = [i for i, e in enumerate(heard) if e["what"] == "pause pressed"]
             return heard[pressed[0]:] if pressed else []
-
-        def silent(why):
-            after = levels(since_pressed(), "gain")
-            self.assertTrue(after, "the pause set the level")
-            self.assertEqual([e["value"] for e in after], [0] * len(after), why)
         page.wait_for(since_pressed, 30, "a catch's tone, and the pause pressed during it")
         page.wait_for(lambda: "[PAUSED]" in title(page), 5, "the pause")
-        silent("the pause silences the tone")
+        page.wait_for(lambda: tones(since_pressed()), 5, "the tone cut short")
         page.wait_for(lambda: any(e["what"] == "suspend" for e in since_pressed()), 5,
                       "the sound to stop running after a silence")
-        silent("nothing sounds while paused")
+        self.assertEqual(len(tones(since_pressed())), 1, "nothing sounds while paused")
+        first, _ = tones(since_pressed())[0]
+        self.assertLess(first["samples"], 5273, "the pause cut the tone")
+        self.assertGreater(first["samples"], 2 * 144, "once it had faded in")
         page.driver.find_element(By.ID, "pause").click()
         page.wait_for(lambda: "[PAUSED]" not in title(page), 5, "the game to go on")
-        page.wait_for(lambda: tones(self.heard(page))[-1][1] is not None, 5,
-                      "the rest of the tone, and its end")
+        page.wait_for(lambda: len(tones(since_pressed())) == 2, 5, "the rest of the tone")
+        rest, _ = tones(since_pressed())[1]
+        # Each part has its fades: together the tone's samples and one fade more (144).
+        self.assertLessEqual(abs(first["samples"] + rest["samples"] - (5273 + 142 + 144)), 3,
+                             (first["samples"], rest["samples"]))
 
     # The pause.
 
