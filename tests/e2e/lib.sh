@@ -31,6 +31,11 @@ scratch=$(mktemp -d)
 # player (or an earlier run) kept is the best a test's game is told of.
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 mkdir "$XDG_CONFIG_HOME"
+# And a runtime folder of their own, as every login session has. Without one, Wayland's library
+# complains on standard error when SDL tries it, as SDL does when a first connection to the X
+# server fails (on a loaded machine about one in a thousand does, the server slow to take it).
+export XDG_RUNTIME_DIR="$scratch/session"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Our own server on the first free display, stopped by the process id it started with (never
 # another script's). Xvfb writes the display's number once it accepts clients.

@@ -54,5 +54,6 @@ check "not the build's" not "$probe" match "$window" "$pictures/start.bmp"
 type_key e; ended
 check "and ends with exit code 0" test "$code" = 0
 check "having found every picture" test ! -s "$scratch/said"
+sed 's/^/  it said: /' "$scratch/said"
 
 finish
