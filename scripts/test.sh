@@ -168,14 +168,20 @@ windows_test() { bash scripts/windows.sh --test; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
 # ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
+# The videos' test holds the page's video to the headless program's, from the normal build: it
+# waits for that build's stage to end.
 browser_test() {
   local failed=0 run pids=() runs=(web_test play_test gamepad_test replay_test looks_test:1/2 looks_test:2/2
-    offline_test after_game_test storage_test games_list_test starting_test)
+    offline_test after_game_test storage_test games_list_test starting_test video_test)
   for run in "${runs[@]}"; do
     local part=""
     [[ $run == *:* ]] && part=${run#*:}
-    ORCHARD_WEB_PART=$part /usr/bin/python3 "tests/web/${run%%:*}.py" build-web/site \
-      >"$scratch/browser-${run//[:\/]/-}.out" 2>&1 &
+    (
+      if [ "$run" = video_test ]; then
+        for _ in $(seq 1800); do [ -f "$logs/build.result" ] && break; sleep 1; done
+      fi
+      ORCHARD_WEB_PART=$part exec /usr/bin/python3 "tests/web/${run%%:*}.py" build-web/site
+    ) >"$scratch/browser-${run//[:\/]/-}.out" 2>&1 &
     pids+=($!)
   done
   for i in "${!runs[@]}"; do
@@ -198,7 +204,7 @@ engines_test() {
   node tests/engines/engines_test.js build-web/site
 }
 
-export jobs long_jobs fuzz_seconds long_pattern scratch
+export jobs long_jobs fuzz_seconds long_pattern scratch logs
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
   web_build browser_test engines_test windows_test
 

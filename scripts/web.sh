@@ -31,11 +31,27 @@ if [ ! -f "$giflib/source/egif_lib.c" ]; then
   fi
   (cd "$giflib" && rm -rf source && dpkg-source -x --no-check giflib_*.dsc source >/dev/null)
 fi
+# The page's videos are written by the MP4 muxer from npm, at the version
+# hosts/web/video/muxer/package-lock.json locks (npm ci), into a folder of the build's; it is
+# bundled into the site at build time. Installed again only when the lock changes.
+muxer=build-web/video-muxer
+if ! cmp -s hosts/web/video/muxer/package-lock.json "$muxer/installed.lock"; then
+  command -v npm >/dev/null || bash scripts/install-packages.sh npm
+  # The system's certificates where it has them: a network reached through a proxy of its own
+  # (as many a company's) signs with one of those, and npm knows only its own otherwise.
+  certificates=()
+  [ -f /etc/ssl/certs/ca-certificates.crt ] && certificates=(--cafile=/etc/ssl/certs/ca-certificates.crt)
+  rm -rf "$muxer"
+  mkdir -p "$muxer"
+  cp hosts/web/video/muxer/package.json hosts/web/video/muxer/package-lock.json "$muxer/"
+  (cd "$muxer" && npm ci --no-audit --no-fund --loglevel=error "${certificates[@]}")
+  cp hosts/web/video/muxer/package-lock.json "$muxer/installed.lock"
+fi
 # Emscripten's optimiser needs acorn, which Debian keeps where this node looks only when told.
 export NODE_PATH=/usr/share/nodejs
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF \
-  -DORCHARD_GIFLIB_SOURCE="$PWD/$giflib/source" \
+  -DORCHARD_GIFLIB_SOURCE="$PWD/$giflib/source" -DORCHARD_WEB_VIDEO_MUXER="$PWD/$muxer/node_modules" \
   -DORCHARD_WERROR="${ORCHARD_WERROR:-OFF}" >/dev/null
 cmake --build build-web -j "$(nproc)"
 [ "${1:-}" = --build ] && exit 0

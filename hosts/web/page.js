@@ -294,7 +294,7 @@
       storage.write(GAMES, [entry].concat(this.games()).slice(0, KEPT));
       if (!best || count > best.count) storage.write(BEST, entry);
       showGames();
-      offer("This game: " + digits(count), [shareButton], entry);
+      offer("This game: " + digits(count), [shareButton, videoButton], entry);
       return best ? best.count : -1;
     },
     remove(entry) {
@@ -314,12 +314,13 @@
   function offer(words, buttons, entry) {
     offered = entry || null;
     offerWords.textContent = words;
-    for (const button of [shareButton, watchAgain, playOwn]) button.hidden = !buttons.includes(button);
+    for (const button of [shareButton, watchAgain, playOwn, videoButton, shareVideo])
+      button.hidden = !buttons.includes(button);
     linkField.hidden = true;
     showLine(offerBox);
   }
   function share(entry) {
-    if (entry !== offered) offer("This game: " + digits(entry.count), [shareButton], entry);
+    if (entry !== offered) offer("This game: " + digits(entry.count), [shareButton, videoButton], entry);
     const link = linkOf(entry);
     if (navigator.share) {
       navigator.share({ title: "A game of Orchard: " + digits(entry.count), url: link }).catch(() => {});
@@ -332,6 +333,27 @@
     fitGamesPanel();
   }
   shareButton.addEventListener("click", () => { if (offered) share(offered); });
+  // A game's video, made on the page where the browser can, by a script of its own
+  // (video/video.js) fetched the first time a player asks for one; its words follow the game's.
+  const videoButton = document.getElementById("video"), shareVideo = document.getElementById("share-video");
+  let videoMaker = null;
+  function video(entry) {
+    if (entry !== offered) offer("This game: " + digits(entry.count), [shareButton, videoButton], entry);
+    const words = offerWords.textContent, offeredNow = () => offered === entry;
+    const view = { share: shareVideo, offered: offeredNow, say(text) {
+      if (offeredNow()) offerWords.textContent = words + ". " + text;
+      fitGamesPanel();
+    } };
+    videoMaker = videoMaker || new Promise((loaded, failed) => document.head.append(Object.assign(
+      document.createElement("script"), { src: "video/video.js", onload: () => loaded(window.orchardVideo),
+        onerror: failed })));
+    videoMaker.then((maker) => maker.make(bytesOf(entry.data), named(entry).replace(/[.][^.]+$/, ".mp4"), view),
+      () => {
+        videoMaker = null;
+        view.say("Its video cannot be made: the page's video maker could not be loaded.");
+      });
+  }
+  videoButton.addEventListener("click", () => { if (offered) video(offered); });
   function replayOver() {
     offer("End of the replay: " + digits(replayCount), [watchAgain, playOwn]);
   }
@@ -379,6 +401,7 @@
       when.textContent = new Date(entry.at).toLocaleString();
       item.append(count, " ", when, best && entry.at === best.at ? " (best)" : "",
         button("watch", () => watch(entry.data)), button("share", () => share(entry)),
+        button("video", () => video(entry)),
         button("download", () => download(new Blob([bytesOf(entry.data)],
           { type: "application/octet-stream" }), named(entry))),
         button("delete", () => shelf.remove(entry)));

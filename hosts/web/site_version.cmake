@@ -1,5 +1,5 @@
 # Writes the site's service worker, SITE/sw.js, from sw.js.in: the list of every file in SITE
-# (but the worker itself) and the build's version, a hash of their names and bytes, so that any
+# (but the worker itself), the list of those fetched later, and the build's version, a hash of their names and bytes, so that any
 # change of any file makes a new worker and a new cache.
 #   cmake -DSITE=FOLDER -P site_version.cmake
 if(NOT IS_DIRECTORY "${SITE}")
@@ -18,6 +18,17 @@ foreach(name IN LISTS names)
   string(APPEND listing "${name} ${hash}\n")
   list(APPEND quoted "\"${name}\"")
 endforeach()
+# The files fetched only when a player asks for them (the videos' maker, video/): not filled in
+# on the first visit, but kept once fetched; part of the build's version like the rest.
+file(GLOB later RELATIVE "${SITE}" "${SITE}/video/*")
+list(SORT later)
+set(quoted_later "")
+foreach(name IN LISTS later)
+  file(SHA256 "${SITE}/${name}" hash)
+  string(APPEND listing "${name} ${hash}\n")
+  list(APPEND quoted_later "\"${name}\"")
+endforeach()
+list(JOIN quoted_later ", " ORCHARD_SITE_LATER)
 string(SHA256 version "${listing}")
 string(SUBSTRING "${version}" 0 16 ORCHARD_SITE_VERSION)
 list(JOIN quoted ", " ORCHARD_SITE_FILES)
