@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct Changes {
     std::string name;
     std::vector<std::function<void(capture::Frame&)>> steps;
 };
+
+void PrintTo(const Changes& changes, std::ostream* out) {
+    *out << changes.name;
+}
 
 class TapedScreens : public testing::TestWithParam<Changes> {};
 

@@ -333,25 +333,20 @@
     fitGamesPanel();
   }
   shareButton.addEventListener("click", () => { if (offered) share(offered); });
-  // A game's video, made on the page where the browser can, by a script of its own
-  // (video/video.js) fetched the first time a player asks for one; its words follow the game's.
+  // A game's video, by its maker (video/video.js, fetched the first time a player asks for one);
+  // its words follow the game's.
   const videoButton = document.getElementById("video"), shareVideo = document.getElementById("share-video");
   let videoMaker = null;
   function video(entry) {
     if (entry !== offered) offer("This game: " + digits(entry.count), [shareButton, videoButton], entry);
-    const words = offerWords.textContent, offeredNow = () => offered === entry;
-    const view = { share: shareVideo, offered: offeredNow, say(text) {
-      if (offeredNow()) offerWords.textContent = words + ". " + text;
-      fitGamesPanel();
-    } };
+    const words = offerWords.textContent, view = { share: shareVideo, offered: () => offered === entry,
+      say(text) { if (view.offered()) offerWords.textContent = words + ". " + text; fitGamesPanel(); } };
     videoMaker = videoMaker || new Promise((loaded, failed) => document.head.append(Object.assign(
-      document.createElement("script"), { src: "video/video.js", onload: () => loaded(window.orchardVideo),
-        onerror: failed })));
-    videoMaker.then((maker) => maker.make(bytesOf(entry.data), named(entry).replace(/[.][^.]+$/, ".mp4"), view),
-      () => {
-        videoMaker = null;
-        view.say("Its video cannot be made: the page's video maker could not be loaded.");
-      });
+      document.createElement("script"), { src: "video/video.js", onload: loaded, onerror: failed })));
+    videoMaker.then(() => window.orchardVideo.make(bytesOf(entry.data), named(entry), view), () => {
+      videoMaker = null;
+      view.say("Its video cannot be made: its maker could not be loaded.");
+    });
   }
   videoButton.addEventListener("click", () => { if (offered) video(offered); });
   function replayOver() {

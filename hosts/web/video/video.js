@@ -61,10 +61,11 @@ window.orchardVideo = (function () {
   }
 
   return {
-    // The video of the game in replay (its file's bytes) as the file name; view.say(words)
+    // The video of the game in replay (its file's bytes, kept under replayName); view.say(words)
     // tells the player how it goes, view.share is the button that shares it, shown where the
     // browser can share the file while view.offered() says the game is still the one offered.
-    make(replay, name, view) {
+    make(replay, replayName, view) {
+      const name = replayName.replace(/[.][^.]+$/, "") + ".mp4";
       if (typeof VideoEncoder !== "function" || typeof AudioEncoder !== "function" ||
           typeof Worker !== "function") {
         view.say(CANNOT + "it has no video encoder (WebCodecs).");
