@@ -4,8 +4,9 @@ FFmpeg's own programs (ffprobe, ffmpeg) and held to the headless program's video
 replay: the same tones (one 440 Hz tone for each catch the end screen counts, at the same
 moments), as many frames, and the same last picture, the end screen. The game just ended offers
 its video too, which ends on the end screen the page showed. Where the browser has no encoder
-(WebCodecs) the page says so in one line; nothing of the videos loads before a player asks for
-one, and once one is made the service worker keeps what made it.
+(WebCodecs) the page says so in one line, as it does for a kept game that is no game; nothing of
+the videos loads before a player asks for one, and once one is made the service worker keeps
+what made it.
 
     video_test.py SITE_FOLDER
 
@@ -226,6 +227,14 @@ class Video(after_game_test.PageTest):
                          "videos: it has no video encoder (WebCodecs).")
         self.assertEqual({n for n in self.fetched(page) if n.startswith("video/")},
                          {"video/video.js"}, "neither the worker nor the module")
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_a_kept_game_that_is_no_game_says_why_in_one_line(self):
+        page = self.open_with_games([(3, b"no replay file at all")])
+        self.list_button(page, 0, "video").click()
+        page.wait_for(lambda: "could not" in self.offer_words(page), 20, "the line")
+        self.assertEqual(self.offer_words(page), "This game: 0003. Its video could not be made: "
+                         "not a replay file.")
         self.assertEqual(os.listdir(self.downloads), [])
 
     def test_the_first_visit_keeps_nothing_of_the_videos_and_the_first_video_keeps_them_all(self):

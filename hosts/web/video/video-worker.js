@@ -17,7 +17,7 @@ const MOMENTS_A_STEP = 16;
 
 // The encoders in the order taken: H.264 where the browser encodes it, else VP9; AAC, else
 // Opus. Each with what the muxer calls it. The pictures are flat colours, still for most of a
-// frame: a low rate keeps them sharp.
+// frame: a low rate is enough to keep them sharp.
 const PICTURES = [
   { codec: "avc1.640028", muxer: "avc", avc: { format: "avc" } },
   { codec: "avc1.4d0028", muxer: "avc", avc: { format: "avc" } },
