@@ -16,8 +16,10 @@ std::int64_t GameVideo::frame_moment(std::int64_t frame) const {
     return start_us_ + frame * US_PER_SECOND / FRAMES_PER_SECOND;
 }
 
+// A switch is heard from the first sample at or after its moment, as every device and the
+// speaker's track place it (rounded up), so that a video's samples are the desktop's.
 std::int64_t GameVideo::sample_at(std::int64_t at_us) const {
-    return (at_us - start_us_) * SAMPLE_RATE / US_PER_SECOND;
+    return ((at_us - start_us_) * SAMPLE_RATE + US_PER_SECOND - 1) / US_PER_SECOND;
 }
 
 // The video starts at the first screen, or, when it leaves out a game's beginning, with the
