@@ -65,7 +65,7 @@ TEST_P(ToneRule, ATonesLevelLengthAndFadesFollowOneRule) {
         const double envelope = std::min(1.0, double(i - on + 1) / double(fade));
         ASSERT_LE(std::fabs(heard[i]), level * envelope + 1e-6) << "sample " << i;
         loudest = std::max(loudest, std::fabs(heard[i]));
-        rising += heard[i - 1] < 0 && heard[i] >= 0;
+        rising += i > 0 && heard[i - 1] < 0 && heard[i] >= 0;
     }
     EXPECT_NEAR(loudest, level, level * 0.01);
     EXPECT_NEAR(rising * 1e6 / double(row.length_us), CATCH_HERTZ, 1e6 / double(row.length_us));
