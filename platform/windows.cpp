@@ -456,9 +456,10 @@ bool make_folders(const std::filesystem::path& folder, std::string& error) {
     return !fault;
 }
 
+// Another save of the same name may be between its temporary's close and its rename: the
+// temporaries are left to the age-aware cleanup of the folder, never removed by name here.
 NewFile write_new_file(const std::filesystem::path& file, std::string_view text,
                        std::string& error) {
-    remove_stale_temporaries(file);
     std::filesystem::path temporary;
     DWORD fault = 0;
     OwnedHandle made = held_temporary(file, temporary, fault);
