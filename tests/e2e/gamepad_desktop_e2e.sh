@@ -44,10 +44,18 @@ pad release guide
 check "Guide goes on" soon title_is "$window" "Orchard"
 check "and the game with it" shows "$window" wallgm.bmp
 
+# Unplugged and plugged in again while the game is paused, so that however long a loaded machine
+# takes over it no apple falls meanwhile: the pad plugged in again is heard at once (its Guide
+# goes on) and steers.
+type_key Pause
+check "paused for the unplugging" soon title_is "$window" "[PAUSED] Orchard"
 pad detach
-pad attach # plugged in again while the game runs
+pad attach
+pad press guide
+pad release guide
+check "plugged in again, the pad is heard at once" soon title_is "$window" "Orchard"
 pad press dpleft
-check "plugged in again, the pad steers at once" bucket_at 4
+check "and steers at once" bucket_at 4
 pad release dpleft
 check "an apple missed ends the game" shows "$window" TheEnd.bmp 300
 pad press start
