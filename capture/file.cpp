@@ -2,8 +2,6 @@
 
 #include "platform/platform.hpp"
 
-#include <filesystem>
-
 namespace capture {
 
 std::string cause(int error) {
@@ -11,9 +9,7 @@ std::string cause(int error) {
 }
 
 void discard(const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path file = platform::path_of(path);
-    if (std::filesystem::is_regular_file(file, ignored)) std::filesystem::remove(file, ignored);
+    platform::remove_regular_file(platform::path_of(path));
 }
 
 } // namespace capture

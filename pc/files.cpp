@@ -79,6 +79,9 @@ namespace machine {
 
 DosOpenResult dos_open_file(const char* name, BYTE /*access_mode: files open read-only*/) {
     pc::Hardware& pc = pc::the_pc();
+    const std::size_t length = std::min(std::strlen(name), pc.opened_last.size() - 1);
+    std::memcpy(pc.opened_last.data(), name, length);
+    pc.opened_last[length] = '\0';
     WORD handle = pc::FIRST_FILE_HANDLE;
     while (handle < pc::DOS_HANDLES && pc.files[handle] != platform::NO_FILE) ++handle;
     if (handle == pc::DOS_HANDLES) return {true, pc::DOS_TOO_MANY_OPEN_FILES};

@@ -5,6 +5,7 @@
 #include "pc/host.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -20,7 +21,8 @@ inline constexpr BYTE TEXT_FOREGROUND = 15;
 inline constexpr BYTE TEXT_BACKGROUND = 0;
 inline constexpr int KEY_BUFFER_SIZE = 15; // the BIOS ring holds 16 words, one always free
 inline constexpr int DOS_HANDLES = 20;
-inline constexpr WORD FIRST_FILE_HANDLE = 5; // 0 to 4 are the standard devices
+inline constexpr WORD FIRST_FILE_HANDLE = 5;       // 0 to 4 are the standard devices
+inline constexpr std::size_t DOS_PATH_BYTES = 128; // the longest path DOS takes, its NUL too
 using host::PIT_HZ;
 
 // One colour register: red, green, blue, 6 bits each (0 to 63).
@@ -76,6 +78,9 @@ struct Hardware {
     Tone tone{};
     // The host's file behind each handle (a platform::Handle); -1 where no file is open.
     std::array<int, DOS_HANDLES> files = no_files();
+    // The name the program last asked DOS to open, whether it opened or not ("" before any),
+    // NUL-terminated, cut at DOS's longest path: each of its screens shows a picture of its own.
+    std::array<char, DOS_PATH_BYTES> opened_last{};
     std::uint32_t last_tick_read = UINT32_MAX;
     std::uint32_t last_hundredth_read = UINT32_MAX;
     // Set by every change to video memory or the colour table; a host clears it when it

@@ -39,6 +39,8 @@ std::vector<std::string> names_in(const char* folder);
 // player gives, on the command line or in the environment, is relative to it, wherever the
 // program has gone since. Taken as the process starts, before the program enters any folder.
 std::filesystem::path start_folder();
+// The process's current folder (empty when the system cannot say).
+std::filesystem::path current_folder();
 // The path, when it is relative, as a path from start_folder(); an empty one stays empty. Each
 // path the player gives goes through here once, as it is read.
 std::filesystem::path from_start_folder(const std::filesystem::path& path);
@@ -78,6 +80,11 @@ std::vector<std::filesystem::path> installed_data_folders(const std::filesystem:
 std::filesystem::path path_of(std::string_view utf8);
 // Opens the file as std::fopen does, with its modes, whatever characters its name holds.
 std::FILE* open_file(const std::filesystem::path& file, const char* mode);
+// The path leads to a folder (every link followed).
+bool is_folder(const std::filesystem::path& path);
+// Removes the file if it is a regular one (what a write that failed left); a folder or a
+// device of that name stays.
+void remove_regular_file(const std::filesystem::path& file);
 
 // --- The program itself ---
 

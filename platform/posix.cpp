@@ -204,6 +204,27 @@ std::FILE* open_file(const std::filesystem::path& file, const char* mode) {
     return std::fopen(file.c_str(), mode);
 }
 
+// Through the system's own calls: the standard library's would bring its error messages' printf
+// into the page's module (which asks for the current folder as it starts).
+std::filesystem::path current_folder() {
+    for (std::size_t size = 256; size <= 65536; size *= 2) {
+        std::string folder(size, '\0');
+        if (::getcwd(folder.data(), folder.size())) return folder.c_str();
+        if (errno != ERANGE) break;
+    }
+    return {};
+}
+
+bool is_folder(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void remove_regular_file(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(file.c_str());
+}
+
 std::string program_name(const char* argv0) {
     return std::filesystem::path(argv0).filename().string();
 }

@@ -8,12 +8,6 @@
 namespace platform {
 namespace {
 
-std::filesystem::path current_folder() {
-    std::error_code unknown;
-    std::filesystem::path folder = std::filesystem::current_path(unknown);
-    return unknown ? std::filesystem::path() : folder;
-}
-
 const std::filesystem::path started_in = current_folder();
 
 } // namespace

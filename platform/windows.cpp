@@ -336,6 +336,22 @@ std::FILE* open_file(const std::filesystem::path& file, const char* mode) {
     return ::_wfopen(file.c_str(), widened(mode).c_str());
 }
 
+std::filesystem::path current_folder() {
+    std::error_code unknown;
+    std::filesystem::path folder = std::filesystem::current_path(unknown);
+    return unknown ? std::filesystem::path() : folder;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+void remove_regular_file(const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(file, ignored)) std::filesystem::remove(file, ignored);
+}
+
 std::string program_name(const char* argv0) {
     std::filesystem::path name = path_of(argv0).filename();
     if (_wcsicmp(name.extension().c_str(), L".exe") == 0) name.replace_extension();

@@ -5,20 +5,13 @@
 #include "hosts/core/replay_files.hpp"
 #include "hosts/web/web_host.hpp"
 #include "platform/platform.hpp"
+#include "programs/program_screens.hpp"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// Every letter the table's screens compare a key with.
-std::string command_letters(const KEYTABLE& table) {
-    std::string letters;
-    for (const COMMANDKEYS& screen : {table.home, table.back, table.endtohome})
-        for (WORD i = 0; i < screen.count; ++i) letters += char(screen.keys[i].key);
-    return letters;
-}
 
 // The link's text, as the page wrote it; nothing when there is none.
 std::optional<std::string> link_text() {
@@ -56,5 +49,5 @@ int main(int argc, char** argv) {
     if (const std::optional<std::string> link = link_text())
         replay = game_to_replay(*link, program);
     const KEYTABLE& table = lower ? LOWERCASEKEYS : EITHERCASEKEYS;
-    web::run(program, command_letters(table), std::move(replay), [&table] { START(table); });
+    web::run(program, program_screens(table), std::move(replay), [&table] { START(table); });
 }

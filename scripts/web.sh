@@ -4,7 +4,26 @@
 #   bash scripts/web.sh --build    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-packages.sh build-essential cmake ninja-build emscripten node-acorn python3 dpkg-dev netpbm
+# npm comes with Debian's nodejs as a package of its own; a nodejs that brings its own npm (as
+# some others do) conflicts with that package, and has npm already.
+npm_package=$(command -v npm >/dev/null && echo "" || echo npm)
+bash scripts/install-packages.sh build-essential cmake ninja-build emscripten node-acorn python3 dpkg-dev netpbm \
+  nodejs $npm_package
+# The minifiers, at the versions hosts/web/minifiers/package-lock.json locks (npm ci), in a folder
+# of the build's: Closure for Emscripten's runtime script, esbuild for the page's scripts and
+# style, html-minifier-terser for its pages. Installed again only when the lock changes.
+minifiers=build-web/minifiers
+if ! cmp -s hosts/web/minifiers/package-lock.json "$minifiers/installed.lock"; then
+  # The system's certificates where it has them: a network reached through a proxy of its own
+  # (as many a company's) signs with one of those, and npm knows only its own otherwise.
+  certificates=()
+  [ -f /etc/ssl/certs/ca-certificates.crt ] && certificates=(--cafile=/etc/ssl/certs/ca-certificates.crt)
+  rm -rf "$minifiers"
+  mkdir -p "$minifiers"
+  cp hosts/web/minifiers/package.json hosts/web/minifiers/package-lock.json "$minifiers/"
+  (cd "$minifiers" && npm ci --no-audit --no-fund --loglevel=error "${certificates[@]}")
+  cp hosts/web/minifiers/package-lock.json "$minifiers/installed.lock"
+fi
 # The page's GIF writer needs giflib built for the browser, from Debian's own source package:
 # when no apt source serves it, a deb-src entry for the same mirror is added (as
 # /etc/apt/sources.list.d/orchard-deb-src.sources) and apt-get update run, saying so first.
@@ -52,8 +71,9 @@ export NODE_PATH=/usr/share/nodejs
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} # a build folder made before keeps its own
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF \
   -DORCHARD_GIFLIB_SOURCE="$PWD/$giflib/source" -DORCHARD_WEB_VIDEO_MUXER="$PWD/$muxer/node_modules" \
+  -DORCHARD_WEB_MINIFIERS="$PWD/$minifiers/node_modules" \
   -DORCHARD_WERROR="${ORCHARD_WERROR:-OFF}" >/dev/null
-cmake --build build-web -j "$(nproc)"
+cmake --build build-web -j "${ORCHARD_JOBS:-$(nproc)}"
 [ "${1:-}" = --build ] && exit 0
 port=${1:-8000}
 echo "Orchard is at http://127.0.0.1:$port/ (orchard-lower: http://127.0.0.1:$port/lower.html); Ctrl+C stops it"

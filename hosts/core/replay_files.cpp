@@ -1,10 +1,11 @@
 #include "hosts/core/replay_files.hpp"
 
 #include "hosts/core/programs.hpp"
+#include "hosts/core/screen_count.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <vector>
 
 namespace core {
@@ -18,11 +19,12 @@ replay::Decoded load_replay(const std::filesystem::path& file) {
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) return failed(platform::fault_words(error.value()));
     if (size > replay::MOST_BYTES) return failed("larger than 1 MB: not a replay file");
-    std::ifstream in(file, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::open_file(file, "rb"),
+                                                             std::fclose);
     if (!in) return failed("cannot be read");
     std::vector<std::uint8_t> bytes(std::size_t(size) + 1); // one more: a file that grew shows
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in.get()));
+    if (std::ferror(in.get())) return failed("cannot be read");
     if (bytes.size() > replay::MOST_BYTES) return failed("larger than 1 MB: not a replay file");
     replay::Decoded decoded = replay::decode(bytes);
     if (!decoded.game) decoded.error = file.string() + ": " + decoded.error;
@@ -36,13 +38,8 @@ std::string plays_here(const replay::Game& game, const std::string& program) {
 }
 
 std::string game_over_words(WORD count, std::optional<WORD> best_before) {
-    char words[96];
-    if (!best_before || count > *best_before)
-        std::snprintf(words, sizeof words, "count %04u: a new best", unsigned(count));
-    else
-        std::snprintf(words, sizeof words, "count %04u; your best %04u", unsigned(count),
-                      unsigned(*best_before));
-    return words;
+    if (!best_before || count > *best_before) return "count " + four_digits(count) + ": a new best";
+    return "count " + four_digits(count) + "; your best " + four_digits(*best_before);
 }
 
 std::optional<std::vector<std::uint8_t>> bytes_from_base64url(std::string_view text) {

@@ -36,4 +36,9 @@ std::optional<WORD> count_shown(const pc::Hardware& pc, int row, int column) {
     return WORD(count);
 }
 
+std::string four_digits(WORD count) {
+    std::string digits = std::to_string(count);
+    return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
+}
+
 } // namespace core

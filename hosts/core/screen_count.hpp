@@ -4,6 +4,7 @@
 #include "pc/pc.hpp"
 
 #include <optional>
+#include <string>
 
 namespace core {
 
@@ -15,5 +16,8 @@ bool cell_shows(const pc::Hardware& pc, int row, int column, BYTE character);
 
 // The number the four cells from (row, column) show, when each shows a digit.
 std::optional<WORD> count_shown(const pc::Hardware& pc, int row, int column);
+
+// A count as the screen writes it: four digits at least, leading zeros and all (0042).
+std::string four_digits(WORD count);
 
 } // namespace core

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <filesystem>
 #include <system_error>
 
 namespace core {
@@ -58,8 +57,7 @@ bool read_recording(std::string_view text, Settings& settings) {
 
 bool read_pictures(std::string_view text, Settings& settings) {
     const std::string folder(trimmed(text));
-    std::error_code error;
-    if (!std::filesystem::is_directory(platform::path_of(folder), error)) return false;
+    if (!platform::is_folder(platform::path_of(folder))) return false;
     settings.pictures = folder;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "hosts/core/pc_clock.hpp"
 #include "hosts/core/replay_deck.hpp"
+#include "hosts/core/screen_count.hpp"
 #include "hosts/core/window.hpp"
 #include "pc/host.hpp"
 #include "pc/pc.hpp"
@@ -9,7 +10,6 @@
 #include "speaker/speaker.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <map>
 
@@ -130,8 +130,7 @@ void replay_ended(bool program_ends) {
     loop.pacer.set_speed(1, loop.clock.now_us(), window::now_us());
     follow_level();
     window::state_changed();
-    char count[8];
-    std::snprintf(count, sizeof count, "%04u", unsigned(player.final_count()));
+    const std::string count = four_digits(player.final_count());
     const std::string then = program_ends ? ": the program ended" : "; your turn";
     window::tell(player.went_wrong_at() ? "the replay went its own way at frame " +
                                               std::to_string(*player.went_wrong_at()) +

@@ -13,12 +13,12 @@
 #include <memory>
 
 // clang-format off
-// The page's side, in page.js.
-EM_JS(void, web_shot_begin, (int width, int height), { Module.orchard.shotBegin(width, height); });
-EM_JS(void, web_shot_row, (int y, const std::uint8_t* rgba), { Module.orchard.shotRow(y, rgba); });
-EM_JS(void, web_shot_end, (const char* name), { Module.orchard.shotEnd(UTF8ToString(name)); });
+// The page's side, in page.js (its names quoted, as Closure leaves them).
+EM_JS(void, web_shot_begin, (int width, int height), { Module["orchard"]["shotBegin"](width, height); });
+EM_JS(void, web_shot_row, (int y, const std::uint8_t* rgba), { Module["orchard"]["shotRow"](y, rgba); });
+EM_JS(void, web_shot_end, (const char* name), { Module["orchard"]["shotEnd"](UTF8ToString(name)); });
 EM_JS(void, web_download, (const char* path, const char* name, const char* type),
-      { Module.orchard.download(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
+      { Module["orchard"]["download"](UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)); });
 // clang-format on
 
 namespace web {

@@ -54,7 +54,7 @@ window.orchardLoading = (function () {
       const all = new Promise((resolve) => { written = resolve; });
       const preRun = (module) => {
         const write = (name, bytes) => {
-          if (bytes) module.FS.writeFile(name, new Uint8Array(bytes));
+          if (bytes) module.FS_writeFile(name, new Uint8Array(bytes));
         };
         module.addRunDependency("home picture");
         const home = get(names[0]).then((bytes) => {

@@ -527,8 +527,8 @@
       picture.toBlob((blob) => download(blob, name), "image/png");
     },
     download(path, name, type) {
-      const bytes = current.FS.readFile(path);
-      current.FS.unlink(path);
+      const bytes = current.FS_readFile(path);
+      current.FS_unlink(path);
       download(new Blob([bytes], { type }), name);
     },
     wake: woken,
@@ -853,7 +853,7 @@
         if (link !== null) {
           const bytes = Math.floor(link.replace(/=+$/, "").length * 3 / 4); // 4 letters, 3 bytes
           if (bytes > facts.replayMostBytes) refuse(linkFile, tooLarge());
-          else current.FS.writeFile(facts.replayLinkFile, link);
+          else current.FS_writeFile(facts.replayLinkFile, link);
         }
         pauseButton.title = "Pause (" + facts.keys.pause + ")";
         document.getElementById("fullscreen").title = "Full screen (" + facts.keys.fullscreen + ")";

@@ -13,6 +13,7 @@
 #include "hosts/core/paused_look.hpp"
 #include "hosts/core/programs.hpp"
 #include "hosts/core/replay_files.hpp"
+#include "hosts/core/screen_up.hpp"
 #include "hosts/core/session.hpp"
 #include "hosts/core/settings_table.hpp"
 #include "hosts/core/window.hpp"
@@ -25,48 +26,45 @@
 #include "screen/changed_boxes.hpp"
 #include "speaker/speaker.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <emscripten.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 // clang-format off
-// The page's side, in page.js: each returns at once, or sleeps until the page wakes it.
+// The page's side, in page.js: each returns at once, or sleeps until the page wakes it. Its
+// names are quoted, as Closure, which renames the runtime script's own, leaves them.
 EM_JS(void, web_show, (const std::uint8_t* rgba, const int* boxes, int count),
-      { Module.orchard.show(rgba, boxes, count); });
+      { Module["orchard"]["show"](rgba, boxes, count); });
 EM_JS(void, web_speaker_switched, (double pc_us, int sounding, double hertz),
-      { Module.orchard.speakerSwitched(pc_us, sounding !== 0, hertz); });
+      { Module["orchard"]["speakerSwitched"](pc_us, sounding !== 0, hertz); });
 EM_JS(void, web_speaker_level, (int on, double volume, double pc_us, double real_us, int speed,
                                 int paused, double quiet_ms),
-      { Module.orchard.speakerLevel({ on: on !== 0, volume, pc: pc_us, real: real_us, speed,
-                                      paused: paused !== 0, quietMs: quiet_ms }); });
+      { Module["orchard"]["speakerLevel"]({ "on": on !== 0, "volume": volume, "pc": pc_us,
+                                            "real": real_us, "speed": speed,
+                                            "paused": paused !== 0, "quietMs": quiet_ms }); });
 EM_JS(void, web_state, (const char* title, int paused, int muted, int replaying),
-      { Module.orchard.state(UTF8ToString(title), paused !== 0, muted !== 0, replaying !== 0); });
-EM_JS(void, web_replaying, (int count), { Module.orchard.replaying(count); });
+      { Module["orchard"]["state"](UTF8ToString(title), paused !== 0, muted !== 0, replaying !== 0); });
+EM_JS(void, web_replaying, (int count), { Module["orchard"]["replaying"](count); });
 EM_JS(void, web_replay_refused, (const char* why),
-      { Module.orchard.replayRefused(UTF8ToString(why)); });
-EM_JS(void, web_fullscreen, (), { Module.orchard.fullscreen(); });
+      { Module["orchard"]["replayRefused"](UTF8ToString(why)); });
+EM_JS(void, web_fullscreen, (), { Module["orchard"]["fullscreen"](); });
 EM_JS(void, web_setting_changed, (const char* name, const char* text),
-      { Module.orchard.settingChanged(UTF8ToString(name), UTF8ToString(text)); });
-EM_JS(void, web_wake, (), { Module.orchard.wake(); });
-EM_JS(void, web_pointer_wanted, (), { Module.orchard.pointerWanted(); });
-EM_JS(void, web_notice, (const char* text), { Module.orchard.notice(UTF8ToString(text)); });
-EM_JS(void, web_screen, (const char* picture), { Module.orchard.screen(UTF8ToString(picture)); });
+      { Module["orchard"]["settingChanged"](UTF8ToString(name), UTF8ToString(text)); });
+EM_JS(void, web_wake, (), { Module["orchard"]["wake"](); });
+EM_JS(void, web_pointer_wanted, (), { Module["orchard"]["pointerWanted"](); });
+EM_JS(void, web_notice, (const char* text), { Module["orchard"]["notice"](UTF8ToString(text)); });
+EM_JS(void, web_screen, (const char* picture), { Module["orchard"]["screen"](UTF8ToString(picture)); });
 // The page keeps the game and gives the best count before it (-1: none yet).
 EM_JS(int, web_game_over, (const std::uint8_t* bytes, int size, int count),
-      { return Module.orchard.gameOver(HEAPU8.slice(bytes, bytes + size), count); });
-EM_ASYNC_JS(void, web_sleep, (double ms), { await Module.orchard.sleep(ms); });
-EM_ASYNC_JS(void, web_wait_for_event, (), { await Module.orchard.waitForEvent(); });
-EM_ASYNC_JS(void, web_ended, (int code), { await Module.orchard.ended(code); });
+      { return Module["orchard"]["gameOver"](HEAPU8.slice(bytes, bytes + size), count); });
+EM_ASYNC_JS(void, web_sleep, (double ms), { await Module["orchard"]["sleep"](ms); });
+EM_ASYNC_JS(void, web_wait_for_event, (), { await Module["orchard"]["waitForEvent"](); });
+EM_ASYNC_JS(void, web_ended, (int code), { await Module["orchard"]["ended"](code); });
 // clang-format on
 
 namespace web {
@@ -74,7 +72,8 @@ namespace {
 
 struct Page {
     std::string name = "orchard";
-    std::string letters;
+    std::vector<core::ProgramScreen> screens;
+    std::string letters;     // every one the screens take
     core::Settings settings; // those the page has: volume, mute, pause when inactive
     std::array<std::uint8_t, pc::SCREEN_BYTES * 4> rgba{}; // the screen as the canvas takes it
 };
@@ -164,81 +163,13 @@ std::string page_facts_json() {
            ",\"replayLinkFile\":\"" + json_text(REPLAY_LINK_FILE) + "\"}";
 }
 
-// The pictures in the program's folder, each pixel's colour number top row first, as the
-// program draws them: the screen that shows one is that picture's, and the page shows the
-// buttons of the commands it takes. All five share one colour table, so it is their pixels
-// that tell them apart. The page writes the pictures in while the home screen shows: one
-// not read yet is looked for again while the screen is none of those read.
-struct Picture {
-    std::string name;
-    std::vector<BYTE> pixels;
-};
-std::vector<Picture> pictures;
-std::string screen_picture; // the one the page was told of last, "" before any
+// The page shows the buttons of the commands the screen up takes (the core tells it).
+std::string screen_picture; // the screen's the page was told of last, "" before any
 
-std::vector<BYTE> picture_pixels(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-    const auto number = [&bytes](std::size_t at) {
-        return std::uint32_t(BYTE(bytes[at])) | std::uint32_t(BYTE(bytes[at + 1])) << 8 |
-               std::uint32_t(BYTE(bytes[at + 2])) << 16 | std::uint32_t(BYTE(bytes[at + 3])) << 24;
-    };
-    constexpr std::size_t WIDTH = pc::SCREEN_WIDTH, HEIGHT = pc::SCREEN_HEIGHT;
-    if (bytes.size() < 54 || number(18) != WIDTH || number(22) != HEIGHT) return {};
-    const std::size_t start = number(10);
-    if (start + WIDTH * HEIGHT > bytes.size()) return {};
-    std::vector<BYTE> pixels(WIDTH * HEIGHT);
-    for (std::size_t row = 0; row < HEIGHT; ++row) // the file's rows go from the bottom up
-        for (std::size_t column = 0; column < WIDTH; ++column)
-            pixels[row * WIDTH + column] = BYTE(bytes[start + (HEIGHT - 1 - row) * WIDTH + column]);
-    return pixels;
-}
-
-void read_new_pictures() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".bmp") ||
-            std::any_of(pictures.begin(), pictures.end(),
-                        [&name](const Picture& p) { return p.name == name; }))
-            continue;
-        if (std::vector<BYTE> pixels = picture_pixels(entry.path()); !pixels.empty())
-            pictures.push_back({name, std::move(pixels)});
-    }
-}
-
-// The picture the screen shows, bucket and apples aside: nine in ten of every seventh pixel
-// its own. nullptr for none (a screen while it changes, or "Error").
-const Picture* shown_picture(const pc::Hardware& pc) {
-    constexpr std::size_t BYTES = pc::SCREEN_BYTES, EVERY = 7,
-                          SAMPLES = (BYTES + EVERY - 1) / EVERY;
-    for (const Picture& picture : pictures) {
-        std::size_t same = 0;
-        for (std::size_t i = 0; i < BYTES; i += EVERY)
-            same += picture.pixels[i] == pc.video[i] ? 1 : 0;
-        if (same * 10 >= SAMPLES * 9) return &picture;
-    }
-    return nullptr;
-}
-
-// Once the screen is known to show a picture, only a change of a tenth of it or more can make
-// it another's (a game's frame moves the bucket, the apples and the count).
-bool screen_known = false;
-constexpr std::size_t ANOTHER_PICTURE_PIXELS = pc::SCREEN_BYTES / 10;
-
-void follow_screen(const pc::Hardware& pc, const screen::Boxes& changed) {
-    std::size_t pixels = 0;
-    for (const screen::Box& box : changed) pixels += std::size_t(box.width * box.height);
-    if (screen_known && pixels < ANOTHER_PICTURE_PIXELS) return;
-    const Picture* picture = shown_picture(pc);
-    if (!picture) {
-        const std::size_t known = pictures.size();
-        read_new_pictures();
-        if (pictures.size() != known) picture = shown_picture(pc);
-    }
-    screen_known = picture != nullptr;
-    if (!picture || picture->name == screen_picture) return;
-    screen_picture = picture->name;
+void follow_screen(const pc::Hardware& pc) {
+    const core::ProgramScreen* up = core::screen_up(pc, page.screens);
+    if (!up || up->picture == screen_picture) return;
+    screen_picture = up->picture;
     web_screen(screen_picture.c_str());
 }
 
@@ -264,7 +195,7 @@ void show(const pc::Hardware& pc, const screen::Boxes& changed, std::uint64_t pc
         parts[std::size_t(n++)] = box.width, parts[std::size_t(n++)] = box.height;
     }
     web_show(page.rgba.data(), parts.data(), changed.count);
-    follow_screen(pc, changed);
+    follow_screen(pc);
 }
 
 // What a key or a pad's button did that is the page's to do (the loop did its part).
@@ -322,9 +253,10 @@ std::optional<pc::KeyName> named_key() {
 
 } // namespace
 
-void start(std::string name, std::string letters, Replay replay) {
+void start(std::string name, std::vector<core::ProgramScreen> screens, Replay replay) {
     page.name = std::move(name);
-    page.letters = std::move(letters);
+    page.letters = core::every_letter(screens);
+    page.screens = std::move(screens);
     const int replay_count = replay.game ? int(replay.game->final_count) : -1;
     // The page's settings, given already.
     core::start_window_loop(

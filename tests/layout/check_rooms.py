@@ -29,8 +29,9 @@
 - bench/ includes what it measures: the game's frame (flow/, playfield/), the desktop's picture
   of it (hosts/desktop/), the changed boxes (screen/), the painter and the program's data
   (tools/), platform/.
-- programs/ includes the program's main (flow/, picture/), the host core, capture/, platform/
-  and a host: each main one host, never two.
+- programs/ includes the program's main (flow/, picture/), the host core, capture/, platform/,
+  its own files (what the program tells a host, as its screens) and a host: each main one host,
+  never two.
 - Outside platform/ the product includes, in angle brackets, only the standard library's
   headers (no extension) and the libraries of LIBRARIES, each where its row says; tests/ may
   include the system's headers too, and the libraries by the same rows.
@@ -73,7 +74,8 @@ ALLOWED = {
     "tools": PROGRAM + ("pc", "replay", "screen", "capture", "hosts/core", "hosts/scripted",
                         "icon", "platform", "tools"),
     "bench": ("flow", "playfield", "screen", "hosts/desktop", "tools", "platform", "bench"),
-    "programs": ("flow", "picture", "hosts/core", "capture", "video", "platform") + HOSTS,
+    "programs": ("flow", "picture", "hosts/core", "capture", "video", "platform", "programs")
+    + HOSTS,
 }
 # The rooms of the product, in which only platform/ may call the operating system.
 PRODUCT = PROGRAM + ("pc", "replay", "screen", "capture", "speaker", "video", "hosts", "tools",

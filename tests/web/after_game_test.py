@@ -59,10 +59,10 @@ Object.defineProperty(window, "Orchard", { configurable: true,
   get() { return this.orchardModule; },
   set(made) {
     this.orchardModule = (options) => made(Object.assign({}, options, { preRun: [(module) => {
-      const write = module.FS.writeFile;
-      module.FS.writeFile = (path, data, ...rest) => {
+      const write = module.FS_writeFile;
+      module.FS_writeFile = (path, data, ...rest) => {
         if (path === "/replay-link") window.orchardLinksHanded.push(data.length);
-        return write.call(module.FS, path, data, ...rest);
+        return write(path, data, ...rest);
       };
     }].concat(options.preRun || []) }));
   } });
