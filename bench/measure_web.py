@@ -59,7 +59,7 @@ parser.add_argument("--build", default="build", metavar="BUILD",
 args = parser.parse_args()
 site = pathlib.Path(args.site).resolve()
 
-COMPRESSED = (".html", ".js", ".wasm", ".bmp", ".ico")
+COMPRESSED = (".html", ".css", ".js", ".wasm", ".bmp", ".ico")
 files = {"/" + f.name: f.read_bytes() for f in sorted(site.iterdir()) if f.is_file()}
 files["/blank.html"] = (b"<!doctype html><html lang=en><head><meta charset=utf-8>"
                         b"<title>blank</title></head><body style='background:#000'></body></html>")
@@ -69,7 +69,8 @@ files["/listening.html"] = files["/blank.html"].replace(
     b"</body>", b"<script>addEventListener('gamepadconnected', () => {})</script></body>")
 packed = {name: gzip.compress(data, 9, mtime=0) for name, data in files.items()
           if name.endswith(COMPRESSED)}
-sizes = {n[1:]: len(packed.get(n, d)) for n, d in files.items()
+# What each file weighs gzip-compressed, every one of them, as tests/web/size_budget.py weighs it.
+sizes = {n[1:]: len(gzip.compress(d, 9, mtime=0)) for n, d in files.items()
          if n not in ("/blank.html", "/listening.html")}
 
 
@@ -461,8 +462,10 @@ if args.serve:
     except KeyboardInterrupt:
         server.shutdown()
 else:
-    print("the whole site, gzip-compressed: %.1f KB (%s)" % (
-        sum(sizes.values()) / 1000, ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
+    print("the whole site, each file gzip-compressed (level 9): %.1f KB, the module and its script "
+          "%.1f KB (%s)" % (sum(sizes.values()) / 1000,
+                           (sizes.get("orchard.wasm", 0) + sizes.get("orchard.js", 0)) / 1000,
+                           ", ".join("%s %.1f" % (n, s / 1000) for n, s in sizes.items())))
     if args.only in (None, "load"):
         navigation()
     if args.only in (None, "cost"):

@@ -8,8 +8,10 @@
 #       time;
 #     - all the tests again under AddressSanitizer (with LeakSanitizer) and
 #       UndefinedBehaviorSanitizer, the soak shortened to an hour and a half of play past midnight;
-#     - the browser build (Emscripten) and its page in headless Chromium, and beside that in
-#       Firefox and WebKit (puppeteer-core from npm, into tests/engines/node_modules);
+#     - the browser build (Emscripten; its minifiers from npm, into build-web/minifiers), the
+#       site's size against its budget (tests/web/size_budget.py), and its page in headless
+#       Chromium, and beside that in Firefox and WebKit (puppeteer-core from npm, into
+#       tests/engines/node_modules);
 #     - the Windows programs cross-built (mingw-w64, bash scripts/windows.sh), their ZIP and MSI,
 #       and the suites that build for Windows under Wine, the golden visit among them (the
 #       libraries built for Windows are kept in build-windows/deps: a first run builds them too,
@@ -165,6 +167,8 @@ web_build() {
     bash scripts/web.sh --build
 }
 windows_test() { bash scripts/windows.sh --test; }
+# The site's size budget: each file, the module with its script, and the whole site, in bytes.
+site_size() { /usr/bin/python3 tests/web/size_budget.py build-web/site; }
 # The browser's test files side by side: each has a browser, a profile and a server port of its
 # own; the longest, looks_test, runs as two halves (FILE:K/N, its tests shared out by
 # ORCHARD_WEB_PART). Their outputs follow one another in the stage's log, each run's whole.
@@ -206,7 +210,7 @@ engines_test() {
 
 export jobs long_jobs fuzz_seconds long_pattern scratch logs
 export -f build_normal quick_tests long_tests fuzz_build fuzz sanitizer_build sanitizer_tests \
-  web_build browser_test engines_test windows_test
+  web_build site_size browser_test engines_test windows_test
 
 if [ "$mode" = quick ]; then
   plan build quick-tests
@@ -215,7 +219,7 @@ if [ "$mode" = quick ]; then
 fi
 
 plan build quick-tests long-tests fuzz-build picture-fuzzer settings-fuzzer replay-fuzzer \
-  sanitizer-build sanitizer-tests web-build browser-test engines-test windows
+  sanitizer-build sanitizer-tests web-build site-size browser-test engines-test windows
 # Five tracks at once, each in a process group of its own (set -m), which an interrupt stops.
 set -m
 (
@@ -234,6 +238,7 @@ set -m
 (niceness=15 stage sanitizer-build sanitizer_build && stage sanitizer-tests sanitizer_tests) &
 (
   niceness=15 stage web-build web_build || exit 0
+  stage site-size site_size &
   stage browser-test browser_test & # Chromium's tests and the other engines' side by side
   stage engines-test engines_test &
   wait

@@ -1,12 +1,22 @@
 # Writes the site's service worker, SITE/sw.js, from sw.js.in: the list of every file in SITE
-# (but the worker itself), the list of those fetched later, and the build's version, a hash of their names and bytes, so that any
-# change of any file makes a new worker and a new cache.
-#   cmake -DSITE=FOLDER -P site_version.cmake
+# (but the worker itself), the list of those fetched later, and the build's version, a hash of
+# their names and bytes, so that any change of any file makes a new worker and a new cache. MADE,
+# when given, names the files the build makes at the site's top: any other there (an older
+# build's, which it no longer makes) is removed first.
+#   cmake -DSITE=FOLDER [-DMADE=NAME;NAME...] -P site_version.cmake
+cmake_minimum_required(VERSION 3.24)
 if(NOT IS_DIRECTORY "${SITE}")
   message(FATAL_ERROR "site_version.cmake: SITE must name the site's folder")
 endif()
 file(GLOB names RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM names sw.js)
+foreach(name IN LISTS names)
+  if(NOT name IN_LIST MADE AND NOT IS_DIRECTORY "${SITE}/${name}")
+    message(STATUS "${name}: no longer made, removed from the site")
+    file(REMOVE "${SITE}/${name}")
+    list(REMOVE_ITEM names "${name}")
+  endif()
+endforeach()
 list(SORT names)
 set(listing "")
 set(quoted "")

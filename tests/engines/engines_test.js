@@ -137,8 +137,8 @@ function check(condition, what) {
 
 // The site on 127.0.0.1: its pages with the recorder first in their heads.
 function serve() {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-    ".bmp": "image/bmp", ".png": "image/png", ".ico": "image/x-icon",
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
+    ".wasm": "application/wasm", ".bmp": "image/bmp", ".png": "image/png", ".ico": "image/x-icon",
     ".webmanifest": "application/manifest+json", ".json": "application/json" };
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "");
