@@ -10,6 +10,7 @@ harness of web_test.py, the site served on 127.0.0.1 by the test itself.
 import base64
 import http.server
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -65,8 +66,8 @@ def a_new_build(folder):
 
 
 def cache_name(folder):
-    text = (folder / "sw.js").read_text()
-    return text.split('const CACHE = "', 1)[1].split('"', 1)[0]
+    """The cache a site's service worker keeps its files in, minified or not."""
+    return re.search(r'\bCACHE\s*=\s*"([^"]+)"', (folder / "sw.js").read_text()).group(1)
 
 
 def offline(driver):

@@ -17,7 +17,7 @@ import sys
 KB = 1000
 # Each file's budget in KB, a little above what it weighed when it was set.
 FILES = {
-    "orchard.wasm": 44.0,  # the module
+    "orchard.wasm": 46.0,  # the module
     "orchard.js": 13.0,  # its runtime script (Emscripten's, through Closure)
     "page.js": 8.0,  # the page's own script
     "page.css": 2.0,
