@@ -19,6 +19,8 @@ KB = 1000
 FILES = {
     "orchard.wasm": 46.0,  # the module
     "orchard.js": 13.0,  # its runtime script (Emscripten's, through Closure)
+    "speaker.wasm": 8.1,  # the speaker's room, which the audio worklet runs
+    "speaker-worklet.js": 0.7,
     "page.js": 8.0,  # the page's own script
     "page.css": 2.0,
     "index.html": 1.4,
