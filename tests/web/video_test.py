@@ -16,6 +16,7 @@ the one ORCHARD_HEADLESS names (its pictures beside it, in pictures/).
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -239,8 +240,9 @@ class Video(after_game_test.PageTest):
 
     def test_the_first_visit_keeps_nothing_of_the_videos_and_the_first_video_keeps_them_all(self):
         sw = (web_test.SITE / "sw.js").read_text()
-        precached = json.loads(sw.split("const FILES = ", 1)[1].split(";", 1)[0])
-        later = json.loads(sw.split("const LATER = ", 1)[1].split(";", 1)[0])
+        # The worker's lists as it names them, minified or not.
+        precached = json.loads(re.search(r"\bFILES\s*=\s*(\[[^\]]*\])", sw).group(1))
+        later = json.loads(re.search(r"\bLATER\s*=\s*(\[[^\]]*\])", sw).group(1))
         self.assertEqual(sorted(later), ["video/orchard-video.js", "video/orchard-video.wasm",
                                          "video/video-worker.js", "video/video.js"])
         self.assertFalse([n for n in precached if n in later])
