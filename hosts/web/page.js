@@ -233,8 +233,16 @@
   // The speaker (speaker.js): its context made at the first key or touch, as browsers ask, at
   // the speaker's own rate where the engine takes it.
   const Context = window.AudioContext || window.webkitAudioContext;
-  const speakerRoom = fetch("speaker.wasm").then((response) =>
-    response.ok ? response.arrayBuffer() : Promise.reject(new Error("speaker.wasm: " + response.status)));
+  // The speaker's room is fetched once the home picture is drawn, or at a key or touch before
+  // then: no tone sounds sooner, and its bytes would share the line with the home picture's.
+  let fetchSpeakerRoom = null;
+  const speakerRoom = new Promise((resolve, reject) => {
+    fetchSpeakerRoom = () => {
+      fetchSpeakerRoom = null;
+      fetch("speaker.wasm").then((response) => response.ok ? response.arrayBuffer()
+        : Promise.reject(new Error("speaker.wasm: " + response.status))).then(resolve, reject);
+    };
+  });
   speakerRoom.catch(() => {}); // (no sound, then: the page plays on)
   const speaker = window.orchardSpeaker.makeSpeaker(() => {
     // A key the browser takes for no gesture (Alt, Shift, Escape) would make a context that may
@@ -250,7 +258,10 @@
   { url: "speaker-worklet.js", wasm: speakerRoom, Node: window.AudioWorkletNode });
   window.orchardAudioState = () => (speaker.context() ? speaker.context().state : "none");
   for (const gesture of ["click", "keydown", "touchend"])
-    window.addEventListener(gesture, () => speaker.gesture(), true);
+    window.addEventListener(gesture, () => {
+      if (fetchSpeakerRoom) fetchSpeakerRoom();
+      speaker.gesture();
+    }, true);
 
   // The games played here: the last KEPT and the best, in the browser's storage, each as its
   // replay file's bytes in base64url (the form a link carries them in), with its count and when.
@@ -469,6 +480,7 @@
       redraw(parts);
       if (!window.orchardShown) {
         window.orchardShown = performance.now();
+        if (fetchSpeakerRoom) fetchSpeakerRoom();
         performance.mark("orchard-first-picture");
       }
       window.orchardScreens = (window.orchardScreens || 0) + 1;
@@ -799,7 +811,10 @@
     else if (!over) waiting.push(act);
   }
   for (const e of window.orchardEarly.splice(0)) {
-    if (e.type === "click" || e.type === "keydown") speaker.gesture(); // while it still counts as one
+    if (e.type === "click" || e.type === "keydown") { // while it still counts as one
+      if (fetchSpeakerRoom) fetchSpeakerRoom();
+      speaker.gesture();
+    }
     const pressed = e.type === "click" && e.target.closest && e.target.closest("button");
     if (e.type === "keydown") when((late) => keyDown(e, late));
     else if (e.type === "keyup") when(() => keyUp(e));
