@@ -41,14 +41,18 @@ void a_tone(desktop::SpeakerSound& sound, std::uint64_t from_us) {
     sound.switched({from_us + 50'000 + 109'851, false, 440.0});
 }
 
-// What the device played into the file once it has closed again (half a second after the tone).
+// What the device played into the file once it has closed again (half a second after the tone):
+// at least the tone's fifth of a second, and growing no more. (A loaded machine's device may
+// write nothing for a while before it has played the tone: a file that merely stood still was
+// not yet the tone's.)
 std::vector<float> played(const std::filesystem::path& file) {
+    constexpr std::uintmax_t TONES_BYTES = 48'000 / 5 * sizeof(float);
     std::uintmax_t size = 0;
     for (auto waited = 0ms; waited < 20s; waited += 100ms) {
         std::this_thread::sleep_for(100ms);
         std::error_code error;
         const std::uintmax_t now = std::filesystem::file_size(file, error);
-        if (!error && now > 0 && now == size) break; // closed: it grows no more
+        if (!error && now >= TONES_BYTES && now == size) break; // closed: it grows no more
         size = error ? 0 : now;
     }
     const std::string bytes = fixture::contents(file);
