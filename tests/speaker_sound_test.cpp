@@ -69,8 +69,11 @@ float loudest(const std::vector<float>& samples) {
 
 class SpeakerSoundOnDisk : public testing::Test {
   protected:
-    // The sound system the device's keeper started goes with the test, as the program's goes
-    // with SDL_Quit: what it holds is not left to the next test, nor reported as lost.
+    // The sound system is started before the first tone, as the window's start has started it
+    // long before a catch (under Wine on a loaded machine its first start took longer than the
+    // tone's 50 ms, which then was over, rightly unheard, before its device was open); it goes
+    // with the test, as the program's goes with SDL_Quit.
+    SpeakerSoundOnDisk() { SDL_InitSubSystem(SDL_INIT_AUDIO); }
     ~SpeakerSoundOnDisk() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
     void play_into(const std::filesystem::path& file) { into.set(file.string()); }
     fixture::ScratchDirectory directory;
