@@ -51,6 +51,8 @@ if part unfocused; then
   xdotool mousemove 50 50
   check "without the keyboard the game runs on" soon title_is "$window" "Orchard"
   check "and ends when an apple falls by" shows "$window" TheEnd.bmp 300
+  # (kept as the end screen waits for its key: a moment after it is shown)
+  soon ls "$XDG_DATA_HOME"/orchard/replays/orchard-2*.orchard-replay
   game=$(ls "$XDG_DATA_HOME"/orchard/replays/orchard-2*.orchard-replay)
   check "the pointer beyond the window steered nothing once another window had the keyboard" \
     test "$("$probe" columns "$game" | tail -n 1)" = 319
