@@ -17,6 +17,7 @@ focus_another() {
   other=$(xdotool search --sync --name '^Event Tester$' | head -n 1)
   xdotool windowfocus --sync "$other" 2>/dev/null || true
 }
+kept_game() { ls "$XDG_DATA_HOME"/orchard/replays/orchard-2*.orchard-replay; } # looked for anew each time
 pointer_in_column() { # x on the screen: the desktop's pointer is there
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
@@ -52,8 +53,8 @@ if part unfocused; then
   check "without the keyboard the game runs on" soon title_is "$window" "Orchard"
   check "and ends when an apple falls by" shows "$window" TheEnd.bmp 300
   # (kept as the end screen waits for its key: a moment after it is shown)
-  soon ls "$XDG_DATA_HOME"/orchard/replays/orchard-2*.orchard-replay
-  game=$(ls "$XDG_DATA_HOME"/orchard/replays/orchard-2*.orchard-replay)
+  soon kept_game
+  game=$(kept_game)
   check "the pointer beyond the window steered nothing once another window had the keyboard" \
     test "$("$probe" columns "$game" | tail -n 1)" = 319
   kill "$pid"; ended
