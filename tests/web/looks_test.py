@@ -601,13 +601,16 @@ class Looks(BrowserTest):
                 page.driver.find_element(By.ID, "pause-when-inactive").click()
                 page.driver.find_element(By.ID, "settings").click()
                 page.script("document.activeElement.blur()")
+                began = time.monotonic()
                 chord(page, "F12", "Shift")
                 page.wait_for(lambda: "[REC]" in title(page), 5, "the recording")
                 stop(page)
                 page.wait_for(lambda: "[PAUSED]" in title(page), 5, "the pause")
+                paused_at = time.monotonic()
                 if cause != "a hidden tab":
                     page.press("i")  # goes nowhere
                 time.sleep(2.5)  # the time the clock must not count
+                paused_for = time.monotonic() - paused_at  # the pause lasted this long at least
                 go_on(page)
                 page.wait_for(lambda: "[PAUSED]" not in title(page), 5, "the game to go on")
                 page.press("c")
@@ -615,7 +618,12 @@ class Looks(BrowserTest):
                                 "the game goes on, and the key typed while paused was lost")
                 chord(page, "F12", "Shift")
                 gif = folder.wait(page, ".gif")[0]
-                self.assertLess(gif_seconds(os.path.join(folder.folder, gif)), 1.5,
+                recorded_for = time.monotonic() - began  # and the recording this long at most
+                # What the game ran of the recording's time is the recording's length: all but
+                # the pause, however long the machine took over the rest. A recording that
+                # counted the pause too would be longer by all of it.
+                self.assertLess(gif_seconds(os.path.join(folder.folder, gif)),
+                                recorded_for - paused_for / 2,
                                 "the recording did not count the pause")
                 page.press("b")
                 page.press("p")
