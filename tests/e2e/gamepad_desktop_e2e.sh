@@ -54,8 +54,10 @@ pad attach
 pad press guide
 pad release guide
 check "plugged in again, the pad is heard at once" soon title_is "$window" "Orchard"
+# A step off the right edge is enough, and soon taken: an apple the bucket at the edge misses
+# may end the game a moment after it goes on.
 pad press dpleft
-check "and steers at once" bucket_at 4
+check "and steers at once" bucket_at 280
 pad release dpleft
 check "an apple missed ends the game" shows "$window" TheEnd.bmp 300
 pad press start
