@@ -7,6 +7,7 @@ served on 127.0.0.1 by the test itself.
 import atexit
 import base64
 import http.server
+import json
 import os
 import pathlib
 import re
@@ -56,6 +57,22 @@ def glyphs():
 
 
 DIGITS = glyphs()
+# In the page: the count in the screen's top left corner, read as the digits above (what the
+# steering hand asks when it is told how many catches to make).
+COUNT = """window.orchardCount = () => {
+  const digits = %s, d = window.orchardPicture.data;
+  const white = (x, y) => d[(y * 320 + x) * 4] === 255 && d[(y * 320 + x) * 4 + 1] === 255 &&
+    d[(y * 320 + x) * 4 + 2] === 255;
+  let text = "";
+  for (let cell = 0; cell < 4; ++cell) {
+    const digit = Object.keys(digits).find((k) => digits[k].every((r, y) => r.every((ink, x) =>
+      white(cell * 8 + x, y) === ink)));
+    text += digit === undefined ? "?" : digit;
+  }
+  return text;
+};
+""" % json.dumps(DIGITS)
+STEERING_HAND = (pathlib.Path(__file__).resolve().parent / "steering_hand.js").read_text()
 
 
 def picture_checksums():
@@ -374,22 +391,13 @@ class WebPage(BrowserTest):
         page.wait_for(lambda: objects(page.screen(), bucket)[:1] == [(40, 180)], 5)
         page.point_at_column(200)
         page.wait_for(lambda: objects(page.screen(), bucket)[:1] == [(200, 180)], 5)
-        # Under the first apple until it is caught, then away from the next.
-        caught = False
-        end = time.monotonic() + 30
-        while time.monotonic() < end:
-            shown = page.screen()
-            falling = [(x, y) for x, y in objects(shown, apple) if y <= 164]
-            count = page.text(0, 0, 4)
-            caught = caught or count == "0001"
-            if falling:
-                x = max(falling, key=lambda a: a[1])[0]
-                page.point_at_column(max(0, x - 20) if not caught else (319 if x < 160 else 0))
-            if caught and page.shows("TheEnd.bmp", 0.95):
-                break
-            time.sleep(0.03)
-        self.assertTrue(caught, "the count showed 0001")
-        self.assertTrue(page.shows("TheEnd.bmp", 0.95), "the game ended")
+        # Under the first apple until it is caught, then away from the next: the page's own
+        # pointer events, as fast as its timers run (a loaded machine's driver, a round trip a
+        # look and a move, came too late under the apple).
+        page.driver.execute_script(COUNT + STEERING_HAND, list(apple), 164, 1)
+        page.wait_for(lambda: page.text(0, 0, 4) == "0001", 30, "the count 0001")
+        page.wait_for(lambda: page.shows("TheEnd.bmp", 0.95), 30, "the game's end")
+        page.script("clearInterval(window.orchardSteering)")
         self.assertEqual(page.text(15, 17, 4), "0001", "the end screen shows the count")
         page.press("h")
         self.assertTrue(page.shows("start.bmp"))
