@@ -27,6 +27,8 @@ print(tones, len(sound) / 48000)'
 videos() { find "$XDG_PICTURES_DIR" -name 'orchard-*.mp4' | wc -l; }
 video_there() { [ "$(videos)" -gt "$before" ]; } # a new one since $before were
 video_rendered() { within_tenths=600 soon video_there; }
+# (the newest video whole: its encoder's last frames written, seconds for a sanitized build)
+video_finished() { within_tenths=600 soon test -s "$(the_video)"; }
 the_video() { ls -t "$XDG_PICTURES_DIR"/orchard-*.mp4 | head -n 1; } # the newest
 
 if part replayed; then
@@ -63,7 +65,7 @@ if part recorded; then
   type_key Pause
   type_key shift+F12
   stopped=$(now_ms)
-  check "Shift+F12 again saves the video" soon test -s "$(the_video)"
+  check "Shift+F12 again saves the video" video_finished
   read -r tones length < <(tones_and_length "$(the_video)")
   check "one tone for each catch ($caught)" test "$tones" = "$caught"
   # The time between the two keys, less the pause (within a second of what the keys took).

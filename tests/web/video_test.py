@@ -247,8 +247,9 @@ class Video(after_game_test.PageTest):
                                          "video/video-worker.js", "video/video.js"])
         self.assertFalse([n for n in precached if n in later])
         page = self.open_with_games([(12, FIXTURE.read_bytes())])
+        # (its install keeps every file of the site first: a loaded machine took more than 20 s)
         page.wait_for(lambda: page.script("return navigator.serviceWorker.controller !== null"),
-                      20, "the service worker")
+                      60, "the service worker")
         self.assertEqual(self.kept(page, later), [], "none kept on the first visit")
         self.list_button(page, 0, "video").click()
         self.downloaded(page)
