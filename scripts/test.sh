@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, warnings as errors:
-#   bash scripts/test.sh         everything (3.5 minutes on four cores, 5 with ccache's cache empty):
+#   bash scripts/test.sh         everything (about 4 minutes on fifteen cores, up to 10 on four):
 #     - a normal build, its quick tests (units, whole games, pictures, the rooms' layout) and
 #       its long ones: a million-frame soak on the scripted host and the real programs in X
 #       servers of their own (Xvfb, xdotool), side by side;
