@@ -247,9 +247,20 @@ class Video(after_game_test.PageTest):
                                          "video/video-worker.js", "video/video.js"])
         self.assertFalse([n for n in precached if n in later])
         page = self.open_with_games([(12, FIXTURE.read_bytes())])
-        # (its install keeps every file of the site first: a loaded machine took more than 20 s)
-        page.wait_for(lambda: page.script("return navigator.serviceWorker.controller !== null"),
-                      60, "the service worker")
+        # The worker keeps every file of the site as it installs; a page that was reloaded while
+        # it did may be left to the worker's next page, as a player's next visit is (seen on a
+        # loaded machine: the worker active, the page never claimed).
+        active = ("navigator.serviceWorker.getRegistration().then((r) => {"
+                  " window.orchardWorkerActive = !!(r && r.active); });"
+                  " return window.orchardWorkerActive === true")
+        page.wait_for(lambda: page.script(active), 60, "the service worker's install")
+        controlled = "return navigator.serviceWorker.controller !== null"
+        if not page.script(controlled):
+            try:
+                page.wait_for(lambda: page.script(controlled), 5, "the worker to claim the page")
+            except AssertionError:
+                page.reload()
+        page.wait_for(lambda: page.script(controlled), 20, "the service worker")
         self.assertEqual(self.kept(page, later), [], "none kept on the first visit")
         self.list_button(page, 0, "video").click()
         self.downloaded(page)
