@@ -12,6 +12,7 @@
 #include "hosts/core/replay_files.hpp"
 #include "hosts/scripted/scripted_host.hpp"
 #include "platform/platform.hpp"
+#include "programs/kept_key_table.hpp"
 #include "video/game_video.hpp"
 
 #include <CLI/CLI.hpp>
@@ -96,8 +97,7 @@ int check_replay(const char* name, const Options& options) {
             gif->show(capture::frame_of(pc), std::int64_t(at_us));
         };
     }
-    const KEYTABLE& table =
-        decoded.game->key_table == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const KEYTABLE& table = kept_key_table(decoded.game->key_table);
     const scripted::Outcome outcome = scripted::run(script, [&table] { START(table); });
     if (gif && !gif->finish(std::int64_t(outcome.elapsed_us + core::END_SCREEN_STAYS_US))) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.gif.c_str(),
@@ -119,8 +119,7 @@ int render_video(const char* name, const Options& options) {
         return EXIT_BAD_FILE;
     }
     const core::ProgramIdentity& program = core::program_of(decoded.game->key_table);
-    const KEYTABLE& table =
-        decoded.game->key_table == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const KEYTABLE& table = kept_key_table(decoded.game->key_table);
     scripted::Script script;
     script.replay = decoded.game;
     script.record_tones = false;

@@ -10,6 +10,7 @@
 #include "hosts/core/programs.hpp"
 #include "hosts/core/replay_files.hpp"
 #include "hosts/scripted/scripted_host.hpp"
+#include "programs/kept_key_table.hpp"
 #include "video/game_tape.hpp"
 #include "video/game_video.hpp"
 
@@ -43,8 +44,7 @@ int play(std::span<const std::uint8_t> bytes) {
         return 2;
     }
     const core::ProgramIdentity& program = core::program_of(decoded.game->key_table);
-    const KEYTABLE& keys =
-        decoded.game->key_table == replay::KeyTable::LOWER_CASE ? LOWERCASEKEYS : EITHERCASEKEYS;
+    const KEYTABLE& keys = kept_key_table(decoded.game->key_table);
     scripted::Script script;
     script.replay = decoded.game;
     script.record_tones = false;
